@@ -1,0 +1,86 @@
+#include "core/frame_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/numeric.h"
+
+namespace frame {
+
+void calcLetterBox() { ImageHeiLetterBox = (ImageHei - ImageHeiUsed) / 2; }
+
+void setImageWid(int32_t width) {
+  ImageWid = width;
+  calcLetterBox();
+}
+
+void setImageHei(int32_t height) {
+  ImageHei = height;
+  calcLetterBox();
+}
+
+void setImageHeiUsed(int32_t heightUsed) {
+  ImageHeiUsed = heightUsed;
+  calcLetterBox();
+}
+
+void createBitmap() {
+  PreviewBitmapWid = ImageWid;
+  PreviewBitmapHei = ImageHei;
+  PreviewRowBytes = numeric::forceDiv(ImageWid, 16);
+  const size_t plane = size_t(PreviewRowBytes) * size_t(ImageHei);
+  PreviewBitmap.assign(plane * 3, 0);
+  for (int c = 0; c < 3; c++) Planes[c] = PreviewBitmap.data() + plane * c;
+  PreviewRgb = Planes;
+}
+
+void fillImage(unsigned char red, unsigned char green, unsigned char blue) {
+  if (!Planes[0]) return;
+  const unsigned char values[3] = {red, green, blue};
+  for (int c = 0; c < 3; c++)
+    for (int y = 0; y < ImageHei; y++)
+      std::memset(Planes[c] + size_t(y) * PreviewRowBytes, values[c], size_t(ImageWid));
+}
+
+void copyImageToBuffer(unsigned char* buffer) {
+  const size_t plane = size_t(ImageWid) * ImageHei;
+  for (int c = 0; c < 3; c++)
+    for (int y = 0; y < ImageHei; y++)
+      std::memcpy(buffer + c * plane + size_t(y) * ImageWid,
+                  Planes[c] + size_t(y) * PreviewRowBytes, size_t(ImageWid));
+}
+
+void copyBufferToImage(const unsigned char* buffer) {
+  const size_t plane = size_t(ImageWid) * ImageHei;
+  for (int c = 0; c < 3; c++)
+    for (int y = 0; y < ImageHei; y++)
+      std::memcpy(Planes[c] + size_t(y) * PreviewRowBytes,
+                  buffer + c * plane + size_t(y) * ImageWid, size_t(ImageWid));
+}
+
+// Applies one byte-to-byte table to every sample: both fades are a function
+// of the sample value alone, so 256 entries replace a multiply per sample.
+static void copyBufferToImageThroughTable(const unsigned char* buffer,
+                                          const unsigned char table[256]) {
+  const size_t plane = size_t(ImageWid) * ImageHei;
+  for (int c = 0; c < 3; c++)
+    for (int y = 0; y < ImageHei; y++) {
+      const unsigned char* from = buffer + c * plane + size_t(y) * ImageWid;
+      unsigned char* to = Planes[c] + size_t(y) * PreviewRowBytes;
+      for (int x = 0; x < ImageWid; x++) to[x] = table[from[x]];
+    }
+}
+
+void copyBufferToImageWithSubtractiveFade(const unsigned char* buffer, int amount) {
+  unsigned char table[256];
+  for (int v = 0; v < 256; v++) table[v] = v > amount ? (unsigned char)(v - amount) : 0;
+  copyBufferToImageThroughTable(buffer, table);
+}
+
+void copyBufferToImageWithMultFade(const unsigned char* buffer, double factor) {
+  unsigned char table[256];
+  for (int v = 0; v < 256; v++) table[v] = (unsigned char)(int)(v * factor + 0.5);
+  copyBufferToImageThroughTable(buffer, table);
+}
+
+}  // namespace frame

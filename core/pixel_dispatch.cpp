@@ -1,0 +1,4 @@
+#include "core/pixel_dispatch.h"
+
+PixelFunction selectPixelFunction() { return nullptr; }
+int blurSubPass() { return 0; }

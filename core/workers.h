@@ -1,0 +1,57 @@
+// The rendering workers: one thread per processor for one pass. Each takes
+// batches of up to 8 raster rows, draws their marked columns into private row
+// buffers with the pixel function of the current stage or preview, copies the
+// finished pixels into the frame image and clears the marks it drew. A stopped
+// pass leaves its progress in the raster, so a relaunch resumes it. In the
+// film-company stage two sub-passes blur whole rows or columns instead.
+//
+// Lock order: whenever both are held, RenderLock is taken before BitmapLock.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "core/pixel_scratch.h"
+
+namespace workers {
+
+// Guards the raster rows, RasterNextAvailRow, RenderThreads, BlurRow, BlurCol.
+inline std::mutex RenderLock;
+// Guards the frame image's pixels and ImageNeedsUpdate while workers run.
+inline std::mutex BitmapLock;
+
+// Live workers: raised by the launcher, lowered by each worker as it ends
+// (both under RenderLock); read without the lock by the waiting main thread.
+inline std::atomic<int32_t> RenderThreads{0};
+// Set by the main thread to stop the workers; cleared at each launch.
+inline std::atomic<bool> KillRenderThreads{false};
+// Set at each launch: the image window owes one more refresh afterwards.
+inline bool LastRenderImageUpdateNeeded = false;
+
+// Number of workers per pass; 0 means one per processor.
+inline int32_t WorkerCountOverride = 0;
+int32_t processorCount();
+
+// Called by the last worker of a pass as it ends (from that worker's thread),
+// so the main loop can run the next step at once. Set once by the driver.
+inline void (*PassEndedHook)() = nullptr;
+
+void launchRenderingThreads(int32_t subPixels);
+void killRenderingThreads();
+bool workersRunning();
+
+// Row buffers of one worker.
+constexpr int BatchRows = 8;
+constexpr int MaxRowWidth = 3840;
+struct RowBuffer {
+  unsigned char rgb[3][MaxRowWidth];
+  int32_t row;
+  int32_t raster[16];
+};
+
+// Writes the drawn pixels of rows 0..r-1, and of row r up to span k, column
+// x - 1, into the frame image and clears those marks in the copies. Returns
+// whether any pixel was written. Caller holds BitmapLock.
+bool emptyRenderRowBuffers(RowBuffer* buffers, int r, int k, int32_t x, int layer);
+
+}  // namespace workers
