@@ -215,6 +215,11 @@ void killRenderingThreads() {
   WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
 }
 
+void waitForWorkers() {
+  std::unique_lock<std::mutex> lock(RenderLock);
+  WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
+}
+
 bool emptyRenderRowBuffers(RowBuffer* buffers, int r, int k, int32_t x, int layer) {
   bool wrote = false;
   auto copySpan = [&](RowBuffer& b, int32_t from, int32_t to) {
