@@ -199,6 +199,7 @@ void launchRenderingThreads(int32_t subPixels) {
   raster::RasterNextAvailRow = 0;
   KillRenderThreads = false;
   LastRenderImageUpdateNeeded = true;
+  PassesLaunched++;
   for (int32_t i = 0; i < count; i++) {
     {
       std::lock_guard<std::mutex> lock(RenderLock);
