@@ -1,8 +1,8 @@
 #include "app/project_file.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -290,9 +290,13 @@ TEST_F(ProjectFile, GetByteGivesZeroAtTheEnd) {
 
 TEST_F(ProjectFile, SaveReplacesTheOldFileAndMarksItsEncoding) {
   const std::string path = writeBytes("old contents", "p.orvt");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ASSERT_EQ(writeProjectFile(path, "new"), std::nullopt);
   EXPECT_EQ(readBytes(path), "new");
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"p.orvt"});
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 0777, 0640u);  // the replacement keeps the permissions
   char value[64] = {};
   const ssize_t size = getxattr(path.c_str(), "user.com.apple.TextEncoding", value, sizeof value);
   if (size < 0 && errno == ENOTSUP) GTEST_SKIP() << "no user attributes on this file system";
@@ -302,7 +306,7 @@ TEST_F(ProjectFile, SaveReplacesTheOldFileAndMarksItsEncoding) {
 TEST_F(ProjectFile, FailedWriteLeavesTheOldFileIntact) {
   const std::string path = writeBytes("old contents", "p.orvt");
   // A file-size limit makes the write fail part way, as a full disk would.
-  std::signal(SIGXFSZ, SIG_IGN);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
@@ -310,6 +314,7 @@ TEST_F(ProjectFile, FailedWriteLeavesTheOldFileIntact) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const Message result = writeProjectFile(path, std::string(100000, 'x'));
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_EQ(result, "Unable to write the user file.");
   EXPECT_EQ(readBytes(path), "old contents");
