@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
+#include "app/dialogs.h"
 #include "text/mac_roman.h"
 #include "text/utf8.h"
 
@@ -306,7 +308,12 @@ std::string xmlSafe(const int32_t* value) {
     escapedLength += (*p == '<' || *p == '>') ? 4 : (*p == '&') ? 5 : 1;
   }
   std::vector<int32_t> escaped;
-  escaped.reserve(static_cast<size_t>(escapedLength) + 1);
+  try {
+    escaped.reserve(static_cast<size_t>(escapedLength) + 1);
+  } catch (const std::bad_alloc&) {
+    dialogs::failApp("Out of memory in xmlSafe.");
+    return {};
+  }
   auto append = [&escaped](std::string_view s) {
     for (char c : s) escaped.push_back(c);
   };
@@ -320,6 +327,10 @@ std::string xmlSafe(const int32_t* value) {
     } else {
       escaped.push_back(*p);
     }
+  }
+  if (static_cast<int64_t>(escaped.size()) != escapedLength) {
+    dialogs::failApp("Logic error detected in xmlSafe.");
+    return {};
   }
   escaped.push_back(0);
   return text::convertLongStrToUtf8(escaped.data());
