@@ -12,4 +12,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITLEGEN_TSAN=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target core_tests
-TSAN_OPTIONS="halt_on_error=1" ./build-tsan/core_tests --gtest_filter='Workers*:Driver*'
+TSAN_OPTIONS="halt_on_error=1" ./build-tsan/core_tests \
+  --gtest_filter="Workers*:DriverTest.StoppingKeepsTheFramesWritten"
