@@ -57,6 +57,16 @@ TEST(Crossings, VertexSharedByTwoEdgesOfAMonotoneChainCountsOnce) {
   EXPECT_EQ(peak, 2);
 }
 
+TEST(Crossings, LineThroughTheSideVerticesOfADiamondGivesOneNodeEach) {
+  // (5,0) (10,5) (5,10) (0,5): the line y = 5 runs exactly through two vertices.
+  const double diamond[][4] = {{5, 0, 10, 5}, {10, 5, 5, 10}, {5, 10, 0, 5}, {0, 5, 5, 0}};
+  NodeRow row;
+  for (const auto& e : diamond) handleLineSegmentForNodesRow(row, 1, 5, e[0], e[1], e[2], e[3]);
+  ASSERT_EQ(row.count, 2);
+  EXPECT_EQ(row.x[0], 10);
+  EXPECT_EQ(row.x[1], 0);
+}
+
 TEST(Crossings, SplineGivesBothRootsPlusRootFirst) {
   // y(t) = 4t(1 - t) and x(t) = 2t: the line y = 0.5 meets it at t = (1 -+ sqrt 0.5) / 2.
   double xs[2];

@@ -105,15 +105,25 @@ TEST(OutlineWalk, AutomaticArcsAreBuiltFromTheirNeighbours) {
   EXPECT_EQ(recorder.arcs[0].q2.y, expected.q2.y);
 }
 
-TEST(OutlineWalk, ArcClosingTheLoopWrapsToItsStart) {
-  const double rounded[] = {10, 6, 10, 0, 0, 0, 0, 10, 6, 10, -997, -993};
-  Recorder recorder;
-  walkOutline(rounded, recorder);
-  ASSERT_EQ(recorder.arcs.size(), 1u);
+TEST(OutlineWalk, ArcNeighboursWrapRoundTheLoopWhereverItStarts) {
+  // The same rounded square stored from four different points.
+  const double rotations[][12] = {
+      {10, 6, 10, 0, 0, 0, 0, 10, 6, 10, -997, -993},  // the arc closes the loop
+      {0, 10, 6, 10, -997, 10, 6, 10, 0, 0, 0, -993},
+      {6, 10, -997, 10, 6, 10, 0, 0, 0, 0, 10, -993},  // the arc's start opens the loop
+      {10, 0, 0, 0, 0, 10, 6, 10, -997, 10, 6, -993},  // the arc's end closes the loop
+  };
   const ArcPieces expected = makeArcAuto({0, 10}, {6, 10}, {10, 6}, {10, 0});
-  EXPECT_EQ(recorder.arcs[0].q1.x, expected.q1.x);
-  EXPECT_EQ(recorder.arcs[0].q2.y, expected.q2.y);
-  EXPECT_EQ(recorder.seen.back(), "arc (6,10)(10,6)");
+  for (const auto& outline : rotations) {
+    Recorder recorder;
+    walkOutline(outline, recorder);
+    ASSERT_EQ(recorder.arcs.size(), 1u);
+    EXPECT_EQ(recorder.seen.size(), 5u);  // four edges and the arc
+    EXPECT_EQ(recorder.arcs[0].q1.x, expected.q1.x);
+    EXPECT_EQ(recorder.arcs[0].q1.y, expected.q1.y);
+    EXPECT_EQ(recorder.arcs[0].q2.x, expected.q2.x);
+    EXPECT_EQ(recorder.arcs[0].q2.y, expected.q2.y);
+  }
 }
 
 TEST(OutlineWalk, CentredArcGoesAroundItsCentre) {
