@@ -73,8 +73,12 @@ Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
                        const std::function<void(int32_t, int32_t)>& onFrame) {
   toolkit::TheToolkit = &tk;
   tk.destination = folder;
+  int32_t reported = 0;
   tk.onStatus = [&](const std::string&) {
-    if (driver::WhichPreview == 6 && onFrame) onFrame(driver::RenderFrame, timeline::RenderStage);
+    // The status shows the frame count; it also changes at the start and end.
+    if (driver::WhichPreview != 6 || driver::RenderFrame == reported) return;
+    reported = driver::RenderFrame;
+    if (onFrame) onFrame(driver::RenderFrame, timeline::RenderStage);
   };
   const size_t alertsBefore = tk.alerts.size();
   driver::handleGoStopButton();
