@@ -22,11 +22,12 @@ int32_t breakPosition(const int32_t* text, int32_t lineStart, int32_t i) {
   return i;
 }
 
-// Centres the block by its widest line; trailing spaces do not count.
+// Centres the block by its widest line; trailing spaces and line breaks do
+// not count.
 void centreHorizontally(const int32_t* text) {
   double widest = IntroLeftLimit;
   for (int32_t k = 0; k < IntroChars; ++k)
-    if (text[k] != text::Space) widest = std::max(widest, IntroChar[k].right);
+    if (text[k] != text::Space && text[k] != text::CarriageReturn) widest = std::max(widest, IntroChar[k].right);
   const double shift = (IntroRightLimit - widest) / 2;
   for (int32_t k = 0; k < IntroChars; ++k) {
     IntroChar[k].left += shift;
@@ -42,7 +43,8 @@ void layOutIntroText(cbf::Cbf font, int32_t* text) {
   int32_t lineStart = 0;
   int32_t i = 0;
   while (i < MaxIntroChars && text[i] != 0) {
-    const double width = cbf::cbfWidth(font, text[i]) * unitsPerColumn;
+    const bool lineBreak = text[i] == text::CarriageReturn;
+    const double width = lineBreak ? 0 : cbf::cbfWidth(font, text[i]) * unitsPerColumn;
     IntroBox& box = IntroChar[i];
     if (i == lineStart) {
       if (i == 0) {
@@ -59,6 +61,17 @@ void layOutIntroText(cbf::Cbf font, int32_t* text) {
       box.left = IntroChar[i - 1].right + IntroCharGap;
     }
     box.right = box.left + width;
+
+    // A typed line break keeps an empty box and starts a new line, unless it
+    // ends the text (a stray Return would only push the text up).
+    if (lineBreak) {
+      ++i;
+      if (i < MaxIntroChars && text[i] != 0) {
+        shiftLinesAbove(i);
+        lineStart = i;
+      }
+      continue;
+    }
 
     // A glyph that overflows a line of its own can never fit: it stays there,
     // alone, and the next character starts the next line. Breaking before it

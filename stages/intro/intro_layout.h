@@ -37,8 +37,9 @@ inline IntroBox IntroChar[MaxIntroChars];
 inline int32_t IntroChars = 0;
 
 // Lays `text` out in `font` into IntroChar and IntroChars. Code points the
-// font does not reach are replaced in `text` by the placeholder 1. A glyph
-// wider than a whole line is set alone on its own line.
+// font does not reach are replaced in `text` by the placeholder 1. A line
+// break (CR) starts a new line; a glyph wider than a whole line is set alone
+// on its own line.
 void layOutIntroText(cbf::Cbf font, int32_t* text);
 
 }  // namespace intro

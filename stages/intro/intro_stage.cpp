@@ -4,6 +4,7 @@
 
 #include "core/frame_image.h"
 #include "core/raster.h"
+#include "text/long_string.h"
 #include "text/stage_texts.h"
 #include "text/typographic_quotes.h"
 
@@ -12,6 +13,9 @@ namespace intro {
 Message prepareToDrawIntroImage(unsigned char** planes, int32_t rowBytes) {
   if (!cbf::CbfIntro) return "prepareToDrawIntroImage called with nil CbfIntro.";
   text::straightQuotesToDirectional(texts::IntroText);
+  // The intro field is a multi-line view: whatever line breaks it brings
+  // become single CRs, which the layout honours.
+  text::fixReturnAndNewlineChars(texts::IntroText);
   frame::PreviewRgb = planes;
   frame::PreviewRowBytes = rowBytes;
   layOutIntroText(cbf::CbfIntro, texts::IntroText);

@@ -20,8 +20,8 @@ constexpr int IntroRed = 75;
 constexpr int IntroGreen = 213;
 constexpr int IntroBlue = 238;
 
-// Lays out texts::IntroText (typographic quotes, out-of-range characters
-// replaced in place) and records the frame planes and row stride the pixel
+// Lays out texts::IntroText (typographic quotes, line breaks made single
+// CRs and out-of-range characters replaced in place) and records the frame planes and row stride the pixel
 // function draws for. Fails only when the intro font is not loaded.
 Message prepareToDrawIntroImage(unsigned char** planes, int32_t rowBytes);
 // Marks the bounding rectangle of the current layout, with a small margin.

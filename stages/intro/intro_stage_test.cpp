@@ -130,6 +130,25 @@ TEST_F(IntroStage, TwoLinesBreakAtTheSpaceAndStayCentredOnTheBlock) {
   EXPECT_NEAR(IntroChar[0].left, -IntroChar[9].right, 1e-12);
 }
 
+TEST_F(IntroStage, TypedLineBreaksStartNewLines) {
+  for (const std::u32string& s : {std::u32string(U"ab\rcd"), std::u32string(U"ab\r\ncd"),
+                                  std::u32string(U"ab\ncd")}) {
+    layOut(s);
+    ASSERT_EQ(IntroChars, 5);
+    EXPECT_EQ(texts::IntroText[2], text::CarriageReturn);
+    EXPECT_NEAR(IntroChar[0].top, 0.1354, 1e-9);
+    EXPECT_NEAR(IntroChar[4].bottom, -0.1754, 1e-9);
+    EXPECT_NEAR(IntroChar[3].left, IntroChar[0].left, 1e-12);
+    EXPECT_EQ(IntroChar[2].right, IntroChar[2].left);  // the break itself draws nothing
+    EXPECT_NEAR(IntroChar[0].left, -IntroChar[1].right, 1e-12);
+  }
+  // Two breaks leave an empty line; a break at the end adds none.
+  layOut(U"a\r\rb");
+  EXPECT_NEAR(IntroChar[3].top, IntroChar[0].bottom - 2 * IntroLineGap - IntroLineHeight, 1e-12);
+  layOut(U"ab\r");
+  EXPECT_NEAR(IntroChar[0].top, IntroFirstTop, 1e-12);
+}
+
 TEST_F(IntroStage, AWordLongerThanALineIsSplitWhereItNoLongerFits) {
   layOut(std::u32string(20, U'a'));
   // 13 letters fit in 1.05 units, the 14th does not.
