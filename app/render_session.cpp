@@ -12,6 +12,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "text/cbf_font.h"
 #include "text/character_tables.h"
 #include "text/long_string.h"
 #include "text/stage_texts.h"
@@ -38,6 +39,9 @@ Message startUp(const StartOptions& options) {
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
   frame::createBitmap();
+  if (Message m = cbf::loadCbfDistInfo()) return m;
+  if (Message m = cbf::loadCbfIntro()) return m;
+  if (Message m = cbf::loadCbfCrawl()) return m;
   driver::installPassEndedWake();
   lifecycle::DisclaimerAgreed = true;
   preview::UserContentChanged_EverCalled = true;

@@ -15,6 +15,8 @@
 #include "core/raster.h"
 #include "core/timeline.h"
 #include "core/workers.h"
+#include "text/cbf_font.h"
+#include "text/character_tables.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ class DriverTest : public ::testing::Test {
     frame::setImageHei(136);
     frame::setImageHeiUsed(136);
     frame::createBitmap();
+    // As start-up does: the intro and crawl stages draw with these fonts.
+    text::convertSpecialCaseTables();
+    ASSERT_EQ(cbf::loadCbfIntro(), std::nullopt);
+    ASSERT_EQ(cbf::loadCbfCrawl(), std::nullopt);
     timeline::FramesPerSecond = 6;  // the slowest valid rate keeps renders short
     driver::installPassEndedWake();
     dir = fs::temp_directory_path() / ("titlegen_driver_" + std::to_string(::getpid()));
