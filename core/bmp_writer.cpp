@@ -48,26 +48,30 @@ std::string expandTilde(const std::string& path) {
   return std::string(home ? home : "") + path.substr(1);
 }
 
-Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
+Message createBmpFile(const std::string& folder, uint32_t frame, int& fd, std::string& path) {
   const std::string dir = expandTilde(folder);
   struct stat info;
   if (::stat(dir.c_str(), &info) != 0) return "The destination folder does not exist.";
+  path = dir + "/" + frameFileName(frame);
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return "Unable to create file.";
+  return std::nullopt;
+}
 
-  const int32_t width = frame::ImageWid, height = frame::ImageHei;
+Message writeBmpPixels(int fd, const std::string& path, const unsigned char* const planes[3],
+                       int32_t rowStride, int32_t width, int32_t height) {
   const size_t rowBytes = 4 * ((3 * size_t(width) + 3) / 4);
-  // One block reused for every frame; it grows only when the frame widens.
-  static std::vector<unsigned char> block;
+  // One block per thread, reused for every frame; it grows only when the
+  // frame widens.
+  thread_local std::vector<unsigned char> block;
   if (block.size() < rowBytes * RowsPerWrite) {
     try {
       block.assign(rowBytes * RowsPerWrite, 0);
     } catch (const std::bad_alloc&) {
+      ::close(fd);
       return "Unable to allocate NSData object when writing file.";
     }
   }
-
-  const std::string path = dir + "/" + frameFileName(frame);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return "Unable to create file.";
 
   unsigned char header[54] = {};
   header[0] = 'B';
@@ -81,13 +85,13 @@ Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
   header[28] = 24;
   bool ok = writeAll(fd, header, sizeof header);
 
-  const unsigned char* red = frame::Planes[0];
-  const unsigned char* green = frame::Planes[1];
-  const unsigned char* blue = frame::Planes[2];
+  const unsigned char* red = planes[0];
+  const unsigned char* green = planes[1];
+  const unsigned char* blue = planes[2];
   int inBlock = 0;
   for (int32_t y = height - 1; ok && y >= 0; y--) {
     unsigned char* out = block.data() + rowBytes * inBlock;
-    const size_t offset = size_t(y) * frame::PreviewRowBytes;
+    const size_t offset = size_t(y) * rowStride;
     for (int32_t x = 0; x < width; x++) {
       out[3 * x] = blue[offset + x];
       out[3 * x + 1] = green[offset + x];
@@ -102,6 +106,15 @@ Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
   if (::close(fd) != 0) ok = false;
   if (!ok) return "Unable to write file. " + path;
   return std::nullopt;
+}
+
+Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
+  int fd = -1;
+  std::string path;
+  if (Message m = createBmpFile(folder, frame, fd, path)) return m;
+  const unsigned char* const planes[3] = {frame::Planes[0], frame::Planes[1], frame::Planes[2]};
+  return writeBmpPixels(fd, path, planes, frame::PreviewRowBytes, frame::ImageWid,
+                        frame::ImageHei);
 }
 
 }  // namespace bmp

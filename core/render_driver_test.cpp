@@ -142,6 +142,19 @@ TEST_F(DriverTest, AMissingDestinationStopsBeforeTheFirstFrame) {
   EXPECT_EQ(filesWritten(), 0u);
 }
 
+TEST_F(DriverTest, AFailedWriteStopsTheRenderWithItsMessage) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  fs::create_symlink("/dev/full", dir / "Frame0000000003.bmp");  // every write fails
+  render();
+  EXPECT_FALSE(driver::RenderCompleted);
+  EXPECT_EQ(driver::RenderFailure.rfind("Unable to write file.", 0), 0u) << driver::RenderFailure;
+  EXPECT_EQ(tk.alerts.back().rfind("Alert: Unable to write file.", 0), 0u);
+  EXPECT_EQ(tk.status, "Idle");
+  for (const char* name : {"Frame0000000000.bmp", "Frame0000000002.bmp"})
+    EXPECT_EQ(fs::file_size(dir / name), 130614u) << name;
+  EXPECT_LE(filesWritten(), 5u);
+}
+
 TEST_F(DriverTest, DesktopDestinationsAreRefused) {
   const struct {
     const char* path;
