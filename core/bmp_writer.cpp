@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,30 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     size -= size_t(done);
   }
   return true;
+}
+
+// One image row as BMP pixels (blue, green, red). Four pixels at a time go
+// out as three 32-bit words, which the compiler keeps in registers.
+static_assert(std::endian::native == std::endian::little, "the words are packed little-endian");
+void interleaveRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                   const unsigned char* blue, int32_t width) {
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4, out += 12) {
+    const uint32_t w0 = uint32_t(blue[x]) | uint32_t(green[x]) << 8 | uint32_t(red[x]) << 16 |
+                        uint32_t(blue[x + 1]) << 24;
+    const uint32_t w1 = uint32_t(green[x + 1]) | uint32_t(red[x + 1]) << 8 |
+                        uint32_t(blue[x + 2]) << 16 | uint32_t(green[x + 2]) << 24;
+    const uint32_t w2 = uint32_t(red[x + 2]) | uint32_t(blue[x + 3]) << 8 |
+                        uint32_t(green[x + 3]) << 16 | uint32_t(red[x + 3]) << 24;
+    std::memcpy(out, &w0, 4);
+    std::memcpy(out + 4, &w1, 4);
+    std::memcpy(out + 8, &w2, 4);
+  }
+  for (; x < width; x++, out += 3) {
+    out[0] = blue[x];
+    out[1] = green[x];
+    out[2] = red[x];
+  }
 }
 
 }  // namespace
@@ -92,11 +117,7 @@ Message writeBmpPixels(int fd, const std::string& path, const unsigned char* con
   for (int32_t y = height - 1; ok && y >= 0; y--) {
     unsigned char* out = block.data() + rowBytes * inBlock;
     const size_t offset = size_t(y) * rowStride;
-    for (int32_t x = 0; x < width; x++) {
-      out[3 * x] = blue[offset + x];
-      out[3 * x + 1] = green[offset + x];
-      out[3 * x + 2] = red[offset + x];
-    }
+    interleaveRow(out, red + offset, green + offset, blue + offset, width);
     std::memset(out + 3 * size_t(width), 0, rowBytes - 3 * size_t(width));
     if (++inBlock == RowsPerWrite || y == 0) {
       ok = writeAll(fd, block.data(), rowBytes * inBlock);
