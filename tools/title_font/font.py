@@ -60,7 +60,7 @@ COMPOSITES = {
     'Ë': ('E', dieresis, 0), 'Ě': ('E', caron, 0), 'Ę': ('E', ogonek, 14.0),
     'Ğ': ('G', breve, 2.0),
     'Ì': ('I', narrow(grave, 19.0), 0), 'Í': ('I', narrow(acute, 19.0), 0),
-    'Î': ('I', narrow(circumflex, 24.0), 0), 'Ï': ('I', lambda: dieresis(24.0, 8.5), 0),
+    'Î': ('I', narrow(circumflex, 19.2), 0), 'Ï': ('I', lambda: dieresis(19.2, 8.0), 0),
     'İ': ('I', dot_above, 0),
     'Ĺ': ('L', narrow(acute, 19.0), -13.5),
     'Ń': ('N', acute, 0), 'Ň': ('N', caron, 0), 'Ñ': ('N', tilde, 0),
@@ -74,7 +74,7 @@ COMPOSITES = {
     'Ü': ('U', dieresis, 0), 'Ů': ('U', ring, 0), 'Ű': ('U', double_acute, 0),
     'Ý': ('Y', acute, 0), 'Ÿ': ('Y', dieresis, 0),
     'Ź': ('Z', acute, 0), 'Ż': ('Z', dot_above, 0), 'Ž': ('Z', caron, 0),
-    'Ľ': ('L', lambda: [spline_stroke([(0.0, 53.0), (-0.5, 46.0), (-3.5, 40.0)], 6.0)], 5.0),
+    'Ľ': ('L', lambda: [spline_stroke([(0.0, 53.0), (-0.5, 46.0), (-3.5, 40.0)], 6.0)], 0),
 }
 
 
@@ -98,8 +98,8 @@ def glyph_loops(ch):
         loops = base_loops(base)
         accent = accent_over(loops, accent_fn(), shift)
         if ch == 'Ľ':
-            accent = [moved(loop, 0, 0) for loop in accent_fn()]
-            accent = [moved(loop, STEM + 5.0 + 3.5, 0) for loop in accent]
+            # The caron of Ľ is a small stroke beside the stem, not above it.
+            accent = [moved(loop, STEM + 8.5, 0) for loop in accent_fn()]
         deco = len(loops) if ch in DECORATION_ACCENTS else None
         return loops + accent, deco
     loops = GLYPHS[ch]()
@@ -300,6 +300,9 @@ def check_font(glyphs):
                 after = [loop[(k + 1) % len(loop)], loop[(k + 2) % len(loop)]]
                 if k < 2 or any(b[0] != 'P' for b in before + after):
                     problems.append('%s loop %d: arc at %d lacks plain neighbours' % (name, li, k))
+        ys = [y for _, y in g.points()]
+        if max(ys) > 76 or min(ys) < -18:
+            problems.append('%s reaches outside y -18 .. 76' % name)
         if min(x for x, _ in g.points()) != 0:
             problems.append('%s does not start at x = 0' % name)
     return problems

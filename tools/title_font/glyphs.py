@@ -129,11 +129,14 @@ def letter_j():
 @glyph('K')
 def letter_k():
     w = 58.0
-    arm_l, arm_r = stroke((28.0, 27.0), (48.5, CAP), 18.0)   # up-left side, down-right side
+    # The arm's lower edge starts at the top-right corner, so arm and leg
+    # both end at the glyph's side.
+    arm_r = Line((w, CAP), (w - 20.5, CAP - 27.0))
+    arm_l = arm_r.offset(-18.0)
     leg_top = Line((w, LO), (w - 19.0, LO + 21.0))
     leg_bot = Line((w - 21.5, 0), (w - 21.5 - 19.0, 21.0))
     return [poly((0, 0), (0, CAP), (STEM, CAP), at(arm_l.at_x(STEM)), at(arm_l.at_y(CAP)),
-                 at(arm_r.at_y(CAP)), at(arm_r.meet(leg_top)), (w, LO), (w, 0), (w - 21.5, 0),
+                 (w, CAP), at(arm_r.meet(leg_top)), (w, LO), (w, 0), (w - 21.5, 0),
                  at(leg_bot.at_x(STEM)), (STEM, 0))]
 
 
@@ -534,8 +537,8 @@ def macron(w=26.0):
 
 
 def cedilla():
-    return [spline_stroke([(5.0, -3.0), (5.0, -7.0), (11.0, -9.0), (11.5, -14.0),
-                           (3.0, -16.0)], 5.0)]
+    return [spline_stroke([(5.0, -3.0), (5.0, -7.0), (11.0, -8.5), (11.5, -13.0),
+                           (3.0, -15.0)], 5.0)]
 
 
 def ogonek():
@@ -550,7 +553,7 @@ def comma_shape(x, y):
 
 
 def comma_below():
-    return [comma_shape(0, -10.0)]
+    return [comma_shape(0, -9.0)]
 
 
 @glyph('´')
