@@ -139,25 +139,24 @@ Message processTitleFontTable(double* font, int32_t elementCount,
   if (Message failure = scanGlyphs(font, elementCount, needed)) return failure;
   if (needed > TitleGlyphsMax) return RangeMessage;
   if (needed == 0) return NoGlyphsMessage;
+  glyphCount = static_cast<int32_t>(needed);
   try {
     glyphs.assign(static_cast<size_t>(needed), TitleGlyphRecord{});
   } catch (const std::bad_alloc&) {
     return MemoryMessage;
   }
 
+  // The records stay allocated on failure, so that a second call is refused
+  // instead of converting the codes again.
   for (int32_t i = 0; font[i] != EndMarker;) {
     TitleGlyphRecord& record = glyphs[static_cast<size_t>(font[i])];
     record.start = i + 1;
     const int32_t end = readOutline(font, record.start, record);
-    if (end < 0) {
-      glyphs.clear();
-      return TooLargeMessage;
-    }
+    if (end < 0) return TooLargeMessage;
     i = end + 1;
   }
   for (TitleGlyphRecord& record : glyphs)
     if (record.width == 0) record.width = 54;
-  glyphCount = static_cast<int32_t>(needed);
   return std::nullopt;
 }
 

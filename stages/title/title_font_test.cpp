@@ -171,6 +171,26 @@ TEST_F(BuiltInTitleFont, BoundsOfTellingGlyphs) {
   EXPECT_EQ(lowest, -18);
 }
 
+TEST_F(BuiltInTitleFont, FixedOutlines) {
+  const double k = 2.05025254, c = 4.94974746, C = ControlMarker;
+  struct Fixed {
+    int32_t code;
+    std::vector<double> values;  // up to and including the end marker
+  };
+  const Fixed cases[] = {
+      {0, {0, 0, 0, 54, 54, 54, 54, 0, EndMarker}},
+      {' ', {0, 0, 20, 0, EndMarker}},
+      {'T', {64, 54, 64, 36.4, 41.6, 36.4, 41.6, 0, 22.4, 0, 22.4, 36.4, 0, 36.4, 0, 54,
+             EndMarker}},
+      {'.', {PartMarker, C, c, 7, C, 7, c, C, 7, k, C, c, 0, C, k, 0, C, 0, k, C, 0, c, C, k, 7,
+             EndMarker}},
+  };
+  for (const Fixed& f : cases) {
+    const double* outline = TitleFont + TitleGlyph[f.code].start;
+    EXPECT_TRUE(std::equal(f.values.begin(), f.values.end(), outline)) << "U+" << f.code;
+  }
+}
+
 TEST_F(BuiltInTitleFont, OutlinesKeepTheRecordGrammar) {
   for (const TableGlyph& g : tableGlyphs()) {
     SCOPED_TRACE("U+" + std::to_string(g.code));

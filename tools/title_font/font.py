@@ -109,7 +109,7 @@ def glyph_loops(ch):
 # ---------------------------------------------------------------- assembly
 
 def rounded(loop):
-    return [r if r[0] == 'A' else (r[0], round(r[1], 6) + 0.0, round(r[2], 6) + 0.0)
+    return [r if r[0] == 'A' else (r[0], round(r[1], 8) + 0.0, round(r[2], 8) + 0.0)
             for r in loop]
 
 
@@ -313,7 +313,7 @@ def check_font(glyphs):
 def fmt(v):
     if isinstance(v, int):
         return str(v)
-    s = ('%.6f' % v).rstrip('0').rstrip('.')
+    s = ('%.8f' % v).rstrip('0').rstrip('.')
     return '0' if s in ('-0', '') else s
 
 
