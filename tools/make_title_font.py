@@ -6,6 +6,12 @@ descriptions in tools/title_font/.
   make_title_font.py --check         exit 1 if the committed table differs
   make_title_font.py --sheet DIR     also draw proof sheets into DIR
   make_title_font.py --sheet DIR --only "ABC"   proof only those characters
+
+To change a glyph: edit its function in title_font/glyphs.py (or the accent
+placement in title_font/font.py), draw proof sheets to look at it, run the
+script and commit the description and the table together. The script refuses
+to write a table that breaks the rules the title relies on (joinable bar ends
+on exactly the letters that have them, loop order, the 500-value limit).
 """
 
 import argparse

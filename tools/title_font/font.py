@@ -4,7 +4,7 @@ stream of values that the program builds in."""
 
 import outline as ol
 from glyphs import GLYPHS, acute, grave, dieresis, circumflex, caron, tilde, ring, breve, \
-    dot_above, double_acute, cedilla, ogonek, comma_below, ACC, CAP, STEM
+    dot_above, double_acute, cedilla, ogonek, comma_below, s_shape, STEM
 from outline import spline_stroke, moved
 
 END, PART, LOOP, ARC, CONTROL = -993, -994, -996, -997, -999
@@ -82,7 +82,6 @@ def base_loops(ch):
     if ch == 'Ś':
         # The acute sits over the top terminal, so Ś's top arm ends in a slanted
         # cut instead of a bar end that would join its neighbour's bar.
-        from glyphs import s_shape
         return [s_shape(56.0, top_cut=4.0)]
     return GLYPHS[ch]()
 
@@ -338,8 +337,6 @@ def emit_cpp(glyphs, generator_name):
     for g in glyphs:
         vals = [table_code(g.ch)] + g.values()
         lines.append('    // ' + describe(g.ch))
-        row = []
-        width = 4
         text = '    '
         for v in vals:
             item = fmt(v) + ','

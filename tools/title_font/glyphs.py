@@ -292,8 +292,7 @@ def letter_z():
 @glyph('Æ')
 def letter_ae():
     w = 86.0
-    out_l = Line((0, 0), (22.0, CAP))
-    in_l = Line((20.0, 0), (20.0 + 22.0, CAP))
+    in_l = Line((20.0, 0), (20.0 + 22.0, CAP))   # inner side of the A's leg
     st = 40.0
     hole_top = 40.0
     # The bars stop a little inside the bands: the ligature never joins.
