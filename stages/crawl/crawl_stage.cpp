@@ -18,10 +18,3 @@ void drawCrawlPixelPreview(unsigned char*, unsigned char*, unsigned char*, int32
 
 }  // namespace crawl
 
-namespace starfield {
-
-void generateStarfield() {}
-void createSubStarRanges() {}
-bool loadCustomStarfield() { return true; }
-
-}  // namespace starfield
