@@ -44,6 +44,7 @@ inline unsigned char* CustomStarfieldBitmapPlanes[3] = {nullptr, nullptr, nullpt
 inline int32_t CustomStarfieldWid = 0;
 inline int32_t CustomStarfieldHei = 0;
 inline int32_t CustomStarfieldRowBytes = 0;
+inline bool customStarfieldLoaded() { return CustomStarfieldBitmapPlanes[0] && CustomStarfieldWid > 0; }
 
 // Draws the 300 stars with numeric::rnd0to1 and builds the row ranges. The
 // caller seeds the generator first (entropy, or a fixed seed on request).
