@@ -9,6 +9,9 @@
 
 namespace dialogs {
 
+// Set once a fatal message has asked the program to quit.
+inline bool QuitRequested = false;
+
 void alert(const std::string& message);
 // 1 when the second button was chosen, 0 for the first.
 int ask(const std::string& message, const std::string& first, const std::string& second);

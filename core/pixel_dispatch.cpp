@@ -1,4 +1,44 @@
 #include "core/pixel_dispatch.h"
 
-PixelFunction selectPixelFunction() { return nullptr; }
-int blurSubPass() { return 0; }
+#include "core/render_driver.h"
+#include "core/timeline.h"
+#include "stages/crawl/crawl_stage.h"
+#include "stages/filmco/film_co_stage.h"
+#include "stages/intro/intro_stage.h"
+
+// The distributor and film-company logos have no pixel functions yet; their
+// stages keep the row buffers as they are (black).
+PixelFunction selectPixelFunction() {
+  if (PixelFunctionOverride) return PixelFunctionOverride;
+  switch (driver::WhichPreview) {
+    case 3:
+      return intro::drawIntroPixel;
+    case 4:
+    case 5:
+      return crawl::drawCrawlPixelPreview;
+    case 6:
+      break;
+    default:
+      return nullptr;
+  }
+  const int32_t stage = timeline::RenderStage;
+  if (stage == 12 && !driver::IntroImageReady) return intro::drawIntroPixel;
+  if (stage >= 16 && stage <= 22) return crawl::drawCrawlPixelRender;
+  return nullptr;
+}
+
+int blurSubPass() {
+  if (driver::WhichPreview != 6 || timeline::RenderStage != 5) return 0;
+  switch (filmco::FilmCoRenderMode) {
+    case 1:
+    case 4:
+    case 7:
+      return 1;
+    case 2:
+    case 5:
+    case 8:
+      return 2;
+    default:
+      return 0;
+  }
+}

@@ -9,3 +9,6 @@ PixelFunction selectPixelFunction();
 // True in the film-company sub-passes that blur rows (1) or columns (2)
 // instead of drawing raster spans; 0 otherwise.
 int blurSubPass();
+
+// When set, used instead of every stage's pixel function (tests and benchmarks).
+inline PixelFunction PixelFunctionOverride = nullptr;

@@ -1,1 +1,252 @@
 #include "core/workers.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "app/dialogs.h"
+#include "app/lifecycle_state.h"
+#include "core/frame_image.h"
+#include "core/pixel_dispatch.h"
+#include "core/preview_state.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "core/timeline.h"
+#include "stages/crawl/crawl_stage.h"
+#include "stages/filmco/film_co_stage.h"
+#include "stages/title/title_stage.h"
+
+namespace workers {
+
+namespace {
+
+// Signalled under RenderLock whenever a worker ends.
+std::condition_variable WorkerEnded;
+
+// Everything one worker owns; about 190 KB, so it lives on the heap rather
+// than on a thread stack of unknown size. Allocated once per worker start,
+// never while drawing.
+struct WorkerState {
+  RowBuffer buffers[BatchRows];
+  PixelScratch scratch;
+};
+
+void copyRasterRow(int32_t to[16], const int32_t from[16]) {
+  std::memcpy(to, from, 16 * sizeof(int32_t));
+}
+
+// Blurs rows (mode 1, 4, 7) or columns (2, 5, 8) of the image, one at a time.
+bool blurOne(RowBuffer& buffer, bool rows) {
+  int32_t index;
+  {
+    std::lock_guard<std::mutex> lock(RenderLock);
+    index = rows ? filmco::BlurRow++ : filmco::BlurCol++;
+  }
+  const int32_t limit = rows ? frame::ImageHei : frame::ImageWid;
+  if (index >= limit) return false;
+  const int32_t count = rows ? frame::ImageWid : frame::ImageHei;
+  const size_t step = rows ? 1 : size_t(frame::PreviewRowBytes);
+  const size_t first = rows ? size_t(index) * frame::PreviewRowBytes : size_t(index);
+  {
+    std::lock_guard<std::mutex> lock(BitmapLock);
+    for (int c = 0; c < 3; c++)
+      for (int32_t i = 0; i < count; i++) buffer.rgb[c][i] = frame::Planes[c][first + i * step];
+  }
+  filmco::blurFilmCoPixels(buffer.rgb[0], buffer.rgb[1], buffer.rgb[2], count,
+                           filmco::FilmCoRenderMode);
+  {
+    std::lock_guard<std::mutex> lock(BitmapLock);
+    for (int c = 0; c < 3; c++)
+      for (int32_t i = 0; i < count; i++) frame::Planes[c][first + i * step] = buffer.rgb[c][i];
+    driver::ImageNeedsUpdate = true;
+  }
+  return true;
+}
+
+void handBack(RowBuffer* buffers, int n, int r, int k, int32_t x, int layer) {
+  {
+    std::lock_guard<std::mutex> lock(BitmapLock);
+    if (emptyRenderRowBuffers(buffers, r, k, x, layer)) driver::ImageNeedsUpdate = true;
+  }
+  std::lock_guard<std::mutex> lock(RenderLock);
+  for (int i = 0; i < n; i++) copyRasterRow(raster::Raster[buffers[i].row], buffers[i].raster);
+}
+
+void renderingThread() {
+  auto state = std::make_unique<WorkerState>();  // zeroed: fresh row buffers are black
+  RowBuffer* buffers = state->buffers;
+  PixelScratch& scratch = state->scratch;
+  const int layer = raster::RasterLoHi;
+  const PixelFunction draw = selectPixelFunction();
+  const int blur = blurSubPass();
+  const bool copyImageRows = driver::WhichPreview == 6 && timeline::RenderStage == 5;
+
+  int n = 0, r = 0, k = 0;
+  int32_t x = 0;
+  bool moreWork = true;
+  while (moreWork && !KillRenderThreads.load(std::memory_order_relaxed)) {
+    if (blur) {
+      moreWork = blurOne(buffers[0], blur == 1);
+      continue;
+    }
+    if (n == 0) {
+      {
+        std::unique_lock<std::mutex> renderLock(RenderLock);
+        std::unique_lock<std::mutex> bitmapLock(BitmapLock, std::defer_lock);
+        if (copyImageRows) bitmapLock.lock();
+        while (raster::RasterNextAvailRow < frame::ImageHei && n < BatchRows) {
+          RowBuffer& b = buffers[n];
+          b.row = raster::RasterNextAvailRow++;
+          copyRasterRow(b.raster, raster::Raster[b.row]);
+          if (copyImageRows)
+            for (int c = 0; c < 3; c++)
+              std::memcpy(b.rgb[c], frame::Planes[c] + size_t(b.row) * frame::PreviewRowBytes,
+                          size_t(frame::ImageWid));
+          n++;
+        }
+      }
+      for (int i = n; i < BatchRows; i++) {
+        buffers[i].row = 0;
+        for (int j = 0; j < 4; j++) {
+          raster::layerStarts(buffers[i].raster, layer)[j] = 0;
+          raster::layerEnds(buffers[i].raster, layer)[j] = 0;
+        }
+      }
+      if (n == 0) {
+        moreWork = false;
+        continue;
+      }
+      r = 0;
+      k = 0;
+      x = raster::layerStarts(buffers[0].raster, layer)[0];
+      scratch.rowFlag = 0;
+    }
+    // Find the next marked pixel of the batch.
+    while (x >= raster::layerEnds(buffers[r].raster, layer)[k]) {
+      if (++k < 4) {
+        x = raster::layerStarts(buffers[r].raster, layer)[k];
+      } else if (++r < n) {
+        k = 0;
+        x = raster::layerStarts(buffers[r].raster, layer)[0];
+        scratch.rowFlag = 0;
+      } else {
+        break;
+      }
+    }
+    if (r == n) {
+      handBack(buffers, n, n, 0, 0, layer);
+      n = 0;
+      continue;
+    }
+    RowBuffer& b = buffers[r];
+    if (draw) draw(&b.rgb[0][x], &b.rgb[1][x], &b.rgb[2][x], x, b.row, scratch);
+    x++;
+  }
+  // Stopped or finished: a batch still held keeps its undrawn part marked,
+  // from the column drawn last, so a relaunch resumes exactly here.
+  if (n > 0) handBack(buffers, n, r, k, x - 1, layer);
+
+  std::lock_guard<std::mutex> lock(RenderLock);
+  const bool last = RenderThreads.fetch_sub(1) == 1;
+  WorkerEnded.notify_all();
+  if (last && !KillRenderThreads.load() && PassEndedHook) PassEndedHook();
+}
+
+}  // namespace
+
+int32_t processorCount() {
+  if (WorkerCountOverride > 0) return WorkerCountOverride;
+  return int32_t(std::thread::hardware_concurrency());
+}
+
+bool workersRunning() { return RenderThreads.load() != 0; }
+
+void launchRenderingThreads(int32_t subPixels) {
+  const int32_t count = processorCount();
+  if (!preview::UserContentChanged_EverCalled || !lifecycle::DisclaimerAgreed) return;
+  if (count <= 0) {
+    dialogs::failApp("MPProcessors returned a non-positive value.");
+    return;
+  }
+  if (RenderThreads.load() != 0) {
+    dialogs::failApp("launchRenderingThreads called with rendering threads already running.");
+    return;
+  }
+  raster::RasterSubPixels = subPixels;
+  if (subPixels == 1) {
+    raster::RasterLoHi = 0;
+    raster::RasterSubPixels_Title = 1;
+  } else {
+    raster::RasterLoHi = 1;
+    const double dist = crawl::TitleDist;
+    if (subPixels <= 3) {
+      raster::RasterSubPixels_Title = subPixels;
+    } else if (dist > 0 || dist != dist) {
+      const double h = title::firstTitleCharHeight();
+      const double aspect = double(frame::ImageWid) / frame::ImageHeiUsed;
+      const double m = aspect > 2.35 ? 2.35 / aspect : 1.0;
+      const double samples = 168 / (h * frame::ImageHeiUsed / dist * m) + 0.5;
+      // Converted only once in range: a vanishing letter height gives infinity.
+      int32_t n = samples < 17 ? int32_t(samples) : 17;
+      if (n <= 3) n = 4;
+      if (n > 16) n = 16;
+      raster::RasterSubPixels_Title = n;
+    } else {
+      raster::RasterSubPixels_Title = subPixels;
+    }
+  }
+  raster::RasterNextAvailRow = 0;
+  KillRenderThreads = false;
+  LastRenderImageUpdateNeeded = true;
+  for (int32_t i = 0; i < count; i++) {
+    {
+      std::lock_guard<std::mutex> lock(RenderLock);
+      RenderThreads++;
+    }
+    std::thread(renderingThread).detach();
+  }
+  driver::startImageUpdating();
+}
+
+void killRenderingThreads() {
+  KillRenderThreads = true;
+  std::unique_lock<std::mutex> lock(RenderLock);
+  WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
+}
+
+void waitForWorkers() {
+  std::unique_lock<std::mutex> lock(RenderLock);
+  WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
+}
+
+bool emptyRenderRowBuffers(RowBuffer* buffers, int r, int k, int32_t x, int layer) {
+  bool wrote = false;
+  auto copySpan = [&](RowBuffer& b, int32_t from, int32_t to) {
+    if (from >= to) return;
+    for (int c = 0; c < 3; c++)
+      std::memcpy(frame::Planes[c] + size_t(b.row) * frame::PreviewRowBytes + from,
+                  b.rgb[c] + from, size_t(to - from));
+    wrote = true;
+  };
+  for (int i = 0; i < r; i++) {
+    int32_t* starts = raster::layerStarts(buffers[i].raster, layer);
+    int32_t* ends = raster::layerEnds(buffers[i].raster, layer);
+    for (int j = 0; j < 4; j++) {
+      copySpan(buffers[i], starts[j], ends[j]);
+      starts[j] = ends[j];
+    }
+  }
+  if (r >= BatchRows) return wrote;
+  int32_t* starts = raster::layerStarts(buffers[r].raster, layer);
+  int32_t* ends = raster::layerEnds(buffers[r].raster, layer);
+  for (int j = 0; j < k; j++) {
+    copySpan(buffers[r], starts[j], ends[j]);
+    starts[j] = ends[j];
+  }
+  copySpan(buffers[r], starts[k], x);
+  starts[k] = x;
+  return wrote;
+}
+
+}  // namespace workers

@@ -1,0 +1,64 @@
+#include "app/dialogs.h"
+
+#include "app/lifecycle_state.h"
+#include "app/toolkit.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "core/workers.h"
+
+namespace dialogs {
+
+namespace {
+
+Toolkit& ui() { return *toolkit::TheToolkit; }
+
+// Runs a panel with the workers stopped, then resumes the interrupted pass
+// at the same sample count, from the marks it left in the raster.
+template <typename Panel>
+auto withWorkersPaused(Panel panel) {
+  const bool running = workers::RenderThreads.load() > 0;
+  if (running) workers::killRenderingThreads();
+  auto answer = panel();
+  if (running) workers::launchRenderingThreads(raster::RasterSubPixels);
+  return answer;
+}
+
+void requestQuit() {
+  QuitRequested = true;
+  ui().quit(1);
+}
+
+}  // namespace
+
+void alert(const std::string& message) {
+  withWorkersPaused([&] {
+    ui().alertPanel("Alert", message);
+    return 0;
+  });
+}
+
+int ask(const std::string& message, const std::string& first, const std::string& second) {
+  return withWorkersPaused([&] { return ui().askPanel(message, first, second); });
+}
+
+int ask3(const std::string& message, const std::string& first, const std::string& second,
+         const std::string& third) {
+  return withWorkersPaused([&] { return ui().ask3Panel(message, first, second, third); });
+}
+
+void failApp(const std::string& message) {
+  workers::killRenderingThreads();
+  lifecycle::ChangesSaved = true;
+  driver::WhichPreview = 0;
+  ui().alertPanel("Fatal Error", message);
+  requestQuit();
+}
+
+void canFailApp(const Message& message) {
+  if (!message || message->empty()) return;
+  workers::killRenderingThreads();
+  ui().alertPanel("Fatal Error", *message);
+  requestQuit();
+}
+
+}  // namespace dialogs

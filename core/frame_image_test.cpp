@@ -1,0 +1,166 @@
+#include "core/frame_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/bmp_writer.h"
+#include "core/numeric.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void setFrame(int w, int h, int used) {
+  frame::setImageWid(w);
+  frame::setImageHei(h);
+  frame::setImageHeiUsed(used);
+  frame::createBitmap();
+}
+
+std::vector<unsigned char> readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(FrameImage, LetterboxAndStride) {
+  struct Case {
+    int w, h, used, box, stride;
+  } cases[] = {{320, 136, 102, 17, 320}, {320, 136, 103, 16, 320}, {321, 136, 136, 0, 336}};
+  for (auto c : cases) {
+    setFrame(c.w, c.h, c.used);
+    EXPECT_EQ(frame::ImageHeiLetterBox, c.box);
+    EXPECT_EQ(frame::PreviewRowBytes, c.stride);
+  }
+}
+
+TEST(FrameImage, ScreenMapping) {
+  setFrame(640, 272, 200);
+  EXPECT_DOUBLE_EQ(frame::pixelToScreenX(0), -1.175);
+  EXPECT_DOUBLE_EQ(frame::pixelToScreenX(640), 1.175);
+  EXPECT_DOUBLE_EQ(frame::pixelToScreenY(frame::ImageHeiLetterBox), 0.5);
+  EXPECT_DOUBLE_EQ(frame::pixelToScreenY(frame::ImageHeiLetterBox + 200), -0.5);
+  EXPECT_DOUBLE_EQ(frame::screenToPixelX(0), 320);
+  // One row above the exact inverse.
+  EXPECT_NEAR(frame::screenToPixelY(frame::pixelToScreenY(100)), 99, 1e-9);
+}
+
+TEST(FrameImage, FadesAndCopies) {
+  setFrame(320, 136, 136);
+  const size_t size = 320 * 136 * 3;
+  std::vector<unsigned char> buffer(size), back(size);
+  buffer[0] = 220;
+  buffer[1] = 255;
+  buffer[2] = 1;
+  frame::copyBufferToImageWithSubtractiveFade(buffer.data(), 220);
+  EXPECT_EQ(frame::Planes[0][0], 0);
+  EXPECT_EQ(frame::Planes[0][1], 35);
+  frame::copyBufferToImageWithMultFade(buffer.data(), 0.5);
+  EXPECT_EQ(frame::Planes[0][1], 128);
+  EXPECT_EQ(frame::Planes[0][2], 1);
+  // Green plane of the buffer starts after the whole red plane.
+  buffer[320 * 136 + 5] = 77;
+  frame::copyBufferToImage(buffer.data());
+  EXPECT_EQ(frame::Planes[1][5], 77);
+  frame::copyImageToBuffer(back.data());
+  EXPECT_EQ(back, buffer);
+}
+
+TEST(Numeric, Helpers) {
+  EXPECT_EQ(numeric::forceDiv(320, 16), 320);
+  EXPECT_EQ(numeric::forceDiv(321, 16), 336);
+  unsigned char bytes[4];
+  numeric::putULongLittleEndian(bytes, 130614);
+  EXPECT_EQ(bytes[0], 130614 & 0xff);
+  EXPECT_EQ(numeric::getULongLittleEndian(bytes), 130614u);
+  numeric::seedRandom(true, 7);
+  for (int i = 0; i < 1000; i++) {
+    const double v = numeric::rnd0to1();
+    ASSERT_GE(v, 0.0);
+    ASSERT_LT(v, 1.0);
+  }
+}
+
+TEST(BmpWriter, FileNames) {
+  EXPECT_EQ(bmp::frameFileName(0), "Frame0000000000.bmp");
+  EXPECT_EQ(bmp::frameFileName(2816), "Frame0000002816.bmp");
+  EXPECT_EQ(bmp::frameFileName(1234567), "Frame0001234567.bmp");
+}
+
+class BmpFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("titlegen_bmp_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(BmpFileTest, HeaderRowsAndPadding) {
+  setFrame(321, 136, 136);
+  frame::fillImage(0, 0, 0);
+  // Top-left pixel red 10, green 20, blue 30; bottom-left blue 200.
+  frame::Planes[0][0] = 10;
+  frame::Planes[1][0] = 20;
+  frame::Planes[2][0] = 30;
+  frame::Planes[2][135 * frame::PreviewRowBytes] = 200;
+  ASSERT_EQ(bmp::createAndWriteBmpFile(dir.string(), 3), std::nullopt);
+  const auto bytes = readAll(dir / "Frame0000000003.bmp");
+  const size_t row = 964;  // 963 data bytes padded to a multiple of 4
+  ASSERT_EQ(bytes.size(), 54 + row * 136);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(numeric::getULongLittleEndian(&bytes[2]), 54 + row * 136);
+  EXPECT_EQ(numeric::getULongLittleEndian(&bytes[10]), 54u);
+  EXPECT_EQ(numeric::getULongLittleEndian(&bytes[14]), 40u);
+  EXPECT_EQ(numeric::getULongLittleEndian(&bytes[18]), 321u);
+  EXPECT_EQ(numeric::getULongLittleEndian(&bytes[22]), 136u);
+  EXPECT_EQ(bytes[26], 1);
+  EXPECT_EQ(bytes[28], 24);
+  // Rows run bottom-up, pixels blue-green-red.
+  EXPECT_EQ(bytes[54], 200);
+  const size_t top = 54 + row * 135;
+  EXPECT_EQ(bytes[top], 30);
+  EXPECT_EQ(bytes[top + 1], 20);
+  EXPECT_EQ(bytes[top + 2], 10);
+  EXPECT_EQ(bytes[54 + 963], 0);
+}
+
+TEST_F(BmpFileTest, SizeOfTheSmallestFrame) {
+  setFrame(320, 136, 136);
+  ASSERT_EQ(bmp::createAndWriteBmpFile(dir.string() + "/", 0), std::nullopt);
+  EXPECT_EQ(fs::file_size(dir / "Frame0000000000.bmp"), 130614u);
+}
+
+TEST_F(BmpFileTest, Failures) {
+  setFrame(320, 136, 136);
+  EXPECT_EQ(bmp::createAndWriteBmpFile("", 0), "The destination folder does not exist.");
+  EXPECT_EQ(bmp::createAndWriteBmpFile((dir / "missing").string(), 0),
+            "The destination folder does not exist.");
+  // A folder where the frame file should go cannot be created as a file.
+  fs::create_directories(dir / "Frame0000000001.bmp");
+  EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), 1), "Unable to create file.");
+}
+
+TEST_F(BmpFileTest, WriteErrorsAreReported) {
+  // /dev/full accepts the open and fails every write.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  setFrame(320, 136, 136);
+  fs::create_symlink("/dev/full", dir / "Frame0000000002.bmp");
+  const Message m = bmp::createAndWriteBmpFile(dir.string(), 2);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->rfind("Unable to write file.", 0), 0u) << *m;
+}
+
+TEST_F(BmpFileTest, TildeExpandsToHome) {
+  setenv("HOME", dir.c_str(), 1);
+  EXPECT_EQ(bmp::expandTilde("~/frames"), dir.string() + "/frames");
+  EXPECT_EQ(bmp::expandTilde("/abs/~x"), "/abs/~x");
+}
+
+}  // namespace

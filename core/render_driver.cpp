@@ -1,0 +1,411 @@
+#include "core/render_driver.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/dialogs.h"
+#include "app/lifecycle_state.h"
+#include "app/toolkit.h"
+#include "core/bmp_writer.h"
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "core/timeline.h"
+#include "core/workers.h"
+#include "stages/crawl/crawl_stage.h"
+#include "stages/crawl/starfield.h"
+#include "stages/distributor/distributor_stage.h"
+#include "stages/filmco/film_co_stage.h"
+#include "stages/intro/intro_stage.h"
+#include "stages/title/title_stage.h"
+
+namespace driver {
+
+using frame::screenToPixelX;
+using frame::screenToPixelY;
+using raster::forceRasterWholeImage;
+using raster::nullRaster;
+
+namespace {
+
+Toolkit& ui() { return *toolkit::TheToolkit; }
+
+void launch() { workers::launchRenderingThreads(4); }
+
+void freeBuffers() {
+  FilmCoBufferGreen.reset();
+  FilmCoBufferBlue.reset();
+  FilmCoBufferOrange.reset();
+  FilmCoBufferYellow.reset();
+  DistributorBuffer = IntroBuffer = CrawlBufferStars = nullptr;
+  DistributorImageReady = IntroImageReady = StarsImageReady = false;
+}
+
+bool allocateBuffers(size_t size) {
+  for (auto* buffer : {&FilmCoBufferGreen, &FilmCoBufferBlue, &FilmCoBufferOrange,
+                       &FilmCoBufferYellow}) {
+    buffer->reset(new (std::nothrow) unsigned char[size]());
+    if (!*buffer) return false;
+  }
+  DistributorBuffer = IntroBuffer = CrawlBufferStars = FilmCoBufferGreen.get();
+  return true;
+}
+
+// One step of the film-company glow sub-passes of stage 5's first frame.
+void advanceGlowSubPass() {
+  int32_t& mode = filmco::FilmCoRenderMode;
+  switch (mode) {
+    case 10:
+      frame::copyImageToBuffer(FilmCoBufferGreen.get());
+      break;
+    case 11:
+      frame::copyImageToBuffer(FilmCoBufferBlue.get());
+      break;
+    case 12:
+      frame::copyImageToBuffer(FilmCoBufferOrange.get());
+      break;
+    case 13:
+      frame::copyImageToBuffer(FilmCoBufferYellow.get());
+      break;
+  }
+  mode++;
+  if (mode == 14) {
+    forceRasterWholeImage(true, true);
+    return;
+  }
+  filmco::forceRasterFilmCo(true, true);
+  if (mode == 1 || mode == 4 || mode == 7) {
+    filmco::prepareToDrawFilmCoImage(mode == 1 ? 0.7 : 0.15);
+    filmco::BlurRow = filmco::BlurCol = 0;
+  }
+}
+
+// Runs the passes drawn once per render; true when one was launched.
+bool runOneTimePass() {
+  const int32_t stage = timeline::RenderStage;
+  if (stage >= 1 && stage <= 3 && !DistributorImageReady) {
+    DistributorImageReady = true;
+    frame::copyImageToBuffer(DistributorBuffer);
+    distributor::forceRasterSearchlight(true, true);
+    nullRaster(true, false);
+    frame::copyBufferToImageWithSubtractiveFade(DistributorBuffer,
+                                                distributor::DistributorFade);
+    ImageNeedsUpdate = true;
+    launch();
+    return true;
+  }
+  if (stage == 5 && filmco::FilmCoRenderMode < 14) {
+    advanceGlowSubPass();
+    nullRaster(true, false);
+    launch();
+    return true;
+  }
+  if (stage == 12 && !IntroImageReady) {
+    IntroImageReady = true;
+    intro::IntroFade = timeline::stageFrac();
+    frame::copyImageToBuffer(IntroBuffer);
+    frame::copyBufferToImageWithMultFade(IntroBuffer, intro::IntroFade);
+    ImageNeedsUpdate = true;
+    launch();
+    return true;
+  }
+  if (stage >= 16 && stage <= 22 && starfield::AutoStarfield && !StarsImageReady) {
+    forceRasterWholeImage(true, true);
+    nullRaster(true, false);
+    StarsImageReady = true;
+    crawl::setCrawlState(stage, timeline::stageFrac());
+    frame::copyImageToBuffer(CrawlBufferStars);
+    launch();
+    return true;
+  }
+  return false;
+}
+
+void prepareDistributor() {
+  dialogs::canFailApp(distributor::prepareToDrawDistributorImage(frame::Planes,
+                                                                 frame::PreviewRowBytes));
+}
+
+void searchlightsByMovieTime() {
+  distributor::setSearchlightAngles(timeline::MovieTime - timeline::StageTimeSearchlights);
+}
+
+void enterStage(int32_t stage) {
+  const double frac = timeline::stageFrac();
+  if (stage == 2) {
+    frame::copyBufferToImage(DistributorBuffer);
+    ImageNeedsUpdate = true;
+  }
+  if (stage == 1 || (stage >= 4 && stage <= 12) || stage == 15 || stage == 16)
+    forceRasterWholeImage(true, true);
+  if (stage == 4 || stage == 11 || stage == 15) {
+    frame::fillImage(0, 0, 0);
+    ImageNeedsUpdate = true;
+  }
+  if (stage == 1 || stage == 3) {
+    prepareDistributor();
+    distributor::setDistributorFade(stage == 1 ? frac : 1 - frac);
+    searchlightsByMovieTime();
+  }
+  if (stage == 2) {
+    distributor::setDistributorFade(1);
+    searchlightsByMovieTime();
+  }
+  if (stage == 5) {
+    filmco::prepareToDrawFilmCoImage(1.0);
+    filmco::FilmCoFade = frac;
+    filmco::FilmCoRenderMode = 0;
+  }
+  if (stage >= 7 && stage <= 10) filmco::FilmCoFade = frac;
+  if (stage == 12) {
+    dialogs::canFailApp(intro::prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes));
+    intro::IntroFade = frac;
+    IntroImageReady = false;
+  }
+  if (stage == 14) intro::IntroFade = 1 - frac;
+  if (stage == 16) {
+    title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+    dialogs::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
+  }
+  if (stage >= 17 && stage <= 21) crawl::setCrawlState(stage, frac);
+}
+
+void distributorFadeFrame(double strength) {
+  distributor::setDistributorFade(strength);
+  searchlightsByMovieTime();
+  distributor::forceRasterSearchlight(true, true);
+  frame::copyBufferToImageWithSubtractiveFade(DistributorBuffer, distributor::DistributorFade);
+  ImageNeedsUpdate = true;
+}
+
+void stageFrame(int32_t stage) {
+  const double frac = timeline::stageFrac();
+  switch (stage) {
+    case 1:
+      distributorFadeFrame(frac);
+      break;
+    case 2:
+      distributor::setDistributorFade(1);
+      distributor::forceRasterSearchlight(true, true);  // the beams' old position
+      searchlightsByMovieTime();
+      distributor::forceRasterSearchlight(true, true);  // and the new one
+      break;
+    case 3:
+      distributorFadeFrame(1 - frac);
+      break;
+    case 12:
+    case 14:
+      intro::IntroFade = stage == 12 ? frac : 1 - frac;
+      frame::copyBufferToImageWithMultFade(IntroBuffer, intro::IntroFade);
+      ImageNeedsUpdate = true;
+      break;
+    case 16:
+    case 17:
+    case 18: {
+      crawl::forceCrawlRowArrayCreation();
+      const double dist = crawl::TitleDist;  // the previous frame's, whose box is erased
+      raster::forceRasterRect(true, true, int32_t(screenToPixelX(-1.175 / dist)) - 2,
+                              int32_t(screenToPixelY(0.5 / dist)) - 2,
+                              int32_t(screenToPixelX(1.175 / dist)) + 3,
+                              int32_t(screenToPixelY(-0.5 / dist)) + 3);
+      crawl::setCrawlState(stage, frac);
+      if (stage != 16) crawl::forceRasterCrawl(true, true);
+      break;
+    }
+    case 19:
+    case 20:
+    case 21:
+      crawl::setCrawlState(stage, frac);
+      crawl::forceRasterCrawl(true, true);
+      crawl::forceCrawlRowArrayCreation();
+      break;
+  }
+  if (stage == 5 || (stage >= 7 && stage <= 10)) filmco::FilmCoFade = frac;
+  if (stage >= 5 && stage <= 10) {
+    forceRasterWholeImage(true, true);
+    filmco::setFilmCoProgressByMovieTime(timeline::MovieTime);
+  }
+}
+
+// The frame step: all workers of the pass have finished.
+void frameStep() {
+  if (runOneTimePass()) return;
+
+  if (Message failure = bmp::createAndWriteBmpFile(ui().destinationText(), RenderFrame)) {
+    RenderFailure = *failure;
+    dialogs::alert(*failure);
+    stopRender();
+    return;
+  }
+  RenderFrame++;
+  ui().setStatusText(showStatusFrame(RenderFrame));
+  timeline::MovieTime += 1 / timeline::FramesPerSecond;
+  ui().setProgressValue(timeline::MovieTime * 100 / timeline::SequenceTotalTime);
+
+  if (timeline::MovieTime >= timeline::StageTimeNext) {
+    timeline::RenderStage++;
+    if (timeline::RenderStage == 23) {
+      RenderCompleted = true;
+      stopRender();
+      ui().beep();
+      dialogs::alert(
+          "Render completed!  (To join the image files into a movie, see the compositing "
+          "tutorial at https://titlegen.example.org/tutorial/compositing.)");
+      return;
+    }
+    timeline::StageTime = timeline::StageTimeNext;
+    timeline::StageTimeNext += timeline::getSequenceTime(timeline::RenderStage);
+    if (timeline::RenderStage == 1) timeline::StageTimeSearchlights = timeline::StageTime;
+    enterStage(timeline::RenderStage);
+  }
+  stageFrame(timeline::RenderStage);
+  nullRaster(true, false);
+  launch();
+}
+
+// A pass is complete when every worker has ended without being stopped.
+void frameStepIfPassComplete() {
+  if (WhichPreview != 6 || workers::RenderThreads.load() != 0 ||
+      workers::KillRenderThreads.load())
+    return;
+  frameStep();
+}
+
+}  // namespace
+
+std::string showStatusFrame(uint32_t frame) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Frame %u", frame);
+  return text;
+}
+
+bool desktopWarning() {
+  std::string path = ui().destinationText();
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  if (path.size() < 8) return true;
+  std::string tail = path.substr(path.size() - 8);
+  for (char& c : tail)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  if (tail != "/DESKTOP") return true;
+  dialogs::alert(
+      "You may not store hundreds of image files in a location called \u201CDesktop\u201D.  "
+      "Please choose another destination.");
+  return false;
+}
+
+void handleGoStopButton() {
+  if (WhichPreview == 6) {
+    abortRender();
+    return;
+  }
+  const size_t bufferSize = size_t(frame::ImageWid) * frame::ImageHei * 3;
+  workers::killRenderingThreads();
+  if (!lifecycle::DisclaimerAgreed) return;
+  if (!desktopWarning()) return;
+  if (!starfield::AutoStarfield && !starfield::loadCustomStarfield()) return;
+
+  WhichPreview = 6;
+  RenderCompleted = false;
+  RenderFailure.clear();
+  ui().setGoButtonTitle("Stop");
+  ui().enableControls(false);
+
+  timeline::RenderStage = 0;
+  RenderFrame = 0;
+  timeline::MovieTime = 0;
+  timeline::StageTime = 0;
+  timeline::StageTimeNext = timeline::getSequenceTime(0);
+
+  frame::PreviewRgb = frame::Planes;
+  nullRaster(true, true);
+  frame::fillImage(0, 0, 0);
+  ImageNeedsUpdate = true;
+
+  dialogs::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
+  dialogs::canFailApp(timeline::applyCrawlDuration(crawl::calcCrawlBottom()));
+  if (dialogs::QuitRequested) {  // a fatal message ends the program
+    stopRender();
+    return;
+  }
+
+  double beforeCrawl = 0;
+  for (int s = 0; s <= 16; s++) beforeCrawl += timeline::getSequenceTime(s);
+  ui().showProgress(true, beforeCrawl / timeline::SequenceTotalTime);
+  ui().setProgressValue(0.0001);
+  ui().setStatusText(showStatusFrame(RenderFrame));
+
+  freeBuffers();
+  if (!allocateBuffers(bufferSize)) {
+    freeBuffers();
+    dialogs::alert(
+        "Unable to allocate space for needed image buffers.  Rendering cannot proceed.");
+    RenderFailure = "Unable to allocate space for needed image buffers.";
+    stopRender();
+    return;
+  }
+  launch();
+}
+
+bool abortRender() {
+  if (dialogs::ask("Are you sure you want to stop this render?  You will not be able to "
+                   "continue it where you left off.",
+                   "Continue Render", "Stop Render") == 1) {
+    stopRender();
+    return true;
+  }
+  return false;
+}
+
+void stopRender() {
+  workers::killRenderingThreads();
+  WhichPreview = 0;
+  ui().setGoButtonTitle("Go");
+  ui().enableControls(true);
+  ui().showProgress(false, 0);
+  ui().setStatusText("Idle");
+  freeBuffers();
+}
+
+void startImageUpdating() {
+  if (ImageUpdatePending) return;
+  ImageUpdatePending = true;
+  ui().callLater(0.15, updateImageAndAdvanceSequence);
+}
+
+void updateImageAndAdvanceSequence() {
+  ImageUpdatePending = false;
+  {
+    std::lock_guard<std::mutex> renderLock(workers::RenderLock);
+    std::lock_guard<std::mutex> bitmapLock(workers::BitmapLock);
+    const bool running = workers::RenderThreads.load() != 0;
+    if (ImageNeedsUpdate &&
+        (running || WhichPreview == 6 || workers::LastRenderImageUpdateNeeded)) {
+      ui().showFrameImage();
+      if (!running && WhichPreview != 6) workers::LastRenderImageUpdateNeeded = false;
+    }
+    ImageNeedsUpdate = false;
+  }
+  if (WhichPreview == 6 || workers::RenderThreads.load() != 0) {
+    startImageUpdating();
+    if (WhichPreview == 6) {
+      frameStepIfPassComplete();
+      return;
+    }
+  }
+  // A preview's quick pass has finished: draw the fine pass.
+  {
+    std::lock_guard<std::mutex> renderLock(workers::RenderLock);
+    if (workers::KillRenderThreads.load() || workers::RenderThreads.load() != 0 ||
+        raster::RasterSubPixels == 4)
+      return;
+  }
+  workers::launchRenderingThreads(4);
+}
+
+void installPassEndedWake() {
+  // The end of the last worker of a pass runs the frame step at once instead
+  // of waiting for the next display refresh, which would cap a render at one
+  // frame per 0.15 s.
+  workers::PassEndedHook = [] { ui().wake(frameStepIfPassComplete); };
+}
+
+}  // namespace driver

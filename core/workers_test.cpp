@@ -1,0 +1,176 @@
+#include "core/workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/headless/headless_toolkit.h"
+#include "app/lifecycle_state.h"
+#include "core/frame_image.h"
+#include "core/pixel_dispatch.h"
+#include "core/preview_state.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+
+namespace {
+
+std::atomic<int64_t> PixelsDrawn{0};
+int64_t StopEvery = 0;  // a worker asks for a stop after this many pixels
+
+void patternPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                  PixelScratch&) {
+  *r = (unsigned char)(x * 7 + y);
+  *g = (unsigned char)(y * 13);
+  *b = (unsigned char)(x ^ y);
+  const int64_t n = ++PixelsDrawn;
+  if (StopEvery > 0 && n % StopEvery == 0) workers::KillRenderThreads = true;
+}
+
+std::thread::id RowOwner[raster::MaxRows];
+void ownerPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t y,
+                PixelScratch&) {
+  RowOwner[y] = std::this_thread::get_id();
+}
+
+std::atomic<bool> Release{false};
+void blockingPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t,
+                   PixelScratch&) {
+  while (!Release && !workers::KillRenderThreads) std::this_thread::yield();
+}
+
+class WorkersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit::TheToolkit = &tk;
+    tk.printAlerts = false;
+    lifecycle::DisclaimerAgreed = true;
+    preview::UserContentChanged_EverCalled = true;
+    driver::WhichPreview = 5;
+    frame::setImageWid(320);
+    frame::setImageHei(136);
+    frame::setImageHeiUsed(136);
+    frame::createBitmap();
+    raster::nullRaster(true, true);
+    PixelsDrawn = 0;
+    StopEvery = 0;
+    workers::WorkerCountOverride = 4;
+    PixelFunctionOverride = patternPixel;
+  }
+  void TearDown() override {
+    workers::killRenderingThreads();
+    PixelFunctionOverride = nullptr;
+    workers::WorkerCountOverride = 0;
+    dialogs::QuitRequested = false;
+    driver::WhichPreview = 0;
+  }
+  // Irregular spans, several per row, in the high layer.
+  void markPattern() {
+    for (int y = 0; y < frame::ImageHei; y++) {
+      raster::forceRasterRect(false, true, y % 17, y, 40 + y % 50, y + 1);
+      raster::forceRasterRect(false, true, 100 + y, y, 180 + y / 2, y + 1);
+      raster::forceRasterRect(false, true, 300, y, 319, y + 1);
+    }
+  }
+  std::vector<unsigned char> image() { return frame::PreviewBitmap; }
+  HeadlessToolkit tk;
+};
+
+TEST_F(WorkersTest, StoppedAndResumedPassesGiveTheUninterruptedImage) {
+  markPattern();
+  const int64_t marked = raster::countMarked(1);
+  workers::launchRenderingThreads(4);
+  workers::waitForWorkers();
+  const auto whole = image();
+  EXPECT_EQ(raster::countMarked(1), 0);
+  EXPECT_GE(PixelsDrawn, marked);
+
+  frame::fillImage(0, 0, 0);
+  markPattern();
+  StopEvery = 997;  // stops land in the middle of rows and spans
+  int launches = 0;
+  while (raster::countMarked(1) > 0 && launches < 10000) {
+    workers::launchRenderingThreads(4);
+    workers::waitForWorkers();
+    launches++;
+  }
+  EXPECT_GT(launches, 5);
+  EXPECT_EQ(raster::countMarked(1), 0);
+  EXPECT_EQ(image(), whole);
+}
+
+TEST_F(WorkersTest, AnAlertDuringAPassResumesIt) {
+  markPattern();
+  workers::launchRenderingThreads(4);
+  workers::waitForWorkers();
+  const auto whole = image();
+
+  frame::fillImage(0, 0, 0);
+  markPattern();
+  workers::launchRenderingThreads(4);
+  dialogs::alert("a question in the middle of a pass");
+  workers::waitForWorkers();
+  EXPECT_EQ(raster::RasterSubPixels, 4);
+  EXPECT_EQ(raster::countMarked(1), 0);
+  EXPECT_EQ(image(), whole);
+  EXPECT_EQ(tk.alerts.back(), "Alert: a question in the middle of a pass");
+}
+
+TEST_F(WorkersTest, OneSampleDrawsTheLowLayerOnly) {
+  raster::forceRasterWholeImage(true, true);
+  workers::launchRenderingThreads(1);
+  workers::waitForWorkers();
+  EXPECT_EQ(raster::RasterLoHi, 0);
+  EXPECT_EQ(raster::countMarked(0), 0);
+  EXPECT_EQ(raster::countMarked(1), 320 * 136);
+  workers::launchRenderingThreads(4);
+  workers::waitForWorkers();
+  EXPECT_EQ(raster::countMarked(1), 0);
+}
+
+TEST_F(WorkersTest, RowsGoOutInBatchesOfEight) {
+  PixelFunctionOverride = ownerPixel;
+  raster::forceRasterWholeImage(false, true);
+  workers::launchRenderingThreads(4);
+  workers::waitForWorkers();
+  for (int y = 0; y < 136; y++) EXPECT_EQ(RowOwner[y], RowOwner[y - y % 8]) << "row " << y;
+}
+
+TEST_F(WorkersTest, WithoutAPixelFunctionMarkedPixelsTurnBlack) {
+  PixelFunctionOverride = nullptr;
+  driver::WhichPreview = 0;
+  frame::fillImage(255, 255, 255);
+  raster::forceRasterRect(false, true, 10, 20, 29, 30);
+  workers::launchRenderingThreads(4);
+  workers::waitForWorkers();
+  EXPECT_EQ(frame::Planes[0][25 * frame::PreviewRowBytes + 15], 0);
+  EXPECT_EQ(frame::Planes[2][25 * frame::PreviewRowBytes + 29], 0);
+  EXPECT_EQ(frame::Planes[0][25 * frame::PreviewRowBytes + 30], 255);
+  EXPECT_EQ(frame::Planes[1][19 * frame::PreviewRowBytes + 15], 255);
+}
+
+TEST_F(WorkersTest, LaunchingOverRunningWorkersIsFatal) {
+  PixelFunctionOverride = blockingPixel;
+  Release = false;
+  raster::forceRasterWholeImage(false, true);
+  workers::launchRenderingThreads(4);
+  workers::launchRenderingThreads(4);
+  EXPECT_TRUE(dialogs::QuitRequested);
+  ASSERT_FALSE(tk.alerts.empty());
+  EXPECT_EQ(tk.alerts.back(),
+            "Fatal Error: launchRenderingThreads called with rendering threads already running.");
+  EXPECT_EQ(workers::RenderThreads.load(), 0);
+  Release = true;
+}
+
+TEST_F(WorkersTest, NothingRunsBeforeTheFirstRefresh) {
+  preview::UserContentChanged_EverCalled = false;
+  raster::forceRasterWholeImage(false, true);
+  workers::launchRenderingThreads(4);
+  EXPECT_EQ(workers::RenderThreads.load(), 0);
+  EXPECT_EQ(raster::countMarked(1), 320 * 136);
+}
+
+}  // namespace

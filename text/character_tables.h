@@ -1,0 +1,30 @@
+// The built-in character tables: Mac OS Roman to Unicode, and the pairs of
+// lower- and upper-case letters beyond ASCII that the stages upper-case.
+//
+// Case-table notation (the case pairs here and the outline fonts' character
+// codes): 128 to 255 is a Mac OS Roman byte, a negative value is the negated
+// Unicode code point, anything else is Unicode. convertSpecialCaseTables
+// turns the case pairs into Unicode once at start-up; read-only afterwards,
+// so workers may read them freely.
+#pragma once
+#include <cstdint>
+
+namespace text {
+
+constexpr int32_t MacRomanTableSize = 128;
+constexpr int32_t SpecialCaseTableSize = 64;
+
+// Entry k: the Unicode code point of Mac OS Roman byte 0x80 + k.
+extern const int32_t MacRomanToUnicode[MacRomanTableSize];
+
+// Entry k of each table is one letter's lower and upper form; the first 0
+// ends both.
+extern int32_t SpecialCaseCharsLower[SpecialCaseTableSize];
+extern int32_t SpecialCaseCharsUpper[SpecialCaseTableSize];
+
+// Converts both case tables in place; later calls do nothing, since a
+// converted entry from 128 to 255 would be taken for a Mac OS Roman byte.
+// Main thread, before any worker starts.
+void convertSpecialCaseTables();
+
+}  // namespace text

@@ -1,0 +1,23 @@
+// Test helpers: long strings from and to std::u32string, so expectations
+// read as text rather than as arrays of code points.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace text::testing {
+
+// The text in a buffer of the given capacity (at least the text's length).
+inline std::vector<int32_t> longStr(std::u32string_view s, size_t capacity = 0) {
+  std::vector<int32_t> buffer(std::max(capacity, s.size()) + 1, 0);
+  for (size_t i = 0; i < s.size(); ++i) buffer[i] = static_cast<int32_t>(s[i]);
+  return buffer;
+}
+
+inline std::u32string fromLongStr(const int32_t* text) {
+  std::u32string s;
+  for (; *text != 0; ++text) s.push_back(static_cast<char32_t>(*text));
+  return s;
+}
+
+}  // namespace text::testing
