@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/frame_image.h"
+#include "core/render_driver.h"
 #include "core/raster.h"
 #include "stages/crawl/crawl_layout.h"
 #include "stages/crawl/crawl_state.h"
@@ -28,7 +29,7 @@ TitleCoverage titleCoverage(int32_t /*x*/, int32_t /*y*/, PixelScratch& /*scratc
 
 // Brightness 0..1 of the automatic starfield at the pixel.
 double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
-  if (StarsImageReady && starBuffer)
+  if (driver::StarsImageReady && starBuffer)
     return starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)] / 255.0;
   const int32_t n = raster::RasterSubPixels;
   const double weight = 1.0 / (n * n);
@@ -126,7 +127,7 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
 
 void drawCrawlPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
                           int32_t y, PixelScratch& scratch) {
-  drawCrawlPixel(r, g, b, x, y, scratch, CrawlBufferStars, true);
+  drawCrawlPixel(r, g, b, x, y, scratch, driver::CrawlBufferStars, true);
 }
 
 void drawCrawlPixelPreview(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/frame_image.h"
+#include "core/render_driver.h"
 #include "core/raster.h"
 #include "core/timeline.h"
 #include "stages/crawl/crawl_layout.h"
@@ -35,7 +36,7 @@ Message applyCrawlState(int32_t stage, double frac) {
   switch (stage) {
     case 16:
       // The one-time starfield pass needs the stars alone.
-      if (starfield::AutoStarfield && !StarsImageReady) setState(1, 0, 0, 0);
+      if (starfield::AutoStarfield && !driver::StarsImageReady) setState(1, 0, 0, 0);
       else setState(titleDistByTime(d16 * frac), 1, 0, 0);
       break;
     case 17:

@@ -19,12 +19,6 @@ inline double TitleOpacity = 0;
 inline double CrawlBottomEdge = 0;
 inline double CrawlOpacity = 1;
 
-// Written by the render driver: the full-size buffer that holds the
-// starfield once StarsImageReady is set (red plane, stride ImageWid), or
-// none. Read by the workers.
-inline const unsigned char* CrawlBufferStars = nullptr;
-inline bool StarsImageReady = false;
-
 // Ink of the title and the crawl.
 constexpr int InkRed = 255, InkGreen = 223, InkBlue = 0;
 
