@@ -188,7 +188,11 @@ void buildCrawlRowArray(int32_t n) {
       if (CrawlChars == 0) continue;
       const double ys = frame::pixelToScreenY(y + (k + 0.5) / m);
       const double yc = (-1.15 / (ys - 0.65) - 1) / 0.8 + edge;
-      if (yc <= 0 && yc >= lastBottom) entries[k] = boxesAtHeight(yc);
+      if (yc <= 0 && yc >= lastBottom) {
+        entries[k] = boxesAtHeight(yc);
+        entries[k].height = yc;
+        entries[k].scale = ((yc - edge) * 0.8 + 1) / 1.25;
+      }
     }
   }
   BuiltFor = currentKey();

@@ -37,9 +37,13 @@ struct CrawlBox {
   int32_t code;
   double left, top, right, bottom;
 };
-// Boxes [first, end) that a sample row can meet; {0, 0} means none.
+// Boxes [first, end) that a sample row can meet; {0, 0} means none. With
+// them, for a non-empty range, the crawl height the sample row sees and its
+// crawl-x-per-screen-x factor, so the pixels of the row need not work them
+// out again.
 struct BoxRange {
   int32_t first, end;
+  double height = 0, scale = 0;
 };
 
 // Laid-out boxes, visible ones only, in text order (rows follow downwards).

@@ -50,35 +50,52 @@ double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
   const int32_t t = crawlSampleCount(n, pictureRow);
   const double weight = 1.0 / (t * t);
   const BoxRange* ranges = pictureRow < CrawlHiRows ? CrawlRowHi[pictureRow] : CrawlRow[y];
-  const double edge = CrawlBottomEdge;
-  const double lastBottom = CrawlChar[CrawlChars - 1].bottom;
   const int32_t glyphHeight = cbf::cbfHeight(font);
+
+  // Every sample row of the pixel meets the same sample columns.
+  double xs[CrawlHiSampleRows];
+  bool anyRow = false;
+  for (int32_t k = 0; k < t; k++) anyRow |= ranges[k].first < ranges[k].end;
+  if (!anyRow) return 0;
+  for (int32_t j = 0; j < t; j++) xs[j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+
   double sum = 0;
   for (int32_t k = 0; k < t; k++) {
+    // The row ranges hold only sample rows on the text (0 >= yc >= the
+    // bottom of the last box), with their crawl height and scale.
     const BoxRange range = ranges[k];
     if (range.first >= range.end) continue;
-    const double ys = frame::pixelToScreenY(y + (k + 0.5) / t);
-    const double yc = (-1.15 / (ys - 0.65) - 1) / 0.8 + edge;
-    if (yc > 0 || yc < lastBottom) continue;
-    const double scale = ((yc - edge) * 0.8 + 1) / 1.25;
+    const double yc = range.height, scale = range.scale;
     // The range is one text row, its boxes side by side from left to right,
-    // and the samples move rightwards: one cursor serves the whole row.
-    int32_t box = range.first;
+    // and the samples move rightwards: one cursor serves the whole row, and
+    // a sample in the same glyph column as the one before reads the same
+    // coverage.
+    int32_t box = range.first, measuredBox = -1, lastBox = -1, lastColumn = -1;
+    int32_t code = 0, glyphWidth = 0, glyphRow = 0;
+    uint8_t lastValue = 0;
     for (int32_t j = 0; j < t; j++) {
-      const double xc = scale * frame::pixelToScreenX(x + (j + 0.5) / t);
+      const double xc = scale * xs[j];
       if (xc < -1 || xc > 1) continue;
       while (box < range.end && CrawlChar[box].right <= xc) box++;
       if (box == range.end) break;
       const CrawlBox& hit = CrawlChar[box];
       if (xc < hit.left || yc < hit.bottom || yc >= hit.top) continue;
-      int32_t code = hit.code;
-      const int32_t glyphWidth = cbf::cbfWidth(font, code);
+      if (box != measuredBox) {
+        measuredBox = box;
+        code = hit.code;
+        glyphWidth = cbf::cbfWidth(font, code);
+        // A sample exactly on the lower edge reads the last glyph row.
+        glyphRow = std::min(int32_t(glyphHeight * (hit.top - yc) / (hit.top - hit.bottom)),
+                            glyphHeight - 1);
+      }
       const int32_t u = std::min(int32_t(glyphWidth * (xc - hit.left) / (hit.right - hit.left)),
                                  glyphWidth - 1);
-      // A sample exactly on the lower edge reads the last glyph row.
-      const int32_t r = std::min(int32_t(glyphHeight * (hit.top - yc) / (hit.top - hit.bottom)),
-                                 glyphHeight - 1);
-      sum += cbf::cbfDecode(font, scratch.decoder[k], code, r, u) * weight;
+      if (box != lastBox || u != lastColumn) {
+        lastValue = cbf::cbfDecode(font, scratch.decoder[k], code, glyphRow, u);
+        lastBox = box;
+        lastColumn = u;
+      }
+      sum += lastValue * weight;
     }
   }
   return sum / 255;

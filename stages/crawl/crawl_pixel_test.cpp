@@ -210,7 +210,7 @@ TEST_F(CrawlPixelTest, CoverageMatchesTheDirectSampling) {
         for (int32_t x = 0; x < frame::ImageWid; x++) {
           const double want = referenceCoverage(x, y, n);
           const double got = crawl::crawlCoverage(x, y, n, scratch);
-          mismatches += std::abs(got - want) > 1e-12;
+          mismatches += got != want;  // the same samples, summed in the same order
           total += want;
         }
       EXPECT_EQ(mismatches, 0);
