@@ -32,23 +32,31 @@ constexpr int CrawlHiRows = 50;
 constexpr int CrawlHiSampleRows = 16;
 
 // One character on the crawl plane; (x, y) lies in it when
-// left <= x < right and bottom <= y < top.
+// left <= x < right and bottom <= y < top. The glyph drawn (the placeholder
+// for a code beyond the font), its width and its columns per crawl unit are
+// noted at layout time.
 struct CrawlBox {
   int32_t code;
   double left, top, right, bottom;
+  int32_t glyph, glyphWidth;
+  double columnFactor;
 };
-// Boxes [first, end) that a sample row can meet; {0, 0} means none. With
-// them, for a non-empty range, the crawl height the sample row sees and its
-// crawl-x-per-screen-x factor, so the pixels of the row need not work them
-// out again.
+// Boxes [first, end) that a sample row can meet; {0, 0} means none. The
+// boxes of a range are one text row, so they share top and bottom. With them,
+// for a non-empty range: the crawl height the sample row sees, its
+// crawl-x-per-screen-x factor and the glyph row it reads, so the pixels of
+// the row need not work them out again.
 struct BoxRange {
   int32_t first, end;
   double height = 0, scale = 0;
+  int32_t glyphRow = 0;
 };
 
 // Laid-out boxes, visible ones only, in text order (rows follow downwards).
 inline CrawlBox CrawlChar[MaxCrawlChars + 1];
 inline int32_t CrawlChars = 0;
+// The font the boxes were laid out in.
+inline cbf::Cbf CrawlFont = nullptr;
 
 // Planes and stride of the frame image, stored for the pixel function.
 inline unsigned char** CrawlPlanes = nullptr;

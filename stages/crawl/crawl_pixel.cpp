@@ -44,58 +44,70 @@ double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
 
 }  // namespace
 
+namespace {
+
+// Glyph column of a sample: truncation of width * (xc - left) / (right - left).
+// The product with a per-box factor is within 1e-11 of that quotient (a few
+// rounding steps on values below 32768), so wherever it is not that close to
+// a whole number it truncates the same way, and the division is needed only
+// for the rest.
+inline int32_t glyphColumn(const CrawlBox& box, double xc) {
+  const double fast = (xc - box.left) * box.columnFactor;
+  const double whole = double(int32_t(fast));
+  const double part = fast - whole;
+  const int32_t u = part > 1e-9 && part < 1 - 1e-9
+                        ? int32_t(whole)
+                        : int32_t(box.glyphWidth * (xc - box.left) / (box.right - box.left));
+  return u < box.glyphWidth - 1 ? u : box.glyphWidth - 1;
+}
+
+}  // namespace
+
 double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
-  const cbf::Cbf font = cbf::CbfCrawl;
+  const cbf::Cbf font = CrawlFont;
   const int32_t pictureRow = y - frame::ImageHeiLetterBox;
   const int32_t t = crawlSampleCount(n, pictureRow);
   const double weight = 1.0 / (t * t);
   const BoxRange* ranges = pictureRow < CrawlHiRows ? CrawlRowHi[pictureRow] : CrawlRow[y];
-  const int32_t glyphHeight = cbf::cbfHeight(font);
 
   // Every sample row of the pixel meets the same sample columns.
-  double xs[CrawlHiSampleRows];
   bool anyRow = false;
   for (int32_t k = 0; k < t; k++) anyRow |= ranges[k].first < ranges[k].end;
   if (!anyRow) return 0;
+  double xs[CrawlHiSampleRows];
   for (int32_t j = 0; j < t; j++) xs[j] = frame::pixelToScreenX(x + (j + 0.5) / t);
 
   double sum = 0;
   for (int32_t k = 0; k < t; k++) {
-    // The row ranges hold only sample rows on the text (0 >= yc >= the
-    // bottom of the last box), with their crawl height and scale.
+    // The row ranges hold only sample rows on the text, each with its crawl
+    // height, scale and glyph row; every box of a range holds that height.
     const BoxRange range = ranges[k];
     if (range.first >= range.end) continue;
-    const double yc = range.height, scale = range.scale;
-    // The range is one text row, its boxes side by side from left to right,
-    // and the samples move rightwards: one cursor serves the whole row, and
-    // a sample in the same glyph column as the one before reads the same
-    // coverage.
-    int32_t box = range.first, measuredBox = -1, lastBox = -1, lastColumn = -1;
-    int32_t code = 0, glyphWidth = 0, glyphRow = 0;
-    uint8_t lastValue = 0;
+    // The boxes of the range stand side by side from left to right and the
+    // samples move rightwards: the box is searched for once, then followed,
+    // and a sample in the same glyph column as the one before reads the
+    // same coverage.
+    const CrawlBox* const end = CrawlChar + range.end;
+    const CrawlBox* box = nullptr;
+    const CrawlBox* decoded = nullptr;
+    int32_t lastColumn = -1;
+    uint8_t value = 0;
     for (int32_t j = 0; j < t; j++) {
-      const double xc = scale * xs[j];
+      const double xc = range.scale * xs[j];
       if (xc < -1 || xc > 1) continue;
-      while (box < range.end && CrawlChar[box].right <= xc) box++;
-      if (box == range.end) break;
-      const CrawlBox& hit = CrawlChar[box];
-      if (xc < hit.left || yc < hit.bottom || yc >= hit.top) continue;
-      if (box != measuredBox) {
-        measuredBox = box;
-        code = hit.code;
-        glyphWidth = cbf::cbfWidth(font, code);
-        // A sample exactly on the lower edge reads the last glyph row.
-        glyphRow = std::min(int32_t(glyphHeight * (hit.top - yc) / (hit.top - hit.bottom)),
-                            glyphHeight - 1);
-      }
-      const int32_t u = std::min(int32_t(glyphWidth * (xc - hit.left) / (hit.right - hit.left)),
-                                 glyphWidth - 1);
-      if (box != lastBox || u != lastColumn) {
-        lastValue = cbf::cbfDecode(font, scratch.decoder[k], code, glyphRow, u);
-        lastBox = box;
+      if (!box)
+        box = std::partition_point(static_cast<const CrawlBox*>(CrawlChar + range.first), end,
+                                   [xc](const CrawlBox& b) { return b.right <= xc; });
+      while (box < end && box->right <= xc) box++;
+      if (box == end) break;
+      if (xc < box->left) continue;
+      const int32_t u = glyphColumn(*box, xc);
+      if (box != decoded || u != lastColumn) {
+        value = cbf::cbfDecode(font, scratch.decoder[k], box->glyph, range.glyphRow, u);
+        decoded = box;
         lastColumn = u;
       }
-      sum += lastValue * weight;
+      sum += value * weight;
     }
   }
   return sum / 255;
@@ -110,7 +122,7 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   const int32_t n = raster::RasterSubPixels;
 
   double crawl = 0;
-  if (CrawlChars > 0 && CrawlOpacity > 0 && cbf::CbfCrawl) {
+  if (CrawlChars > 0 && CrawlOpacity > 0) {
     ensureCrawlRowArray(n);
     crawl = crawlCoverage(x, y, n, scratch);
   }
