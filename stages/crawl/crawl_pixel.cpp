@@ -42,10 +42,6 @@ double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   return s;
 }
 
-}  // namespace
-
-namespace {
-
 // Glyph column of a sample: truncation of width * (xc - left) / (right - left).
 // The product with a per-box factor is within 1e-11 of that quotient (a few
 // rounding steps on values below 32768), so wherever it is not that close to
