@@ -36,6 +36,9 @@ int32_t processorCount();
 // so the main loop can run the next step at once. Set once by the driver.
 inline void (*PassEndedHook)() = nullptr;
 
+// Passes started so far (main thread only; for tests and benchmarks).
+inline int64_t PassesLaunched = 0;
+
 void launchRenderingThreads(int32_t subPixels);
 void killRenderingThreads();
 // Waits until the workers of the current pass have ended by themselves.

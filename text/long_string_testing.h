@@ -1,6 +1,7 @@
 // Test helpers: long strings from and to std::u32string, so expectations
 // read as text rather than as arrays of code points.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,1 +1,112 @@
-// being written
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/cli/commands.h"
+#include "app/render_session.h"
+#include "core/frame_image.h"
+#include "core/timeline.h"
+#include "stages/crawl/crawl_stage.h"
+
+namespace cli {
+
+namespace {
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// Line breaks shown as the two characters \r, so each value stays on one line.
+std::string oneLine(const std::string& s) {
+  std::string out;
+  for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
+}  // namespace
+
+int runInfo(const InfoOptions& options) {
+  session::ProjectSettings p = session::sampleProject();
+  if (!options.project.empty()) {
+    if (Message m = session::readProject(options.project, p)) {
+      std::fprintf(stderr, "titlegen: %s: %s\n", options.project.c_str(), m->c_str());
+      return 2;
+    }
+  }
+  if (Message m = session::startUp({})) {
+    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
+    return 1;
+  }
+  const Message settingsProblem = session::applyProject(p);
+  // The crawl's length decides how long its main stage lasts.
+  if (Message m = crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes)) {
+    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
+    return 1;
+  }
+  if (Message m = timeline::applyCrawlDuration(crawl::calcCrawlBottom())) {
+    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
+    return 1;
+  }
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(timeline::FramesPerSecond, frames);
+
+  const std::vector<std::pair<const char*, std::string>> fields = {
+      {"distributor", p.distributor},     {"distributorInfo", p.distributorInfo},
+      {"filmCompany", p.filmCompany},     {"filmCompanyInc", p.filmCompanyInc},
+      {"intro", p.intro},                 {"title", p.title},
+      {"crawl", p.crawl},                 {"screen", p.screen},
+      {"starfieldAuto", p.starfieldAuto}, {"width", p.width},
+      {"height", p.height},               {"heightUsed", p.heightUsed},
+      {"frameRate", p.frameRate},         {"frameRateFps", p.frameRateFps},
+      {"destination", p.destination},     {"starfield", p.starfield}};
+
+  if (options.json) {
+    std::printf("{\n  \"project\": {\n");
+    for (size_t i = 0; i < fields.size(); i++)
+      std::printf("    %s: %s%s\n", jsonString(fields[i].first).c_str(),
+                  jsonString(fields[i].second).c_str(), i + 1 < fields.size() ? "," : "");
+    std::printf("  },\n  \"settingsError\": %s,\n",
+                settingsProblem ? jsonString(*settingsProblem).c_str() : "null");
+    std::printf("  \"framesPerSecond\": %.6g,\n  \"stages\": [\n", timeline::FramesPerSecond);
+    for (int s = 0; s < 23; s++)
+      std::printf("    {\"stage\": %d, \"duration\": %.6f, \"firstFrame\": %lld, "
+                  "\"frameCount\": %lld}%s\n",
+                  s, frames[s].duration, (long long)frames[s].firstFrame,
+                  (long long)frames[s].frameCount, s < 22 ? "," : "");
+    std::printf("  ],\n  \"totalFrames\": %lld,\n  \"totalSeconds\": %.6f\n}\n",
+                (long long)frames[23].firstFrame, timeline::SequenceTotalTime);
+    return 0;
+  }
+  for (const auto& [name, value] : fields)
+    std::printf("%-16s %s\n", name, oneLine(value).c_str());
+  if (settingsProblem) std::printf("\nsettings error: %s\n", settingsProblem->c_str());
+  std::printf("\nframe rate %.6g fps\n\nstage  duration (s)  first frame  frames\n",
+              timeline::FramesPerSecond);
+  for (int s = 0; s < 23; s++)
+    std::printf("%5d  %12.5f  %11lld  %6lld\n", s, frames[s].duration,
+                (long long)frames[s].firstFrame, (long long)frames[s].frameCount);
+  std::printf("total  %12.5f  %11s  %6lld\n", timeline::SequenceTotalTime, "",
+              (long long)frames[23].firstFrame);
+  return 0;
+}
+
+}  // namespace cli

@@ -1,2 +1,49 @@
-// being written
-int main() { return 0; }
+// titlegen: without arguments it opens the windows; `titlegen render`
+// renders a project headless, `titlegen info` shows what a project holds.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "app/cli/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "titlegen renders a film-style opening title sequence, frame by frame, as numbered "
+      "24-bit BMP files (Frame0000000000.bmp ...) that other tools join into a movie."};
+  app.set_version_flag("--version", "titlegen 0.1.0");
+  app.require_subcommand(0, 1);
+
+  cli::RenderOptions render;
+  CLI::App* renderCommand = app.add_subcommand(
+      "render", "Render the whole sequence without windows (no display needed).");
+  renderCommand->add_option("project", render.project,
+                            "Project file (.orvt); without one the built-in sample is used");
+
+  renderCommand->add_option("--out,-o", render.out,
+                            "Folder for the frame files (default: the project's destination)");
+  renderCommand->add_option("--threads,-j", render.threads,
+                            "Worker threads (default: one per processor)")
+      ->check(CLI::Range(1, 1024));
+  renderCommand->add_option("--seed", render.seed,
+                            "Seed the starfield, sparkles and metal stripes from N, N+1, N+2 so "
+                            "a render can be reproduced exactly (default: fresh randomness)")
+      ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
+  renderCommand->add_flag("--quiet,-q", render.quiet, "Show no progress");
+
+  cli::InfoOptions info;
+  CLI::App* infoCommand = app.add_subcommand(
+      "info", "Print a project's texts and settings and the timeline they give.");
+  infoCommand->add_option("project", info.project,
+                          "Project file (.orvt); without one the built-in sample is used");
+
+  infoCommand->add_flag("--json", info.json, "Print as JSON");
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*renderCommand) return cli::runRender(render);
+  if (*infoCommand) return cli::runInfo(info);
+  std::fputs("The titlegen windows are not part of this build yet; use one of the commands.\n\n",
+             stderr);
+  std::fputs(app.help().c_str(), stdout);
+  return 0;
+}

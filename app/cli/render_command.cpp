@@ -1,1 +1,100 @@
-// being written
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/cli/commands.h"
+#include "app/headless/headless_toolkit.h"
+#include "app/render_session.h"
+#include "core/timeline.h"
+
+namespace cli {
+
+namespace {
+
+const char* const StageNames[] = {
+    "black",         "distributor in", "distributor",  "distributor out", "black",
+    "film co in",    "film co",        "film co glow", "film co glow",    "film co glow",
+    "film co out",   "black",          "intro in",     "intro",           "intro out",
+    "black",         "title",          "title, crawl", "title out",       "crawl",
+    "crawl",         "crawl out",      "stars",        "end"};
+
+// Progress on one terminal line: frame, stage, frames per second, time left.
+class Progress {
+ public:
+  explicit Progress(bool shown) : shown(shown), start(Clock::now()) {}
+
+  void frame(int32_t written, int32_t stage, int64_t total) {
+    if (!shown) return;
+    const auto now = Clock::now();
+    if (now - lastShown < std::chrono::milliseconds(100) && written < total) return;
+    lastShown = now;
+    const double seconds = std::chrono::duration<double>(now - start).count();
+    const double fps = seconds > 0 ? written / seconds : 0;
+    const double left = fps > 0 ? (total - written) / fps : 0;
+    std::fprintf(stderr, "\r\033[Kframe %d/%lld  stage %d (%s)  %.1f fps  %d:%02d left",
+                 written, (long long)total, stage, StageNames[stage], fps, int(left) / 60,
+                 int(left) % 60);
+  }
+  void end() {
+    if (shown) std::fputs("\n", stderr);
+  }
+  double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown;
+  Clock::time_point start, lastShown{};
+};
+
+int64_t totalFrames() {
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(timeline::FramesPerSecond, frames);
+  return frames[23].firstFrame;
+}
+
+}  // namespace
+
+int runRender(const RenderOptions& options) {
+  session::ProjectSettings project = session::sampleProject();
+  if (!options.project.empty()) {
+    if (Message m = session::readProject(options.project, project)) {
+      std::fprintf(stderr, "titlegen: %s: %s\n", options.project.c_str(), m->c_str());
+      return 2;
+    }
+  }
+  session::StartOptions start;
+  start.fixedSeed = options.seed >= 0;
+  start.seed = uint32_t(options.seed);
+  start.threads = options.threads;
+  if (Message m = session::startUp(start)) {
+    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
+    return 1;
+  }
+  if (Message m = session::applyProject(project)) {
+    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
+    return 2;
+  }
+  const std::string folder = options.out.empty() ? project.destination : options.out;
+
+  HeadlessToolkit toolkit;
+  toolkit.printAlerts = false;
+  Progress progress(!options.quiet && isatty(STDERR_FILENO));
+  int64_t total = 0;
+  const Message failure =
+      session::renderSequence(toolkit, folder, [&](int32_t written, int32_t stage) {
+        if (total == 0) total = totalFrames();  // after the crawl has set its duration
+        progress.frame(written, stage, total);
+      });
+  progress.end();
+  if (failure) {
+    std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
+    return 1;
+  }
+  if (!options.quiet)
+    std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n", (long long)total,
+                 folder.c_str(), progress.elapsed());
+  return 0;
+}
+
+}  // namespace cli

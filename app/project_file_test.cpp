@@ -1,0 +1,354 @@
+#include "app/project_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "text/long_string_testing.h"
+
+namespace project {
+namespace {
+
+using text::testing::fromLongStr;
+
+void setValue(int32_t* destination, std::u32string_view value) {
+  for (size_t i = 0; i < value.size(); ++i) destination[i] = static_cast<int32_t>(value[i]);
+  destination[value.size()] = 0;
+}
+
+class ProjectFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/project_file_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::string pathOf(const std::string& name) const { return folder + "/" + name; }
+
+  std::string writeBytes(const std::string& bytes, const std::string& name = "p.orvt") {
+    const std::string path = pathOf(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // A project read from the given bytes; the message, if any, in failure.
+  ProjectValues readFrom(const std::string& bytes) {
+    auto values = std::make_unique<ProjectValues>();
+    failure = readProjectValues(writeBytes(bytes), *values);
+    return *values;
+  }
+
+  std::string folder;
+  Message failure;
+};
+
+ProjectValues sampleValues() {
+  ProjectValues v;
+  setValue(v.distributor, U"Rur Pictures");
+  setValue(v.distributorInfo, U"A \"Quorvian\" company's line");
+  setValue(v.filmCompany, U"Lucent Fïlms");
+  setValue(v.filmCompanyInc, U"Ltd.");
+  setValue(v.intro, U"At the edge of the map,\rthe lamps went out\rone by one....");
+  setValue(v.title, U"Fish & Chips <2>");
+  setValue(v.crawl, U"Line one\rline two\nline three with € and 🎬\r\n-->&lt;");
+  setValue(v.screen, U"2");
+  setValue(v.starfieldAuto, U"0");
+  setValue(v.screenWidth, U"640");
+  setValue(v.screenHeight, U"272");
+  setValue(v.screenHeightUsed, U"272");
+  setValue(v.frameRate, U"3");
+  setValue(v.frameRateFps, U"29.97");
+  setValue(v.destination, U"/home/me/Frames & Stills");
+  setValue(v.starfield, U"/home/me/stars<1>.png");
+  return v;
+}
+
+std::vector<std::u32string> allValues(ProjectValues& values) {
+  OrvtDestination destinations[ElementCount];
+  projectDestinations(values, destinations);
+  std::vector<std::u32string> all;
+  for (const auto& d : destinations) all.push_back(fromLongStr(d.text));
+  return all;
+}
+
+TEST(XmlSafe, EscapesOnlyTheThreeCharacters) {
+  struct Case {
+    std::u32string value;
+    std::string escaped;
+  } const cases[] = {
+      {U"Fish & Chips <2>", "Fish &amp; Chips &lt;2&gt;"},
+      {U"\"quoted\" 'too'\r\t", "\"quoted\" 'too'\r\t"},
+      {U"&amp;", "&amp;amp;"},
+      {U"é€", "\xC3\xA9\xE2\x82\xAC"},
+      {U"", ""},
+  };
+  for (const auto& c : cases) {
+    auto value = text::testing::longStr(c.value);
+    EXPECT_EQ(xmlSafe(value.data()), c.escaped);
+  }
+}
+
+TEST(XmlSafe, WritesAtMostTheTransitCapacity) {
+  auto value = text::testing::longStr(std::u32string(6000, U'a'));
+  EXPECT_EQ(xmlSafe(value.data()).size(), 5000u);
+}
+
+TEST(BuildProjectDocument, FixedLayoutWithCarriageReturnsOnly) {
+  ProjectValues values = sampleValues();
+  setValue(values.intro, U"One line");
+  setValue(values.crawl, U"A crawl with a typed\nline feed");
+  const std::string document = buildProjectDocument(values);
+  std::vector<std::string> lines;
+  std::stringstream in(document);
+  for (std::string line; std::getline(in, line, '\r');) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(document.back(), '\r');
+  EXPECT_EQ(lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  EXPECT_EQ(lines[1], "<Orvanta>");
+  EXPECT_EQ(lines[2], "  <Distributor>Rur Pictures</Distributor>");
+  EXPECT_EQ(lines[7], "  <Title>Fish &amp; Chips &lt;2&gt;</Title>");
+  EXPECT_EQ(lines[9], "  <Screen>2</Screen>");
+  EXPECT_EQ(lines[17], "  <Starfield>/home/me/stars&lt;1&gt;.png</Starfield>");
+  EXPECT_EQ(lines[18], "</Orvanta>");
+  // The only LF is the one typed into the crawl.
+  EXPECT_EQ(std::count(document.begin(), document.end(), '\n'), 1);
+  EXPECT_EQ(lines[8], "  <Crawl>A crawl with a typed\nline feed</Crawl>");
+}
+
+TEST_F(ProjectFile, WrittenProjectReadsBackUnchanged) {
+  ProjectValues written = sampleValues();
+  const std::string path = pathOf("round.orvt");
+  ASSERT_EQ(writeProjectFile(path, buildProjectDocument(written)), std::nullopt);
+  auto read = std::make_unique<ProjectValues>();
+  ASSERT_EQ(readProjectValues(path, *read), std::nullopt);
+  EXPECT_EQ(allValues(*read), allValues(written));
+}
+
+TEST_F(ProjectFile, LongNonAsciiCrawlSurvives) {
+  // 2530 four-byte characters with '&' and '<' among them: far beyond the
+  // 5019 bytes an element once had room for.
+  std::u32string crawl;
+  for (int i = 0; i < text::CrawlCapacity; ++i) crawl += (i % 10 == 9) ? U'&' : U'🎬';
+  crawl[100] = U'<';
+  ProjectValues written;
+  setValue(written.crawl, crawl);
+  const std::string path = pathOf("long.orvt");
+  ASSERT_EQ(writeProjectFile(path, buildProjectDocument(written)), std::nullopt);
+  auto read = std::make_unique<ProjectValues>();
+  ASSERT_EQ(readProjectValues(path, *read), std::nullopt);
+  EXPECT_TRUE(fromLongStr(read->crawl) == crawl);
+}
+
+TEST_F(ProjectFile, OverlongValueIsCutAtItsCapacityNotEmptied) {
+  std::string content;
+  for (int i = 0; i < 4000; ++i) content += "\xE2\x82\xAC";  // 4000 euro signs
+  const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
+  ProjectValues values =
+      readFrom(header + "<Orvanta><Crawl>" + content + "</Crawl></Orvanta>");
+  EXPECT_EQ(failure, std::nullopt);
+  // Compared as a whole to keep a failure's report short.
+  EXPECT_TRUE(fromLongStr(values.crawl) == std::u32string(text::CrawlCapacity, U'€'));
+
+  std::string emoji;
+  for (int i = 0; i < 4000; ++i) emoji += "\xF0\x9F\x8E\xAC";
+  values = readFrom(header + "<Orvanta><Crawl>" + emoji + "</Crawl><Title>T</Title></Orvanta>");
+  EXPECT_TRUE(fromLongStr(values.crawl) == std::u32string(text::CrawlCapacity, U'🎬'));
+  EXPECT_EQ(fromLongStr(values.title), U"T");
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  int element;
+  std::u32string expected;
+};
+
+TEST_F(ProjectFile, ReaderCases) {
+  const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
+  const int title = 5, intro = 4, screen = 7, starfieldAuto = 8, frameRate = 12, suffix = 3;
+  const ReadCase cases[] = {
+      {"entities", header + "<Orvanta><Title>Fish &amp; Chips &lt;2&gt;</Title></Orvanta>",
+       title, U"Fish & Chips <2>"},
+      {"other entities stay literal",
+       header + "<Orvanta><Title>&quot;A&#65;&apos;</Title></Orvanta>", title,
+       U"&quot;A&#65;&apos;"},
+      {"single-quoted declaration is UTF-8",
+       "<?xml version='1.0' encoding='UTF-8'?>\r<Orvanta><Title>Caf\xC3\xA9</Title></Orvanta>",
+       title, U"Café"},
+      {"no declaration reads Mac OS Roman", "<Orvanta><Title>Caf\x8E \xDB</Title></Orvanta>",
+       title, U"Café €"},
+      {"title default", "<Orvanta></Orvanta>", title, U"Quorvian"},
+      {"starfield switch default", "<Orvanta><Title>X</Title></Orvanta>", starfieldAuto, U"1"},
+      {"empty screen becomes custom", "<Orvanta><Title>X</Title></Orvanta>", screen, U"7"},
+      {"empty rate becomes custom", "<Orvanta><Title>X</Title></Orvanta>", frameRate, U"3"},
+      {"two-digit screen becomes custom", "<Orvanta><Screen>12</Screen></Orvanta>", screen,
+       U"7"},
+      {"preset screen kept", "<Orvanta><Screen>4</Screen></Orvanta>", screen, U"4"},
+      {"rate out of range", "<Orvanta><FrameRate>5</FrameRate></Orvanta>", frameRate, U"3"},
+      {"switch cut to capacity 1", "<Orvanta><StarfieldAuto>12</StarfieldAuto></Orvanta>",
+       starfieldAuto, U"1"},
+      {"switch junk means off", "<Orvanta><StarfieldAuto>x</StarfieldAuto></Orvanta>",
+       starfieldAuto, U"0"},
+      {"comment between elements", header + "<Orvanta><!-- <Title>No</Title> --><Title>Yes"
+                                            "</Title></Orvanta>",
+       title, U"Yes"},
+      {"comment inside a value", header + "<Orvanta><Title>ab<!--x-->cd</Title></Orvanta>",
+       title, U"ab<!-cd"},
+      {"repeated element, last wins",
+       header + "<Orvanta><Title>One</Title>\r<Title>Two</Title></Orvanta>", title, U"Two"},
+      {"other tags inside a value stay",
+       header + "<Orvanta><Title>a<Intro>b</Orvanta>c</Title></Orvanta>", title,
+       U"a<Intro>b</Orvanta>c"},
+      {"attributes hide the element",
+       header + "<Orvanta><Title lang=\"en\">X</Title></Orvanta>", title, U"Quorvian"},
+      {"unknown elements and whitespace ignored",
+       header + "<Orvanta>\r  <Other>1</Other>\n\t<Intro>I</Intro></Orvanta>", intro, U"I"},
+      {"line breaks kept", header + "<Orvanta><Intro>a\rb\r\nc</Intro></Orvanta>", intro,
+       U"a\rb\r\nc"},
+      {"invalid UTF-8 empties the value",
+       header + "<Orvanta><Title>ok\xC3</Title></Orvanta>", title, U""},
+      {"value cut to capacity",
+       header + "<Orvanta><FilmCompanyInc>0123456789abcdefghij</FilmCompanyInc></Orvanta>",
+       suffix, U"0123456789abcde"},
+      {"no root gives defaults", header + "<Title>Loose</Title>", title, U"Quorvian"},
+      {"text after a 0 byte is not read",
+       header + "<Orvanta><Intro>I</Intro></Orvanta>" + std::string(1, '\0') + "<Orvanta>",
+       intro, U"I"},
+      {"empty file", "", title, U"Quorvian"},
+  };
+  for (const auto& c : cases) {
+    ProjectValues values = readFrom(c.bytes);
+    EXPECT_EQ(failure, std::nullopt) << c.name;
+    EXPECT_EQ(allValues(values)[c.element], c.expected) << c.name;
+  }
+}
+
+TEST_F(ProjectFile, UnclosedRootOrElementIsReported) {
+  for (const std::string bytes : {"<Orvanta><Title>T</Title>", "<Orvanta><Title>T</Orvanta>"}) {
+    readFrom(bytes);
+    EXPECT_EQ(failure, "Unable to find parsable contents in file.") << bytes;
+  }
+}
+
+TEST_F(ProjectFile, MissingFileIsReported) {
+  auto values = std::make_unique<ProjectValues>();
+  EXPECT_EQ(readProjectValues(pathOf("absent.orvt"), *values), "Unable to open file for reading.");
+}
+
+TEST_F(ProjectFile, HeaderTest) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  } const cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>", true},
+      {"<?xml version='1.0' encoding='UTF-8'?>", true},
+      {"<?xml version=\"1.0\" encoding=\"MacRoman\"?>", false},
+      {"<Orvanta>", false},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?", false},  // ends before '>'
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fileHasXmlHeader(writeBytes(c.bytes)), c.utf8) << c.bytes;
+  }
+  EXPECT_FALSE(fileHasXmlHeader(pathOf("absent.orvt")));
+}
+
+TEST_F(ProjectFile, GetByteGivesZeroAtTheEnd) {
+  FILE* file = std::fopen(writeBytes("A\xFF").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(getByte(file), 'A');
+  EXPECT_EQ(getByte(file), 0xFF);
+  EXPECT_EQ(getByte(file), 0);
+  EXPECT_EQ(getByte(file), 0);
+  std::fclose(file);
+}
+
+TEST_F(ProjectFile, SaveReplacesTheOldFileAndMarksItsEncoding) {
+  const std::string path = writeBytes("old contents", "p.orvt");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(writeProjectFile(path, "new"), std::nullopt);
+  EXPECT_EQ(readBytes(path), "new");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"p.orvt"});
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 0777, 0640u);  // the replacement keeps the permissions
+  char value[64] = {};
+  const ssize_t size = getxattr(path.c_str(), "user.com.apple.TextEncoding", value, sizeof value);
+  if (size < 0 && errno == ENOTSUP) GTEST_SKIP() << "no user attributes on this file system";
+  EXPECT_EQ(std::string(value, size > 0 ? size : 0), "UTF-8;134217984");
+}
+
+TEST_F(ProjectFile, FailedWriteLeavesTheOldFileIntact) {
+  const std::string path = writeBytes("old contents", "p.orvt");
+  // A file-size limit makes the write fail part way, as a full disk would.
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Message result = writeProjectFile(path, std::string(100000, 'x'));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(result, "Unable to write the user file.");
+  EXPECT_EQ(readBytes(path), "old contents");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"p.orvt"});  // no temporary left
+}
+
+TEST_F(ProjectFile, UncreatableFileIsReported) {
+  EXPECT_EQ(writeProjectFile(pathOf("no/such/folder/p.orvt"), "x"),
+            "Unable to create the user file.");
+  EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(ProjectFile, SavingThroughALinkKeepsTheLink) {
+  const std::string target = writeBytes("old", "real.orvt");
+  const std::string link = pathOf("link.orvt");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(writeProjectFile(link, "new"), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readBytes(target), "new");
+}
+
+TEST_F(ProjectFile, LeadingTildeIsTheHomeFolder) {
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", folder.c_str(), 1);
+  EXPECT_EQ(expandTildeInPath("~/a.orvt"), folder + "/a.orvt");
+  EXPECT_EQ(expandTildeInPath("~"), folder);
+  EXPECT_EQ(expandTildeInPath("~other/a.orvt"), "~other/a.orvt");
+  EXPECT_EQ(expandTildeInPath("/x/~/a"), "/x/~/a");
+  const Message result = writeProjectFile("~/home.orvt", "saved");
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  EXPECT_EQ(result, std::nullopt);
+  EXPECT_EQ(readBytes(pathOf("home.orvt")), "saved");
+}
+
+}  // namespace
+}  // namespace project

@@ -1,0 +1,100 @@
+#include "app/render_session.h"
+
+#include "app/dialogs.h"
+#include "app/headless/headless_toolkit.h"
+#include "app/lifecycle_state.h"
+#include "app/settings_validation.h"
+#include "core/frame_image.h"
+#include "core/numeric.h"
+#include "core/preview_state.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "core/timeline.h"
+#include "core/workers.h"
+#include "stages/crawl/starfield.h"
+#include "text/cbf_font.h"
+#include "text/character_tables.h"
+#include "text/long_string.h"
+#include "text/stage_texts.h"
+#include "text/utf8.h"
+
+namespace session {
+
+namespace {
+
+void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity) {
+  text::copyTextUtf8ToLongStr(destination, source.c_str(), capacity);
+}
+
+}  // namespace
+
+Message startUp(const StartOptions& options) {
+  workers::WorkerCountOverride = options.threads;
+  if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  text::convertSpecialCaseTables();
+  if (Message m = timeline::initTimeline()) return m;
+  raster::nullRaster(true, true);
+  raster::forceRasterWholeImage(true, true);
+  // Each random picture gets its own seed: N, N + 1, N + 2 with --seed.
+  numeric::seedRandom(options.fixedSeed, options.seed);
+  starfield::generateStarfield();
+  frame::createBitmap();
+  if (Message m = cbf::loadCbfDistInfo()) return m;
+  if (Message m = cbf::loadCbfIntro()) return m;
+  if (Message m = cbf::loadCbfCrawl()) return m;
+  driver::installPassEndedWake();
+  lifecycle::DisclaimerAgreed = true;
+  preview::UserContentChanged_EverCalled = true;
+  return std::nullopt;
+}
+
+Message applyProject(const ProjectSettings& p) {
+  copyUtf8(texts::DistributorText, p.distributor, text::DistributorCapacity);
+  copyUtf8(texts::DistInfoText, p.distributorInfo, text::DistInfoCapacity);
+  copyUtf8(texts::FilmCoText, p.filmCompany, text::FilmCoCapacity);
+  copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
+  copyUtf8(texts::IntroText, p.intro, text::IntroCapacity);
+  copyUtf8(texts::TitleText, p.title, text::TitleCapacity);
+  copyUtf8(texts::CrawlText, p.crawl, text::CrawlCapacity);
+
+  const settings::SettingsCheck check =
+      settings::checkSettings(p.width, p.height, p.heightUsed, p.frameRateFps);
+  if (check.message) return check.message;
+  timeline::FramesPerSecond = check.frameRate;
+  if (check.width != frame::ImageWid || check.height != frame::ImageHei ||
+      check.heightUsed != frame::ImageHeiUsed) {
+    frame::setImageWid(check.width);
+    frame::setImageHei(check.height);
+    frame::setImageHeiUsed(check.heightUsed);
+    frame::createBitmap();
+    starfield::createSubStarRanges();
+  }
+  starfield::AutoStarfield = p.starfieldAuto == "1";
+  return std::nullopt;
+}
+
+Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
+                       const std::function<void(int32_t, int32_t)>& onFrame) {
+  toolkit::TheToolkit = &tk;
+  tk.destination = folder;
+  int32_t reported = 0;
+  tk.onStatus = [&](const std::string&) {
+    // The status shows the frame count; it also changes at the start and end.
+    if (driver::WhichPreview != 6 || driver::RenderFrame == reported) return;
+    reported = driver::RenderFrame;
+    if (onFrame) onFrame(driver::RenderFrame, timeline::RenderStage);
+  };
+  const size_t alertsBefore = tk.alerts.size();
+  driver::handleGoStopButton();
+  tk.run([] { return driver::WhichPreview == 6; });
+  tk.onStatus = nullptr;
+  if (driver::RenderCompleted) return std::nullopt;
+  if (!driver::RenderFailure.empty()) return driver::RenderFailure;
+  if (tk.alerts.size() > alertsBefore) {
+    const std::string& last = tk.alerts.back();
+    return last.substr(last.find(": ") + 2);
+  }
+  return "The render did not start.";
+}
+
+}  // namespace session

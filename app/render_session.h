@@ -1,0 +1,57 @@
+// A session without windows: the one-time start-up, a project's texts and
+// settings applied to the render globals, and a full render driven through
+// the headless toolkit. Used by `titlegen render`, `titlegen info`, the
+// benchmark and the end-to-end tests.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/message.h"
+
+class HeadlessToolkit;
+
+namespace session {
+
+// The sixteen values of a project, as UTF-8 texts the way the control
+// window shows them.
+struct ProjectSettings {
+  std::string distributor, distributorInfo, filmCompany, filmCompanyInc, intro, title, crawl;
+  std::string screen = "0", starfieldAuto = "1";
+  std::string width = "320", height = "136", heightUsed = "136";
+  std::string frameRate = "0", frameRateFps = "24";
+  std::string destination, starfield;
+};
+
+// The built-in sample project.
+ProjectSettings sampleProject();
+
+struct StartOptions {
+  bool fixedSeed = false;
+  uint32_t seed = 0;
+  int32_t threads = 0;  // 0: one worker per processor
+};
+
+// Builds the tables, fonts, starfield and frame image once. A message means
+// the program cannot go on.
+Message startUp(const StartOptions& options);
+
+// Copies the texts into the stage copies, checks the settings (the first
+// failing message is returned) and applies frame size, frame rate and
+// starfield choice.
+Message applyProject(const ProjectSettings& project);
+
+// Renders the whole sequence into the folder. onFrame is called after each
+// written frame with its number and stage. Returns the message that stopped
+// the render, none when every frame was written.
+Message renderSequence(HeadlessToolkit& toolkit, const std::string& folder,
+                       const std::function<void(int32_t frame, int32_t stage)>& onFrame);
+
+}  // namespace session
+
+namespace session {
+
+// Reads a project file into settings texts (defaults for what is missing).
+Message readProject(const std::string& path, ProjectSettings& project);
+
+}  // namespace session

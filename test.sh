@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and end-to-end tests in a
+# Release build, then the worker and crawl tests again under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install_dependencies.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITLEGEN_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target core_tests
+TSAN_OPTIONS="halt_on_error=1" ./build-tsan/core_tests \
+  --gtest_filter="Workers*:DriverTest.StoppingKeepsTheFramesWritten"

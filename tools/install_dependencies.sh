@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages titlegen needs to build and test, when missing.
+set -euo pipefail
+packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
+          libcli11-dev libfreetype-dev qt6-base-dev
+          fonts-dejavu-core fonts-open-sans fonts-roboto-unhinted fonts-noto-core)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
