@@ -23,13 +23,13 @@ CrawlBox Boxes[MaxCrawlChars + 1];
 // What the current row ranges were built for, besides the sample count.
 struct RowKey {
   double edge;
-  int32_t heiUsed, letterBox;
+  int32_t heiUsed, letterBox, wid;
   bool operator==(const RowKey&) const = default;
 };
-RowKey BuiltFor{0, -1, -1};
+RowKey BuiltFor{0, -1, -1, -1};
 
 RowKey currentKey() {
-  return {CrawlBottomEdge, frame::ImageHeiUsed, frame::ImageHeiLetterBox};
+  return {CrawlBottomEdge, frame::ImageHeiUsed, frame::ImageHeiLetterBox, frame::ImageWid};
 }
 
 // Where the next row starts after a wrap at i: after the last space of the
@@ -204,6 +204,12 @@ void buildCrawlRowArray(int32_t n) {
                                   glyphHeight - 1);
       }
     }
+  }
+  const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
+  for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
+    for (int32_t j = 0; j < t; j++) CrawlSampleX[x][j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+    for (int32_t j = 0; j < tHi; j++)
+      CrawlSampleXHi[x][j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
   }
   BuiltFor = currentKey();
   CrawlRowSubPixels.store(n, std::memory_order_release);

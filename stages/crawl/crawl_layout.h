@@ -66,6 +66,11 @@ inline int32_t CrawlRowBytes = 0;
 // the picture area (indexed from its top) use CrawlRowHi, up to 16 entries.
 inline BoxRange CrawlRow[MaxCrawlRows][4];
 inline BoxRange CrawlRowHi[CrawlHiRows][CrawlHiSampleRows];
+// Screen x of sample column j of image column x, built with the ranges:
+// CrawlSampleX for the rows of CrawlRow, CrawlSampleXHi for the top rows.
+constexpr int MaxCrawlColumns = 3840;
+inline double CrawlSampleX[MaxCrawlColumns][4];
+inline double CrawlSampleXHi[MaxCrawlColumns][CrawlHiSampleRows];
 // Sample count per axis the ranges were built for; 0: rebuild before use.
 // Reset by the main thread; set by whoever rebuilds, after the ranges.
 inline std::atomic<int32_t> CrawlRowSubPixels{0};

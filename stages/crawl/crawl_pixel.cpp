@@ -27,6 +27,11 @@ TitleCoverage titleCoverage(int32_t /*x*/, int32_t /*y*/, PixelScratch& /*scratc
   return {};
 }
 
+// Where each sample row of this worker's previous pixel found its first box:
+// the next pixel of the row starts looking there. Only a hint, checked
+// before use, so it may be stale.
+thread_local const CrawlBox* BoxHint[CrawlHiSampleRows] = {};
+
 // Brightness 0..1 of the automatic starfield at the pixel.
 double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   if (driver::StarsImageReady && starBuffer)
@@ -70,42 +75,65 @@ double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
   bool anyRow = false;
   for (int32_t k = 0; k < t; k++) anyRow |= ranges[k].first < ranges[k].end;
   if (!anyRow) return 0;
-  double xs[CrawlHiSampleRows];
-  for (int32_t j = 0; j < t; j++) xs[j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+  const double* const xs = pictureRow < CrawlHiRows ? CrawlSampleXHi[x] : CrawlSampleX[x];
 
-  double sum = 0;
+  // Coverage bytes are summed as integers; with t a power of two, as in
+  // use, that is exactly the sum of the weighted samples.
+  int32_t total = 0;
   for (int32_t k = 0; k < t; k++) {
     // The row ranges hold only sample rows on the text, each with its crawl
     // height, scale and glyph row; every box of a range holds that height.
     const BoxRange range = ranges[k];
     if (range.first >= range.end) continue;
+    const double firstXc = range.scale * xs[0], lastXc = range.scale * xs[t - 1];
+    if (lastXc < -1 || firstXc > 1) continue;
     // The boxes of the range stand side by side from left to right and the
-    // samples move rightwards: the box is searched for once, then followed,
-    // and a sample in the same glyph column as the one before reads the
-    // same coverage.
+    // samples move rightwards: the box is found once, then followed.
+    const CrawlBox* const begin = CrawlChar + range.first;
     const CrawlBox* const end = CrawlChar + range.end;
-    const CrawlBox* box = nullptr;
+    const CrawlBox*& hint = BoxHint[k];
+    const CrawlBox* box;
+    if (hint >= begin && hint < end && (hint == begin || hint[-1].right <= firstXc)) {
+      box = hint;
+      while (box < end && box->right <= firstXc) box++;
+    } else {
+      box = std::partition_point(begin, end,
+                                 [firstXc](const CrawlBox& b) { return b.right <= firstXc; });
+    }
+    hint = box;
+    if (box == end || lastXc < box->left) continue;  // all samples between boxes
+    CbfDecoderState& state = scratch.decoder[k];
+    if (firstXc >= -1 && lastXc <= 1 && box->left <= firstXc && lastXc < box->right) {
+      // All samples in one glyph: if they stay within one run of a single
+      // value, one decode serves them all.
+      const int32_t u = glyphColumn(*box, firstXc), lastU = glyphColumn(*box, lastXc);
+      const uint8_t value = cbf::cbfDecode(font, state, box->glyph, range.glyphRow, u);
+      if (u == lastU || (!state.literal && lastU < state.runStart + *state.cursor)) {
+        total += t * value;
+        continue;
+      }
+    }
+    // A sample in the same glyph column as the one before reads the same
+    // coverage.
     const CrawlBox* decoded = nullptr;
     int32_t lastColumn = -1;
     uint8_t value = 0;
     for (int32_t j = 0; j < t; j++) {
       const double xc = range.scale * xs[j];
       if (xc < -1 || xc > 1) continue;
-      if (!box)
-        box = std::partition_point(static_cast<const CrawlBox*>(CrawlChar + range.first), end,
-                                   [xc](const CrawlBox& b) { return b.right <= xc; });
       while (box < end && box->right <= xc) box++;
       if (box == end) break;
       if (xc < box->left) continue;
       const int32_t u = glyphColumn(*box, xc);
       if (box != decoded || u != lastColumn) {
-        value = cbf::cbfDecode(font, scratch.decoder[k], box->glyph, range.glyphRow, u);
+        value = cbf::cbfDecode(font, state, box->glyph, range.glyphRow, u);
         decoded = box;
         lastColumn = u;
       }
-      sum += value * weight;
+      total += value;
     }
   }
+  const double sum = total * weight;
   return sum / 255;
 }
 
