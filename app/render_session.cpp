@@ -73,6 +73,7 @@ Message applyProject(const ProjectSettings& p) {
     starfield::createSubStarRanges();
   }
   starfield::AutoStarfield = p.starfieldAuto == "1";
+  starfield::StarfieldPath = p.starfield;
   return std::nullopt;
 }
 
