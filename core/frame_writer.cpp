@@ -8,7 +8,7 @@
 
 namespace bmp {
 
-FrameWriter::FrameWriter() : thread([this] { run(); }) {}
+FrameWriter::FrameWriter() { thread = std::thread([this] { run(); }); }
 
 FrameWriter::~FrameWriter() {
   {

@@ -34,13 +34,13 @@ class FrameWriter {
 
   std::mutex mutex;
   std::condition_variable changed;
-  std::thread thread;
   bool busy = false, quitting = false;
   int fd = -1;
   std::string path;
   Message failure;
   int32_t width = 0, height = 0;
   std::vector<unsigned char> planes;  // red, green, blue, each width x height
+  std::thread thread;  // last: it starts once everything above is set up
 };
 
 // The render's writer; created on first use.

@@ -44,6 +44,16 @@ struct WorkerState {
 // Main thread only: grown at launch, before the workers start.
 std::vector<std::unique_ptr<WorkerState>> WorkerStates;
 
+// The worker threads live longer than one pass: a launch wakes them instead
+// of starting new threads, which keeps thread start-up and stack teardown
+// out of every frame. Under RenderLock: the pass number, and how many of the
+// threads take part in it (the first ActiveWorkers by index).
+// Never destroyed: pooled threads still wait on it while the program exits.
+std::condition_variable& PassStarted = *new std::condition_variable;
+uint64_t PassNumber = 0;
+int32_t ActiveWorkers = 0;
+int32_t PoolThreads = 0;  // main thread only
+
 void copyRasterRow(int32_t to[16], const int32_t from[16]) {
   std::memcpy(to, from, 16 * sizeof(int32_t));
 }
@@ -165,6 +175,22 @@ void renderingThread(WorkerState* state) {
   if (last && !KillRenderThreads.load() && PassEndedHook) PassEndedHook();
 }
 
+// One pooled thread: waits for each pass it takes part in and runs it.
+void poolThread(int32_t index) {
+  uint64_t seen = 0;
+  for (;;) {
+    WorkerState* state;
+    {
+      std::unique_lock<std::mutex> lock(RenderLock);
+      PassStarted.wait(lock, [&] { return PassNumber != seen; });
+      seen = PassNumber;
+      if (index >= ActiveWorkers) continue;
+      state = WorkerStates[index].get();
+    }
+    renderingThread(state);
+  }
+}
+
 }  // namespace
 
 int32_t processorCount() {
@@ -215,13 +241,14 @@ void launchRenderingThreads(int32_t subPixels) {
   LastRenderImageUpdateNeeded = true;
   PassesLaunched++;
   while (int32_t(WorkerStates.size()) < count) WorkerStates.push_back(std::make_unique<WorkerState>());
-  for (int32_t i = 0; i < count; i++) {
-    {
-      std::lock_guard<std::mutex> lock(RenderLock);
-      RenderThreads++;
-    }
-    std::thread(renderingThread, WorkerStates[i].get()).detach();
+  for (; PoolThreads < count; PoolThreads++) std::thread(poolThread, PoolThreads).detach();
+  {
+    std::lock_guard<std::mutex> lock(RenderLock);
+    RenderThreads += count;
+    ActiveWorkers = count;
+    PassNumber++;
   }
+  PassStarted.notify_all();
   driver::startImageUpdating();
 }
 
