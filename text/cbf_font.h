@@ -14,6 +14,7 @@
 //   literal run: count L, then L coverage bytes. Afterwards the fill value is
 //                255 if the last byte was >= 128, else 0; L = 0 inverts it.
 // Example: 0,0,0,10,200,255,255,255,255,255 is written 3, 2,10,200, 5.
+// Several rows (of one glyph or of several) may share one run data sequence.
 //
 // A loaded font is one buffer owned for the program's run; after loading its
 // header, offsets and widths are native integers in place and the handle
@@ -21,24 +22,57 @@
 // share them without locks; decoder states are per worker.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "core/message.h"
 #include "core/pixel_scratch.h"
 
 namespace cbf {
 
 using Cbf = const unsigned char*;
 
-// Set once at start-up, then unchanged.
+// The loaded files and their handles. Written once by the main thread at
+// start-up, before any worker exists; read-only (and lock-free) afterwards.
+inline std::vector<unsigned char> CrawlFontData;
+inline std::vector<unsigned char> IntroFontData;
+inline std::vector<unsigned char> DistInfoFontData;
 inline Cbf CbfCrawl = nullptr;
 inline Cbf CbfIntro = nullptr;
 inline Cbf CbfDistInfo = nullptr;
 
+// Each reads its resource file, checks, converts and repairs it and sets its
+// handle. On failure the handle is left as it was and the fatal message is
+// returned for the caller to hand to the fatal path.
+Message loadCbfCrawl();
+Message loadCbfIntro();
+Message loadCbfDistInfo();
+
+// Checks the header, the slot table and every glyph record's width and row
+// offset table, converting the integers it checks to native order in place.
+// Fails on the first damaged field, leaving the ones converted so far.
+bool correctBitmapFontEndianness(unsigned char* bytes, int64_t size);
+
+// The checks that keep the decoder inside the buffer, made on a converted
+// font: every width is 0 or more, every row's run data covers W columns
+// without leaving the file, and the font has a glyph to stand in for missing
+// ones and a slot for the placeholder character 1.
+bool checkBitmapFontRows(const unsigned char* font, int64_t size);
+
+// Gives every empty slot the glyph of its capital, or else the first glyph
+// in slot order. Needs the case tables converted (text model start-up).
+void correctBitmapFontMissingGlyphs(unsigned char* font);
+
+// The whole load of one file's bytes: conversion, row checks and repair.
+// False when the font must be rejected.
+bool prepareBitmapFont(std::vector<unsigned char>& bytes);
+
 int32_t cbfHeight(Cbf font);
-// Width of the character's glyph; a code point of N or more is first
-// replaced by the placeholder 1 in the caller's variable.
+int32_t cbfSlotCount(Cbf font);
+// Width of the character's glyph; a code point of N or more (or below 0) is
+// first replaced by the placeholder 1 in the caller's variable.
 int32_t cbfWidth(Cbf font, int32_t& codePoint);
 // Coverage 0..255 at glyph row r (0..H-1), column u (0..W-1), continuing
-// from the state where possible.
+// from the state where possible. The code point has been through cbfWidth.
 uint8_t cbfDecode(Cbf font, CbfDecoderState& state, int32_t codePoint, int32_t r, int32_t u);
 
 }  // namespace cbf

@@ -1,27 +1,26 @@
-// The crawl is not drawn yet: its layout is empty and nothing is marked, so
-// stages 16 to 22 stay black.
+// The crawl operations that report through the dialogs; everything they do
+// is in the files they call, which the tests exercise without any panel.
 #include "stages/crawl/crawl_stage.h"
 
+#include "app/dialogs.h"
 #include "stages/crawl/starfield.h"
 
 namespace crawl {
 
-Message prepareToDrawCrawlImage(unsigned char**, int32_t) { return std::nullopt; }
-double calcCrawlBottom() { return -0.004919354835; }
-void forceCrawlRowArrayCreation() {}
-void setCrawlState(int32_t, double) {}
-void forceRasterCrawl(bool, bool) {}
-void drawCrawlPixelRender(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t,
-                          PixelScratch&) {}
-void drawCrawlPixelPreview(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t,
-                           PixelScratch&) {}
+void setCrawlState(int32_t stage, double frac) {
+  dialogs::canFailApp(applyCrawlState(stage, frac));
+}
 
 }  // namespace crawl
 
 namespace starfield {
 
-void generateStarfield() {}
-void createSubStarRanges() {}
-bool loadCustomStarfield() { return true; }
+bool loadCustomStarfield() {
+  if (Message message = readCustomStarfield(StarfieldPath)) {
+    dialogs::alert(*message);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace starfield

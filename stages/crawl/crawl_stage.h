@@ -1,28 +1,23 @@
-// The crawl stage as the render driver sees it: layout, per-frame state and
-// marking, and the pixel function that composes stars, title and crawl.
+// The crawl stage as the render driver and the preview driver see it: the
+// layout, the per-frame state and marking, and the pixel functions that
+// compose stars, title and crawl.
+//
+// Order for a pass that draws crawl pixels (main thread, no worker alive):
+// prepare the layout (prepareToDrawCrawlImage) when the text or the frame
+// size changed, set the state (setCrawlState, or the four values directly
+// in a preview), mark (forceRasterCrawl), then call readyCrawlRowArray with
+// the pass's sub-pixel count right before starting the workers.
 #pragma once
 #include <cstdint>
 
-#include "core/message.h"
-#include "core/pixel_scratch.h"
+#include "stages/crawl/crawl_layout.h"
+#include "stages/crawl/crawl_pixel.h"
+#include "stages/crawl/crawl_state.h"
 
 namespace crawl {
 
-inline double TitleDist = 1;
-inline double TitleOpacity = 0;
-inline double CrawlBottomEdge = 0;
-inline double CrawlOpacity = 0;
-
-Message prepareToDrawCrawlImage(unsigned char** planes, int32_t rowBytes);
-double calcCrawlBottom();
-void forceCrawlRowArrayCreation();
+// applyCrawlState for the driver: an invalid fraction ends the program
+// through the "Fatal Error" panel.
 void setCrawlState(int32_t stage, double frac);
-void forceRasterCrawl(bool low, bool high);
-
-// Workers: the render uses the star buffer, previews draw black behind.
-void drawCrawlPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
-                          int32_t y, PixelScratch& scratch);
-void drawCrawlPixelPreview(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
-                           int32_t y, PixelScratch& scratch);
 
 }  // namespace crawl

@@ -1,0 +1,69 @@
+#include "core/resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace resources {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder of the running executable, or empty when the system won't say.
+fs::path executableFolder() {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return exe.parent_path();
+}
+
+}  // namespace
+
+std::vector<std::string> resourceFolders() {
+  if (OnlyFolders) return *OnlyFolders;
+  std::vector<std::string> folders;
+  if (const char* chosen = std::getenv("TITLEGEN_RESOURCES"); chosen && *chosen)
+    folders.push_back(chosen);
+  fs::path exeFolder = executableFolder();
+  if (!exeFolder.empty())
+    folders.push_back((exeFolder / ".." / "share" / "titlegen").lexically_normal().string());
+#ifdef TITLEGEN_INSTALL_RESOURCES
+  folders.push_back(TITLEGEN_INSTALL_RESOURCES);
+#endif
+#ifdef TITLEGEN_SOURCE_RESOURCES
+  folders.push_back(TITLEGEN_SOURCE_RESOURCES);
+#endif
+  return folders;
+}
+
+std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<unsigned char> bytes;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::vector<unsigned char>> readResource(const std::string& name,
+                                                       const std::string& type) {
+  // Resource names are ours, never paths: refuse anything that could leave
+  // the resource folders.
+  std::string fileName = name + "." + type;
+  if (name.empty() || fileName.find('/') != std::string::npos || name == "..") return std::nullopt;
+  for (const std::string& folder : resourceFolders()) {
+    fs::path path = fs::path(folder) / fileName;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) continue;
+    // The first folder that has the file decides; a copy that cannot be read
+    // is reported rather than silently replaced by another one.
+    return readWholeFile(path.string());
+  }
+  return std::nullopt;
+}
+
+}  // namespace resources

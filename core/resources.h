@@ -1,0 +1,27 @@
+// The application's resource files (bitmap fonts, images), found by name and
+// type wherever titlegen runs from: a folder named by TITLEGEN_RESOURCES, the
+// install location, or the source tree's resources/ for a build-tree run.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace resources {
+
+// When set, only these folders are searched (tests, and a command line that
+// names its own resources). Written by the main thread before start-up reads
+// any resource; workers never touch it.
+inline std::optional<std::vector<std::string>> OnlyFolders;
+
+// The folders searched, in order; the first one holding the file wins.
+std::vector<std::string> resourceFolders();
+
+// The whole file "<name>.<type>", or none when no folder has it or it
+// cannot be read.
+std::optional<std::vector<unsigned char>> readResource(const std::string& name,
+                                                       const std::string& type);
+
+// Reads a whole file; none when it is missing or unreadable.
+std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path);
+
+}  // namespace resources

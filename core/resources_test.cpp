@@ -1,0 +1,73 @@
+#include "core/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace resources {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Resources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (fs::path* folder : {&first, &second}) {
+      char pattern[] = "/tmp/resources_XXXXXX";
+      ASSERT_NE(mkdtemp(pattern), nullptr);
+      *folder = pattern;
+    }
+  }
+  void TearDown() override {
+    OnlyFolders.reset();
+    unsetenv("TITLEGEN_RESOURCES");
+    fs::remove_all(first);
+    fs::remove_all(second);
+  }
+  static void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::optional<std::string> read(const std::string& name, const std::string& type) {
+    auto bytes = readResource(name, type);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+  }
+
+  fs::path first, second;
+};
+
+TEST_F(Resources, TheFirstFolderHoldingTheFileWins) {
+  OnlyFolders = std::vector<std::string>{first.string(), second.string()};
+  writeFile(second / "Tower.bmp", "second");
+  EXPECT_EQ(read("Tower", "bmp"), "second");
+  writeFile(first / "Tower.bmp", "first");
+  EXPECT_EQ(read("Tower", "bmp"), "first");
+  EXPECT_EQ(read("Tower", "dat"), std::nullopt);  // the type is part of the name
+}
+
+TEST_F(Resources, TheEnvironmentFolderComesBeforeTheBuiltInOnes) {
+  setenv("TITLEGEN_RESOURCES", first.c_str(), 1);
+  std::vector<std::string> folders = resourceFolders();
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front(), first.string());
+  writeFile(first / "Font (Crawl).dat", "from the environment");
+  EXPECT_EQ(read("Font (Crawl)", "dat"), "from the environment");
+#ifdef TITLEGEN_SOURCE_RESOURCES
+  EXPECT_EQ(folders.back(), TITLEGEN_SOURCE_RESOURCES);
+#endif
+}
+
+TEST_F(Resources, MissingFilesFoldersAndPathLikeNamesGiveNothing) {
+  OnlyFolders = std::vector<std::string>{first.string()};
+  EXPECT_EQ(read("Searchlight Mask", "bmp"), std::nullopt);
+  fs::create_directory(first / "Folder.bmp");
+  EXPECT_EQ(read("Folder", "bmp"), std::nullopt);
+  writeFile(second / "Secret.dat", "outside");
+  EXPECT_EQ(read("../" + second.filename().string() + "/Secret", "dat"), std::nullopt);
+  EXPECT_EQ(read("", "dat"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace resources
