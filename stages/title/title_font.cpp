@@ -1,0 +1,175 @@
+// Start-up processing of the title font: the table check, the conversion of
+// its character codes, the glyph records with their edge markers, and the
+// clean-up of the typed title.
+#include "stages/title/title_font.h"
+
+#include <algorithm>
+#include <new>
+
+#include "geometry/outline_stream.h"
+#include "text/letter_case.h"
+#include "text/long_string.h"
+#include "text/mac_roman.h"
+#include "text/typographic_quotes.h"
+
+namespace title {
+
+namespace {
+
+using geometry::AutoArcMarker;
+using geometry::ControlMarker;
+using geometry::EndMarker;
+using geometry::LoopMarker;
+using geometry::PartMarker;
+
+const char* const InvalidCharacterMessage = "Invalid character found by processorTitleFont.";
+const char* const CorruptMessage = "The Title font appears to be corrupt.";
+const char* const RangeMessage = "Range-of-int4 overrun found by processorTitleFont.";
+const char* const NoGlyphsMessage = "No glyphs found in Title font.";
+const char* const DuplicateMessage =
+    "Duplicate allocation of TitleGlyph found by processorTitleFont.";
+const char* const MemoryMessage = "Memory allocation failure in processorTitleFont.";
+const char* const TooLargeMessage =
+    "One of the Title font\u2019s glyphs is too large; try increasing the size limit.";
+
+// A code's integer part must lie in -2097151 .. 2097151 (the reach of the
+// case-table notation); NaN fails the test too.
+bool codeInRange(double code) { return code > -2097152.0 && code < 2097152.0; }
+
+// First pass: checks that every glyph ends inside the table, converts each
+// code to Unicode in place and finds the number of records needed.
+Message scanGlyphs(double* font, int32_t count, int64_t& glyphCount) {
+  glyphCount = 0;
+  int32_t i = 0;
+  for (;;) {
+    if (i >= count) return CorruptMessage;
+    if (font[i] == EndMarker) return std::nullopt;
+    if (!codeInRange(font[i])) return InvalidCharacterMessage;
+    int32_t code = static_cast<int32_t>(font[i]);
+    text::convertMacCharToUnicode(code);
+    font[i] = code;
+    glyphCount = std::max<int64_t>(glyphCount, int64_t{code} + 1);
+    i++;
+    for (;;) {
+      if (i >= count) return CorruptMessage;
+      if (font[i] == EndMarker) break;
+      if (font[i] == LoopMarker && ++i >= count) return CorruptMessage;
+      if (font[i] == PartMarker && ++i >= count) return CorruptMessage;
+      if (font[i] == ControlMarker && ++i >= count) return CorruptMessage;
+      i += font[i] == AutoArcMarker ? 1 : 2;
+    }
+    i++;
+  }
+}
+
+bool closesLoop(double value) { return value == LoopMarker || value == EndMarker; }
+
+// What one outline contributes to its code point's record.
+struct OutlineFindings {
+  int32_t topLeft = -1, topRight = -1, bottomLeft = -1, bottomRight = -1;
+  double topRightX = 0, bottomRightX = 0;
+};
+
+// The edge tests for plain point P = (x, y) followed by plain point (nx, ny).
+void testEdges(double x, double y, double nx, double ny, int32_t offset, OutlineFindings& f) {
+  if (x == 0 && y == 0 && nx == 0 && ny == TitleBottomBandTop) f.bottomLeft = offset;
+  if (x == 0 && y == TitleTopBandBottom && nx == 0 && ny == TitleCapHeight) f.topLeft = offset;
+  // Right edges: the rightmost wins, the first found among equal x.
+  if (x > f.topRightX && y == TitleCapHeight && nx == x && ny == TitleTopBandBottom) {
+    f.topRightX = x;
+    f.topRight = offset;
+  }
+  if (x > f.bottomRightX && y == TitleBottomBandTop && nx == x && ny == 0) {
+    f.bottomRightX = x;
+    f.bottomRight = offset;
+  }
+}
+
+// Second pass over one glyph whose outline begins at start: widens the
+// record's bounds and records its edges. Returns the index of its end marker,
+// or -1 when the outline holds more values than the shading can copy.
+int32_t readOutline(const double* font, int32_t start, TitleGlyphRecord& record) {
+  OutlineFindings found;
+  int32_t i = start;
+  int32_t loopStart = start;
+  for (;;) {
+    if (font[i] == EndMarker) break;
+    if (font[i] == LoopMarker) loopStart = ++i;
+    if (font[i] == PartMarker) {
+      if (i == loopStart) loopStart++;
+      i++;
+    }
+    if (font[i] == AutoArcMarker) {
+      i++;
+      continue;
+    }
+    const bool control = font[i] == ControlMarker;
+    const int32_t at = control ? i + 1 : i;
+    const double x = font[at], y = font[at + 1];
+    record.width = std::max(record.width, x);
+    record.top = std::max(record.top, y);
+    record.bottom = std::min(record.bottom, y);
+    const int32_t next = at + 2;
+    if (!control) {
+      const int32_t nextRecord = closesLoop(font[next]) ? loopStart : next;
+      const double v = font[nextRecord];
+      if (v != ControlMarker && v != AutoArcMarker)
+        testEdges(x, y, font[nextRecord], font[nextRecord + 1], i - start, found);
+    }
+    i = next;
+  }
+  if (i + 1 - start > TitleOutlineMaxValues) return -1;
+  // A later definition of the same code replaces the edges it has.
+  if (found.topLeft >= 0) record.topLeftEdge = found.topLeft;
+  if (found.topRight >= 0) record.topRightEdge = found.topRight;
+  if (found.bottomLeft >= 0) record.bottomLeftEdge = found.bottomLeft;
+  if (found.bottomRight >= 0) record.bottomRightEdge = found.bottomRight;
+  return i;
+}
+
+}  // namespace
+
+Message processTitleFontTable(double* font, int32_t elementCount,
+                              std::vector<TitleGlyphRecord>& glyphs, int32_t& glyphCount) {
+  // Refuse a second build before the first pass: it would convert the
+  // already converted codes a second time.
+  if (!glyphs.empty()) return DuplicateMessage;
+  glyphCount = 0;
+  int64_t needed = 0;
+  if (Message failure = scanGlyphs(font, elementCount, needed)) return failure;
+  if (needed > TitleGlyphsMax) return RangeMessage;
+  if (needed == 0) return NoGlyphsMessage;
+  glyphCount = static_cast<int32_t>(needed);
+  try {
+    glyphs.assign(static_cast<size_t>(needed), TitleGlyphRecord{});
+  } catch (const std::bad_alloc&) {
+    return MemoryMessage;
+  }
+
+  // The records stay allocated on failure, so that a second call is refused
+  // instead of converting the codes again.
+  for (int32_t i = 0; font[i] != EndMarker;) {
+    TitleGlyphRecord& record = glyphs[static_cast<size_t>(font[i])];
+    record.start = i + 1;
+    const int32_t end = readOutline(font, record.start, record);
+    if (end < 0) return TooLargeMessage;
+    i = end + 1;
+  }
+  for (TitleGlyphRecord& record : glyphs)
+    if (record.width == 0) record.width = 54;
+  return std::nullopt;
+}
+
+Message processTitleFont() {
+  TitleGlyphs = 0;
+  return processTitleFontTable(TitleFont, TitleFont_elementCount, TitleGlyph, TitleGlyphs);
+}
+
+void prepTitleText(int32_t* text) {
+  text::straightQuotesToDirectional(text);
+  text::stripExtraSpaces(text);
+  text::forceAtLeastOneChar(text);
+  text::forceUpperCase(text);
+}
+
+}  // namespace title

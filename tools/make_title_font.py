@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Builds the title font table tables/title_font_table.cpp from the glyph
+descriptions in tools/title_font/.
+
+  make_title_font.py                 write the table
+  make_title_font.py --check         exit 1 if the committed table differs
+  make_title_font.py --sheet DIR     also draw proof sheets into DIR
+  make_title_font.py --sheet DIR --only "ABC"   proof only those characters
+
+To change a glyph: edit its function in title_font/glyphs.py (or the accent
+placement in title_font/font.py), draw proof sheets to look at it, run the
+script and commit the description and the table together. The script refuses
+to write a table that breaks the rules the title relies on (joinable bar ends
+on exactly the letters that have them, loop order, the 500-value limit).
+"""
+
+import argparse
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, 'title_font'))
+
+import font  # noqa: E402
+
+TABLE = os.path.join(HERE, '..', 'tables', 'title_font_table.cpp')
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--check', action='store_true',
+                    help='compare with the committed table instead of writing it')
+    ap.add_argument('--table', default=TABLE)
+    ap.add_argument('--sheet', metavar='DIR')
+    ap.add_argument('--only', default='')
+    args = ap.parse_args()
+
+    glyphs = font.build_font()
+    problems = font.check_font(glyphs)
+    if problems:
+        for p in problems:
+            print('title font: ' + p, file=sys.stderr)
+        return 1
+    text = font.emit_cpp(glyphs, 'tools/make_title_font.py')
+
+    if args.sheet:
+        import preview
+        os.makedirs(args.sheet, exist_ok=True)
+        chosen = [g for g in glyphs[:-1] if not args.only or g.ch in args.only]
+        for k in range(0, len(chosen), 60):
+            preview.sheet(chosen[k:k + 60], os.path.join(args.sheet, 'sheet%d.png' % (k // 60)))
+
+    if args.check:
+        try:
+            with open(args.table, encoding='utf-8') as f:
+                committed = f.read()
+        except OSError as e:
+            print('title font: cannot read %s: %s' % (args.table, e), file=sys.stderr)
+            return 1
+        if committed != text:
+            print('title font: %s is not what the generator produces; run '
+                  'tools/make_title_font.py' % args.table, file=sys.stderr)
+            return 1
+        return 0
+    with open(args.table, 'w', encoding='utf-8') as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,338 @@
+"""Outline building blocks for the title font: loops of records, shapes made
+of rectangles, polygons with rounded corners, spline curves and strokes, and
+the walk that turns records into straight edges and quadratic pieces.
+
+Glyph units: x to the right, y up, baseline 0, cap line 54, left side x = 0.
+
+A loop is a list of records:
+  ('P', x, y)  plain point (on the outline)
+  ('C', x, y)  spline control point (off the outline)
+  ('A',)       automatic arc: a rounded corner from the plain point before it
+               to the plain point after it, tangent to the edges on both sides
+"""
+
+import math
+
+ARC_FACTOR = 0.41421356
+# Gap left between the end of one rounded corner and the start of the next
+# when the two radii use up a whole edge: the two points a hair apart still
+# tell the arcs which way the edge runs.
+HAIR = 0.002
+
+
+# ---------------------------------------------------------------- geometry
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1])
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1])
+
+
+def mul(a, s):
+    return (a[0] * s, a[1] * s)
+
+
+def length(a):
+    return math.hypot(a[0], a[1])
+
+
+def unit(a):
+    d = length(a)
+    return (a[0] / d, a[1] / d)
+
+
+def lerp(a, b, t):
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+
+
+class Line:
+    """An infinite line through p in direction d, for placing stroke edges."""
+
+    def __init__(self, p, q):
+        self.p = p
+        self.d = unit(sub(q, p))
+
+    def offset(self, dist):
+        """The parallel line dist units to the left of the direction."""
+        n = (-self.d[1], self.d[0])
+        p = add(self.p, mul(n, dist))
+        return Line(p, add(p, self.d))
+
+    def at_y(self, y):
+        t = (y - self.p[1]) / self.d[1]
+        return (self.p[0] + self.d[0] * t, y)
+
+    def at_x(self, x):
+        t = (x - self.p[0]) / self.d[0]
+        return (x, self.p[1] + self.d[1] * t)
+
+    def meet(self, other):
+        det = self.d[0] * other.d[1] - self.d[1] * other.d[0]
+        w = sub(other.p, self.p)
+        t = (w[0] * other.d[1] - w[1] * other.d[0]) / det
+        return add(self.p, mul(self.d, t))
+
+
+def stroke(p, q, thickness):
+    """The two edge lines of a straight stroke whose centre line runs from p
+    to q: (left edge, right edge) as seen walking from p to q."""
+    centre = Line(p, q)
+    return centre.offset(thickness / 2), centre.offset(-thickness / 2)
+
+
+# ---------------------------------------------------------------- shapes
+
+def poly(*corners):
+    """A loop through the given corners. A corner is (x, y) for a sharp
+    corner, (x, y, r) for one rounded with radius r along both edges, or
+    (x, y, r_in, r_out) for different lengths along the incoming and the
+    outgoing edge. Radii that would overlap along an edge are shrunk to fit."""
+    cs = []
+    for c in corners:
+        if len(c) == 2:
+            cs.append((c[0], c[1], 0.0, 0.0))
+        elif len(c) == 3:
+            cs.append((c[0], c[1], c[2], c[2]))
+        else:
+            cs.append(tuple(c))
+    n = len(cs)
+    r_in = [c[2] for c in cs]
+    r_out = [c[3] for c in cs]
+    for i in range(n):
+        j = (i + 1) % n
+        edge = length(sub(cs[j][:2], cs[i][:2]))
+        room = edge - HAIR
+        if r_out[i] + r_in[j] > room:
+            scale = room / (r_out[i] + r_in[j])
+            r_out[i] *= scale
+            r_in[j] *= scale
+    loop = []
+    for i in range(n):
+        c = cs[i][:2]
+        if r_in[i] <= 0 and r_out[i] <= 0:
+            loop.append(('P', c[0], c[1]))
+            continue
+        prev = cs[(i - 1) % n][:2]
+        nxt = cs[(i + 1) % n][:2]
+        a = add(c, mul(unit(sub(prev, c)), r_in[i]))
+        b = add(c, mul(unit(sub(nxt, c)), r_out[i]))
+        loop += [('P', a[0], a[1]), ('A',), ('P', b[0], b[1])]
+    return loop
+
+
+def rect(x0, y0, x1, y1):
+    return poly((x0, y0), (x0, y1), (x1, y1), (x1, y0))
+
+
+def rrect(x0, y0, x1, y1, r, ry=None):
+    """A rectangle with all four corners rounded: r along the horizontal
+    edges and ry (default r) along the vertical ones. r may also be a list of
+    four (rx, ry) pairs for the corners bottom-left, top-left, top-right,
+    bottom-right; (0, 0) keeps a corner sharp."""
+    if isinstance(r, (int, float)):
+        ry = r if ry is None else ry
+        r = [(r, ry)] * 4
+    bl, tl, tr, br = r
+    # Walking up the left side: at bottom-left the incoming edge is the
+    # bottom (horizontal), at top-left the incoming edge is vertical.
+    return poly((x0, y0, bl[0], bl[1]), (x0, y1, tl[1], tl[0]),
+                (x1, y1, tr[0], tr[1]), (x1, y0, br[1], br[0]))
+
+
+def ellipse(cx, cy, rx, ry=None):
+    """An ellipse as eight spline control points (the tangent octagon)."""
+    ry = rx if ry is None else ry
+    k = ARC_FACTOR
+    pts = [(k, 1), (1, k), (1, -k), (k, -1), (-k, -1), (-1, -k), (-1, k), (-k, 1)]
+    return [('C', cx + rx * a, cy + ry * b) for a, b in pts]
+
+
+def spline(*points):
+    """A closed loop of spline control points: a smooth curve that touches
+    the midpoints of the control polygon's sides."""
+    return [('C', x, y) for x, y in points]
+
+
+def spline_stroke(centre, thickness):
+    """A smooth stroke of about the given thickness along a centre polyline,
+    with rounded ends: the control points run along one side and back."""
+    h = thickness / 2
+    left, right = [], []
+    n = len(centre)
+    for i in range(n):
+        a = centre[max(i - 1, 0)]
+        b = centre[min(i + 1, n - 1)]
+        d = unit(sub(b, a))
+        nrm = (-d[1], d[0])
+        left.append(add(centre[i], mul(nrm, h)))
+        right.append(add(centre[i], mul(nrm, -h)))
+    d0 = unit(sub(centre[1], centre[0]))
+    d1 = unit(sub(centre[-1], centre[-2]))
+    cap0 = add(centre[0], mul(d0, -h))
+    cap1 = add(centre[-1], mul(d1, h))
+    pts = [cap0] + left + [cap1] + right[::-1]
+    return spline(*pts)
+
+
+def moved(loop, dx, dy):
+    return [r if r[0] == 'A' else (r[0], r[1] + dx, r[2] + dy) for r in loop]
+
+
+def scaled(loop, sx, sy, cx=0.0, cy=0.0):
+    out = []
+    for r in loop:
+        if r[0] == 'A':
+            out.append(r)
+        else:
+            out.append((r[0], cx + (r[1] - cx) * sx, cy + (r[2] - cy) * sy))
+    return out
+
+
+def mirrored_x(loop, axis):
+    """Mirror about the vertical line x = axis (reverses the direction; the
+    glyph assembly puts every loop back into its proper direction)."""
+    return [r if r[0] == 'A' else (r[0], 2 * axis - r[1], r[2]) for r in loop]
+
+
+def mirrored_y(loop, axis):
+    return [r if r[0] == 'A' else (r[0], r[1], 2 * axis - r[2]) for r in loop]
+
+
+def rotated(loop, angle_deg, cx, cy):
+    a = math.radians(angle_deg)
+    c, s = math.cos(a), math.sin(a)
+    out = []
+    for r in loop:
+        if r[0] == 'A':
+            out.append(r)
+            continue
+        x, y = r[1] - cx, r[2] - cy
+        out.append((r[0], cx + x * c - y * s, cy + x * s + y * c))
+    return out
+
+
+# ---------------------------------------------------------------- pieces
+
+def auto_arc(p0, p1, p2, p3):
+    """The two quadratic pieces of a rounded corner from p1 to p2, tangent to
+    the lines p0-p1 and p2-p3."""
+    d = length(sub(p1, p0))
+    c = (p0[0] - p1[0]) / d
+    s = (p1[1] - p0[1]) / d
+
+    def rot(v):
+        return (v[0] * c - v[1] * s, v[0] * s + v[1] * c)
+
+    a = rot(sub(p2, p1))
+    b = rot(sub(p3, p1))
+    w = a[1] / (b[1] - a[1])
+    x = a[0] + (a[0] - b[0]) * w
+    q1 = add(p1, mul(sub(p1, p0), ARC_FACTOR * (-x / d)))
+    q2 = add(p2, mul(sub(p2, p3), ARC_FACTOR * w))
+    m = lerp(q1, q2, 0.5)
+    return [('Q', p1, q1, m), ('Q', m, q2, p2)]
+
+
+def pieces(loop):
+    """The loop's straight edges ('L', a, b) and quadratic pieces
+    ('Q', p0, p1, p2), in stored order."""
+    n = len(loop)
+    out = []
+    for i, r in enumerate(loop):
+        nxt = loop[(i + 1) % n]
+        if r[0] == 'A':
+            continue
+        cur = (r[1], r[2])
+        if r[0] == 'P':
+            if nxt[0] == 'P':
+                out.append(('L', cur, (nxt[1], nxt[2])))
+            elif nxt[0] == 'A':
+                p0 = loop[(i - 1) % n]
+                p2 = loop[(i + 2) % n]
+                p3 = loop[(i + 3) % n]
+                out += auto_arc((p0[1], p0[2]), cur, (p2[1], p2[2]), (p3[1], p3[2]))
+            continue
+        prev = loop[(i - 1) % n]
+        start = (prev[1], prev[2]) if prev[0] == 'P' else lerp((prev[1], prev[2]), cur, 0.5)
+        end = (nxt[1], nxt[2]) if nxt[0] == 'P' else lerp(cur, (nxt[1], nxt[2]), 0.5)
+        out.append(('Q', start, cur, end))
+    return out
+
+
+def flatten(loop, steps=12):
+    """The loop as a closed polyline."""
+    pts = []
+    for pc in pieces(loop):
+        if pc[0] == 'L':
+            pts.append(pc[1])
+        else:
+            _, a, b, c = pc
+            for k in range(steps):
+                t = k / steps
+                pts.append(lerp(lerp(a, b, t), lerp(b, c, t), t))
+    return pts
+
+
+def signed_area(poly_pts):
+    s = 0.0
+    n = len(poly_pts)
+    for i in range(n):
+        x0, y0 = poly_pts[i]
+        x1, y1 = poly_pts[(i + 1) % n]
+        s += x0 * y1 - x1 * y0
+    return s / 2
+
+
+def point_in(poly_pts, x, y):
+    inside = False
+    n = len(poly_pts)
+    for i in range(n):
+        x0, y0 = poly_pts[i]
+        x1, y1 = poly_pts[(i + 1) % n]
+        if (y0 < y <= y1) or (y1 < y <= y0):
+            xc = (y - y0) / (y1 - y0) * (x1 - x0) + x0
+            if xc < x:
+                inside = not inside
+    return inside
+
+
+def inset_point(p, a, c, d):
+    """Moves p inwards by d given its neighbours a and c (either may be None
+    for an automatic arc), the way the black core of a letter is built."""
+    if a is None and c is None:
+        return p
+    if a is None:
+        a = sub(mul(p, 2), c)
+    if c is None:
+        c = sub(mul(p, 2), a)
+    la, lc = length(sub(p, a)), length(sub(c, p))
+    if la == 0 or lc == 0:
+        return p
+    n = mul((p[1] - a[1], -(p[0] - a[0])), d / la)
+    m = mul((c[1] - p[1], -(c[0] - p[0])), d / lc)
+    pn, pm = add(p, n), add(p, m)
+    if abs(pn[0] - pm[0]) < 1e-12 and abs(pn[1] - pm[1]) < 1e-12:
+        return pn
+    l1 = Line(add(a, n), pn)
+    l2 = Line(pm, add(c, m))
+    det = l1.d[0] * l2.d[1] - l1.d[1] * l2.d[0]
+    if abs(det) < 1e-12:
+        return p
+    return l1.meet(l2)
+
+
+def core_loop(loop, d=2.3):
+    n = len(loop)
+    out = []
+    for i, r in enumerate(loop):
+        if r[0] == 'A':
+            out.append(r)
+            continue
+        pr, nx = loop[(i - 1) % n], loop[(i + 1) % n]
+        a = None if pr[0] == 'A' else (pr[1], pr[2])
+        c = None if nx[0] == 'A' else (nx[1], nx[2])
+        q = inset_point((r[1], r[2]), a, c, d)
+        out.append((r[0], q[0], q[1]))
+    return out
