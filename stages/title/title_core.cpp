@@ -41,7 +41,7 @@ int32_t constructTitleGlyphBlackCore(const double* outline, double* buffer) {
   int32_t i = 0;
   int32_t loopStart = skipLoopMarkers(outline, 0);
   // A record is copied only if the end marker still fits after it.
-  while (outline[i] != EndMarker && i + recordLength(outline, i) < MaxOutlineValues) {
+  while (outline[i] != EndMarker && i + recordLength(outline, i) < TitleOutlineMaxValues) {
     const double value = outline[i];
     if (value == LoopMarker || value == SectionMarker || value == PartMarker) {
       buffer[i] = value;

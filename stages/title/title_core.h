@@ -6,10 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "stages/title/title_font.h"
+
 namespace title {
 
 constexpr double CoreInset = 2.3;       // glyph units
-constexpr int32_t MaxOutlineValues = 500;  // values of one outline, end marker included
 
 // Moves the point (x, y) by inset into the outline, given the points before
 // (a) and after (c) it; an automatic arc neighbour is passed as isArc and
@@ -19,7 +20,7 @@ constexpr int32_t MaxOutlineValues = 500;  // values of one outline, end marker 
 void findBevelInsetPoint(double& x, double& y, double ax, double ay, bool aIsArc, double cx,
                          double cy, bool cIsArc, double inset);
 
-// Writes the core of outline into buffer (room for MaxOutlineValues values):
+// Writes the core of outline into buffer (room for TitleOutlineMaxValues values):
 // markers and automatic arcs as they are, every point (control points too)
 // inset by CoreInset from its neighbours in the original outline. Returns
 // the number of values written, the end marker included. An outline longer

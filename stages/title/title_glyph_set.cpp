@@ -2,6 +2,9 @@
 
 namespace title {
 
-TitleGlyphSet builtInTitleGlyphs() { return {}; }
+TitleGlyphSet builtInTitleGlyphs() {
+  if (TitleGlyphs <= 0 || TitleGlyph.size() < size_t(TitleGlyphs)) return {};
+  return {TitleFont, TitleGlyph.data(), TitleGlyphs};
+}
 
 }  // namespace title

@@ -5,21 +5,9 @@
 #pragma once
 #include <cstdint>
 
-namespace title {
+#include "stages/title/title_font.h"
 
-// One character's glyph. Outline coordinates are glyph units: baseline
-// y = 0, cap line y = 54, left side x = 0. Edge offsets count from start and
-// name the plain point that begins the edge, or -1 for none.
-struct TitleGlyphRecord {
-  double width = 54;   // greatest x, 54 for a glyph that has none
-  double top = 54;     // greatest y, at least 54
-  double bottom = 0;   // smallest y, at most 0
-  int32_t start = 1;   // index of the glyph's first outline value
-  int32_t topLeftEdge = -1;
-  int32_t topRightEdge = -1;
-  int32_t bottomLeftEdge = -1;
-  int32_t bottomRightEdge = -1;
-};
+namespace title {
 
 struct TitleGlyphSet {
   const double* font = nullptr;             // the outline values
@@ -30,7 +18,8 @@ struct TitleGlyphSet {
   const double* outline(int32_t code) const { return font + glyph[code].start; }
 };
 
-// The processed built-in font; empty (glyphs 0) until it has been processed.
+// The processed built-in font (TitleFont, TitleGlyph); empty (glyphs 0)
+// until processTitleFont has run.
 TitleGlyphSet builtInTitleGlyphs();
 
 }  // namespace title

@@ -12,7 +12,7 @@ namespace title {
 
 namespace {
 
-double CoreCache[MaxTitleChars][MaxOutlineValues];
+double CoreCache[MaxTitleChars][TitleOutlineMaxValues];
 
 int32_t titleSampleCount() {
   const int32_t n = raster::RasterSubPixels_Title;
@@ -31,7 +31,7 @@ void cacheTitleCores() {
 void buildTitleNodeRows(int32_t y, PixelScratch& scratch) {
   const int32_t n = titleSampleCount();
   const double dist = crawl::TitleDist;
-  double core[MaxOutlineValues];
+  double core[TitleOutlineMaxValues];
   for (int32_t b = 0; b < n; b++) {
     NodeRow& row = scratch.nodes[b];
     row.count = 0;

@@ -30,7 +30,7 @@ class TestTitleFont {
  public:
   TestTitleFont() {
     values_.push_back(0);  // code 0, so that the box outline starts at 1
-    records_.resize(ARing + 1);
+    records_.resize(ARing + 1, noGlyph());
     add(Box, {0, 0, 0, 54, 54, 54, 54, 0});
     add(Space, {0, 0, 20, 0});
     add(Dot, {P, C, 4.94974746, 7, C, 7, 4.94974746, C, 7, 2.05025254, C, 4.94974746, 0, C,
@@ -61,7 +61,7 @@ class TestTitleFont {
 
   // A glyph of its own for code, replacing the fixture's.
   void add(int32_t code, const std::vector<double>& outline, Edges edges = {}) {
-    if (code >= int32_t(records_.size())) records_.resize(code + 1);
+    if (code >= int32_t(records_.size())) records_.resize(code + 1, noGlyph());
     TitleGlyphRecord& r = records_[code];
     r = TitleGlyphRecord{};
     r.width = 0;
@@ -96,6 +96,13 @@ class TestTitleFont {
   static constexpr int32_t CombTeeth = 50;
 
  private:
+  // The record of a code without a glyph: the 54-wide box.
+  static TitleGlyphRecord noGlyph() {
+    TitleGlyphRecord r;
+    r.width = 54;
+    return r;
+  }
+
   static std::vector<double> aOutline() {
     return {0,     0,    15.9, 54, 44.5, 54, 60.4, 0,    40.07, 0, 38.15, 8.25, 22.25,
             8.25,  20.33, 0,   L,  26.7, 22.9, 33.7, 22.9, 30.2,  34.1};
