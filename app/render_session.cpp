@@ -12,6 +12,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "text/cbf_font.h"
 #include "text/character_tables.h"
 #include "text/long_string.h"
 #include "text/stage_texts.h"
@@ -38,6 +39,9 @@ Message startUp(const StartOptions& options) {
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
   frame::createBitmap();
+  if (Message m = cbf::loadCbfDistInfo()) return m;
+  if (Message m = cbf::loadCbfIntro()) return m;
+  if (Message m = cbf::loadCbfCrawl()) return m;
   driver::installPassEndedWake();
   lifecycle::DisclaimerAgreed = true;
   preview::UserContentChanged_EverCalled = true;
@@ -73,8 +77,12 @@ Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
                        const std::function<void(int32_t, int32_t)>& onFrame) {
   toolkit::TheToolkit = &tk;
   tk.destination = folder;
+  int32_t reported = 0;
   tk.onStatus = [&](const std::string&) {
-    if (driver::WhichPreview == 6 && onFrame) onFrame(driver::RenderFrame, timeline::RenderStage);
+    // The status shows the frame count; it also changes at the start and end.
+    if (driver::WhichPreview != 6 || driver::RenderFrame == reported) return;
+    reported = driver::RenderFrame;
+    if (onFrame) onFrame(driver::RenderFrame, timeline::RenderStage);
   };
   const size_t alertsBefore = tk.alerts.size();
   driver::handleGoStopButton();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,30 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
   return true;
 }
 
+// One image row as BMP pixels (blue, green, red). Four pixels at a time go
+// out as three 32-bit words, which the compiler keeps in registers.
+static_assert(std::endian::native == std::endian::little, "the words are packed little-endian");
+void interleaveRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                   const unsigned char* blue, int32_t width) {
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4, out += 12) {
+    const uint32_t w0 = uint32_t(blue[x]) | uint32_t(green[x]) << 8 | uint32_t(red[x]) << 16 |
+                        uint32_t(blue[x + 1]) << 24;
+    const uint32_t w1 = uint32_t(green[x + 1]) | uint32_t(red[x + 1]) << 8 |
+                        uint32_t(blue[x + 2]) << 16 | uint32_t(green[x + 2]) << 24;
+    const uint32_t w2 = uint32_t(red[x + 2]) | uint32_t(blue[x + 3]) << 8 |
+                        uint32_t(green[x + 3]) << 16 | uint32_t(red[x + 3]) << 24;
+    std::memcpy(out, &w0, 4);
+    std::memcpy(out + 4, &w1, 4);
+    std::memcpy(out + 8, &w2, 4);
+  }
+  for (; x < width; x++, out += 3) {
+    out[0] = blue[x];
+    out[1] = green[x];
+    out[2] = red[x];
+  }
+}
+
 }  // namespace
 
 std::string frameFileName(uint32_t frame) {
@@ -48,26 +73,30 @@ std::string expandTilde(const std::string& path) {
   return std::string(home ? home : "") + path.substr(1);
 }
 
-Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
+Message createBmpFile(const std::string& folder, uint32_t frame, int& fd, std::string& path) {
   const std::string dir = expandTilde(folder);
   struct stat info;
   if (::stat(dir.c_str(), &info) != 0) return "The destination folder does not exist.";
+  path = dir + "/" + frameFileName(frame);
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return "Unable to create file.";
+  return std::nullopt;
+}
 
-  const int32_t width = frame::ImageWid, height = frame::ImageHei;
+Message writeBmpPixels(int fd, const std::string& path, const unsigned char* const planes[3],
+                       int32_t rowStride, int32_t width, int32_t height) {
   const size_t rowBytes = 4 * ((3 * size_t(width) + 3) / 4);
-  // One block reused for every frame; it grows only when the frame widens.
-  static std::vector<unsigned char> block;
+  // One block per thread, reused for every frame; it grows only when the
+  // frame widens.
+  thread_local std::vector<unsigned char> block;
   if (block.size() < rowBytes * RowsPerWrite) {
     try {
       block.assign(rowBytes * RowsPerWrite, 0);
     } catch (const std::bad_alloc&) {
+      ::close(fd);
       return "Unable to allocate NSData object when writing file.";
     }
   }
-
-  const std::string path = dir + "/" + frameFileName(frame);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return "Unable to create file.";
 
   unsigned char header[54] = {};
   header[0] = 'B';
@@ -81,18 +110,14 @@ Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
   header[28] = 24;
   bool ok = writeAll(fd, header, sizeof header);
 
-  const unsigned char* red = frame::Planes[0];
-  const unsigned char* green = frame::Planes[1];
-  const unsigned char* blue = frame::Planes[2];
+  const unsigned char* red = planes[0];
+  const unsigned char* green = planes[1];
+  const unsigned char* blue = planes[2];
   int inBlock = 0;
   for (int32_t y = height - 1; ok && y >= 0; y--) {
     unsigned char* out = block.data() + rowBytes * inBlock;
-    const size_t offset = size_t(y) * frame::PreviewRowBytes;
-    for (int32_t x = 0; x < width; x++) {
-      out[3 * x] = blue[offset + x];
-      out[3 * x + 1] = green[offset + x];
-      out[3 * x + 2] = red[offset + x];
-    }
+    const size_t offset = size_t(y) * rowStride;
+    interleaveRow(out, red + offset, green + offset, blue + offset, width);
     std::memset(out + 3 * size_t(width), 0, rowBytes - 3 * size_t(width));
     if (++inBlock == RowsPerWrite || y == 0) {
       ok = writeAll(fd, block.data(), rowBytes * inBlock);
@@ -102,6 +127,15 @@ Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
   if (::close(fd) != 0) ok = false;
   if (!ok) return "Unable to write file. " + path;
   return std::nullopt;
+}
+
+Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
+  int fd = -1;
+  std::string path;
+  if (Message m = createBmpFile(folder, frame, fd, path)) return m;
+  const unsigned char* const planes[3] = {frame::Planes[0], frame::Planes[1], frame::Planes[2]};
+  return writeBmpPixels(fd, path, planes, frame::PreviewRowBytes, frame::ImageWid,
+                        frame::ImageHei);
 }
 
 }  // namespace bmp

@@ -21,4 +21,11 @@ std::string expandTilde(const std::string& path);
 // Every write and the close are checked; a failure returns its message.
 Message createAndWriteBmpFile(const std::string& folder, uint32_t frame);
 
+// The two halves of that, for writing on another thread: the file is created
+// (and the folder checked) first; then the pixels, given as three unpadded
+// planes, are written and the file is closed. writeBmpPixels closes fd in any case.
+Message createBmpFile(const std::string& folder, uint32_t frame, int& fd, std::string& path);
+Message writeBmpPixels(int fd, const std::string& path, const unsigned char* const planes[3],
+                       int32_t rowStride, int32_t width, int32_t height);
+
 }  // namespace bmp

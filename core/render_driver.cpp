@@ -6,7 +6,7 @@
 #include "app/dialogs.h"
 #include "app/lifecycle_state.h"
 #include "app/toolkit.h"
-#include "core/bmp_writer.h"
+#include "core/frame_writer.h"
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "core/timeline.h"
@@ -226,14 +226,18 @@ void stageFrame(int32_t stage) {
   }
 }
 
+void failRender(const std::string& message) {
+  RenderFailure = message;
+  dialogs::alert(message);
+  stopRender();
+}
+
 // The frame step: all workers of the pass have finished.
 void frameStep() {
   if (runOneTimePass()) return;
 
-  if (Message failure = bmp::createAndWriteBmpFile(ui().destinationText(), RenderFrame)) {
-    RenderFailure = *failure;
-    dialogs::alert(*failure);
-    stopRender();
+  if (Message failure = bmp::frameWriter().write(ui().destinationText(), RenderFrame)) {
+    failRender(*failure);
     return;
   }
   RenderFrame++;
@@ -244,6 +248,11 @@ void frameStep() {
   if (timeline::MovieTime >= timeline::StageTimeNext) {
     timeline::RenderStage++;
     if (timeline::RenderStage == 23) {
+      // Complete only once the last file is closed.
+      if (Message failure = bmp::frameWriter().finish()) {
+        failRender(*failure);
+        return;
+      }
       RenderCompleted = true;
       stopRender();
       ui().beep();
@@ -357,6 +366,13 @@ bool abortRender() {
 
 void stopRender() {
   workers::killRenderingThreads();
+  // The frame in flight is finished, so every file written is whole; a
+  // failure in it still stops the render with its message.
+  if (Message failure = bmp::frameWriter().finish()) {
+    if (RenderFailure.empty()) RenderFailure = *failure;
+    RenderCompleted = false;
+    dialogs::alert(*failure);
+  }
   WhichPreview = 0;
   ui().setGoButtonTitle("Go");
   ui().enableControls(true);

@@ -15,6 +15,8 @@
 #include "core/raster.h"
 #include "core/timeline.h"
 #include "core/workers.h"
+#include "text/cbf_font.h"
+#include "text/character_tables.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ class DriverTest : public ::testing::Test {
     frame::setImageHei(136);
     frame::setImageHeiUsed(136);
     frame::createBitmap();
+    // As start-up does: the intro and crawl stages draw with these fonts.
+    text::convertSpecialCaseTables();
+    ASSERT_EQ(cbf::loadCbfIntro(), std::nullopt);
+    ASSERT_EQ(cbf::loadCbfCrawl(), std::nullopt);
     timeline::FramesPerSecond = 6;  // the slowest valid rate keeps renders short
     driver::installPassEndedWake();
     dir = fs::temp_directory_path() / ("titlegen_driver_" + std::to_string(::getpid()));
@@ -134,6 +140,19 @@ TEST_F(DriverTest, AMissingDestinationStopsBeforeTheFirstFrame) {
   EXPECT_EQ(tk.alerts.back(), "Alert: The destination folder does not exist.");
   EXPECT_EQ(driver::RenderFrame, 0);
   EXPECT_EQ(filesWritten(), 0u);
+}
+
+TEST_F(DriverTest, AFailedWriteStopsTheRenderWithItsMessage) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  fs::create_symlink("/dev/full", dir / "Frame0000000003.bmp");  // every write fails
+  render();
+  EXPECT_FALSE(driver::RenderCompleted);
+  EXPECT_EQ(driver::RenderFailure.rfind("Unable to write file.", 0), 0u) << driver::RenderFailure;
+  EXPECT_EQ(tk.alerts.back().rfind("Alert: Unable to write file.", 0), 0u);
+  EXPECT_EQ(tk.status, "Idle");
+  for (const char* name : {"Frame0000000000.bmp", "Frame0000000002.bmp"})
+    EXPECT_EQ(fs::file_size(dir / name), 130614u) << name;
+  EXPECT_LE(filesWritten(), 5u);
 }
 
 TEST_F(DriverTest, DesktopDestinationsAreRefused) {

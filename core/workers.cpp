@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/lifecycle_state.h"
@@ -25,12 +26,22 @@ namespace {
 std::condition_variable WorkerEnded;
 
 // Everything one worker owns; about 190 KB, so it lives on the heap rather
-// than on a thread stack of unknown size. Allocated once per worker start,
-// never while drawing.
+// than on a thread stack of unknown size. One per worker slot, allocated the
+// first time the slot is used and kept, so a pass costs no allocation.
 struct WorkerState {
   RowBuffer buffers[BatchRows];
   PixelScratch scratch;
+
+  // A worker starts with black row buffers and no decoder position.
+  void reset() {
+    for (RowBuffer& b : buffers) std::memset(b.rgb, 0, sizeof b.rgb);
+    for (CbfDecoderState& d : scratch.decoder) d = CbfDecoderState();
+    scratch.rowFlag = 0;
+  }
 };
+
+// Main thread only: grown at launch, before the workers start.
+std::vector<std::unique_ptr<WorkerState>> WorkerStates;
 
 void copyRasterRow(int32_t to[16], const int32_t from[16]) {
   std::memcpy(to, from, 16 * sizeof(int32_t));
@@ -73,8 +84,8 @@ void handBack(RowBuffer* buffers, int n, int r, int k, int32_t x, int layer) {
   for (int i = 0; i < n; i++) copyRasterRow(raster::Raster[buffers[i].row], buffers[i].raster);
 }
 
-void renderingThread() {
-  auto state = std::make_unique<WorkerState>();  // zeroed: fresh row buffers are black
+void renderingThread(WorkerState* state) {
+  state->reset();
   RowBuffer* buffers = state->buffers;
   PixelScratch& scratch = state->scratch;
   const int layer = raster::RasterLoHi;
@@ -200,12 +211,13 @@ void launchRenderingThreads(int32_t subPixels) {
   KillRenderThreads = false;
   LastRenderImageUpdateNeeded = true;
   PassesLaunched++;
+  while (int32_t(WorkerStates.size()) < count) WorkerStates.push_back(std::make_unique<WorkerState>());
   for (int32_t i = 0; i < count; i++) {
     {
       std::lock_guard<std::mutex> lock(RenderLock);
       RenderThreads++;
     }
-    std::thread(renderingThread).detach();
+    std::thread(renderingThread, WorkerStates[i].get()).detach();
   }
   driver::startImageUpdating();
 }

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   CLI::App* renderCommand = app.add_subcommand(
       "render", "Render the whole sequence without windows (no display needed).");
   renderCommand->add_option("project", render.project,
-                            "Project file (.orvt); without one the built-in sample is used")
-      ->check(CLI::ExistingFile);
+                            "Project file (.orvt); without one the built-in sample is used");
+
   renderCommand->add_option("--out,-o", render.out,
                             "Folder for the frame files (default: the project's destination)");
   renderCommand->add_option("--threads,-j", render.threads,
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
   CLI::App* infoCommand = app.add_subcommand(
       "info", "Print a project's texts and settings and the timeline they give.");
   infoCommand->add_option("project", info.project,
-                          "Project file (.orvt); without one the built-in sample is used")
-      ->check(CLI::ExistingFile);
+                          "Project file (.orvt); without one the built-in sample is used");
+
   infoCommand->add_flag("--json", info.json, "Print as JSON");
 
   CLI11_PARSE(app, argc, argv);

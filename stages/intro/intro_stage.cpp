@@ -1,11 +1,89 @@
-// The intro is not drawn yet: stages 12 to 14 stay black.
 #include "stages/intro/intro_stage.h"
+
+#include <algorithm>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "text/long_string.h"
+#include "text/stage_texts.h"
+#include "text/typographic_quotes.h"
 
 namespace intro {
 
-Message prepareToDrawIntroImage(unsigned char**, int32_t) { return std::nullopt; }
-void forceRasterIntro(bool, bool) {}
-void drawIntroPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t,
-                    PixelScratch&) {}
+Message prepareToDrawIntroImage(unsigned char** planes, int32_t rowBytes) {
+  if (!cbf::CbfIntro) return "prepareToDrawIntroImage called with nil CbfIntro.";
+  text::straightQuotesToDirectional(texts::IntroText);
+  // The intro field is a multi-line view: whatever line breaks it brings
+  // become single CRs, which the layout honours.
+  text::fixReturnAndNewlineChars(texts::IntroText);
+  frame::PreviewRgb = planes;
+  frame::PreviewRowBytes = rowBytes;
+  layOutIntroText(cbf::CbfIntro, texts::IntroText);
+  return std::nullopt;
+}
+
+void forceRasterIntro(bool low, bool high) {
+  if (IntroChars == 0) return;
+  const IntroBox& first = IntroChar[0];
+  double right = first.left;
+  for (int32_t k = 0; k < IntroChars; ++k) right = std::max(right, IntroChar[k].right);
+  const int32_t left = int32_t(frame::screenToPixelX(first.left)) - 1;
+  const int32_t top = int32_t(frame::screenToPixelY(first.top)) - 1;
+  const int32_t rightColumn = int32_t(frame::screenToPixelX(right)) + 2;
+  const int32_t endRow = int32_t(frame::screenToPixelY(IntroChar[IntroChars - 1].bottom)) + 2;
+  raster::forceRasterRect(low, high, left, top, rightColumn, endRow);
+}
+
+namespace {
+
+// The boxes of the line that sample height ys passes through, as the range
+// [first, end); empty when it passes through none. A line's boxes follow
+// each other in text order and share their top and bottom.
+void lineAt(double ys, int32_t& first, int32_t& end) {
+  first = 0;
+  while (first < IntroChars && !(IntroChar[first].bottom <= ys && ys < IntroChar[first].top)) ++first;
+  end = first;
+  while (end < IntroChars && IntroChar[end].top == IntroChar[first].top) ++end;
+}
+
+}  // namespace
+
+void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                    PixelScratch& scratch) {
+  const cbf::Cbf font = cbf::CbfIntro;
+  if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed || !font) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const int32_t samples = std::clamp(raster::RasterSubPixels, 1, MaxSampleRows);
+  const int32_t height = cbf::cbfHeight(font);
+  const double weight = 1.0 / (255.0 * samples * samples);
+  double sum = 0;
+  for (int32_t i = 0; i < samples; ++i) {
+    const double ys = frame::pixelToScreenY(y + (i + 0.5) / samples);
+    int32_t first, end;
+    lineAt(ys, first, end);
+    // Samples move rightwards, and so do the boxes of a line.
+    int32_t k = first;
+    for (int32_t j = 0; j < samples && k < end; ++j) {
+      const double xs = frame::pixelToScreenX(x + (j + 0.5) / samples);
+      while (k < end && IntroChar[k].right <= xs) ++k;
+      if (k == end) break;
+      const IntroBox& box = IntroChar[k];
+      if (xs < box.left) continue;
+      int32_t c = texts::IntroText[k];
+      const int32_t width = cbf::cbfWidth(font, c);
+      const int32_t u =
+          std::min(int32_t(width * (xs - box.left) / (box.right - box.left)), width - 1);
+      // A sample exactly on the lower edge gives row H: the last row.
+      const int32_t row =
+          std::min(int32_t(height * (box.top - ys) / (box.top - box.bottom)), height - 1);
+      sum += cbf::cbfDecode(font, scratch.decoder[i], c, row, u) * weight;
+    }
+  }
+  *r = static_cast<unsigned char>(int32_t(IntroRed * sum + 0.5));
+  *g = static_cast<unsigned char>(int32_t(IntroGreen * sum + 0.5));
+  *b = static_cast<unsigned char>(int32_t(IntroBlue * sum + 0.5));
+}
 
 }  // namespace intro

@@ -1,0 +1,49 @@
+// Writes frame files on a thread of its own, so the workers draw the next
+// frame while the last one goes to disk. The frame file is created on the
+// caller's thread (a missing folder or an uncreatable file is reported at
+// once); the pixels are copied, and converted and written behind the caller's
+// back. A write or close that fails is reported by the next call, so no
+// failure is ever passed over.
+//
+// Main thread only; one frame is in flight at a time.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/message.h"
+
+namespace bmp {
+
+class FrameWriter {
+ public:
+  FrameWriter();
+  ~FrameWriter();
+
+  // Waits for the frame in flight; returns its failure, or else creates the
+  // new frame's file, takes a copy of the frame image and starts writing it.
+  Message write(const std::string& folder, uint32_t frame);
+  // Waits until the frame in flight is on disk; returns its failure, if any.
+  Message finish();
+
+ private:
+  void run();
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread thread;
+  bool busy = false, quitting = false;
+  int fd = -1;
+  std::string path;
+  Message failure;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> planes;  // red, green, blue, each width x height
+};
+
+// The render's writer; created on first use.
+FrameWriter& frameWriter();
+
+}  // namespace bmp

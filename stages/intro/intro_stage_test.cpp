@@ -1,0 +1,269 @@
+#include "stages/intro/intro_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "core/resources.h"
+#include "text/cbf_writer.h"
+#include "text/character_tables.h"
+#include "text/stage_texts.h"
+
+namespace intro {
+namespace {
+
+constexpr int32_t FontHeight = 10;
+constexpr double LetterWidth = 5 * IntroLineHeight / FontHeight;  // 0.07145
+
+// Letters 5 columns of full ink, '~' 5 columns of half ink, a space of 3
+// blank columns, 'W' 80 columns (wider than a line), the typographic single
+// quotes, and the placeholder as a copy of '?'.
+std::vector<unsigned char> craftedFont() {
+  auto glyph = [](int32_t width, uint8_t ink) {
+    return cbf::CbfGlyph{width, std::vector<uint8_t>(size_t(width) * FontHeight, ink)};
+  };
+  std::vector<std::optional<cbf::CbfGlyph>> slots(0x2020);
+  for (int32_t c = 'a'; c <= 'z'; ++c) slots[c] = glyph(5, 255);
+  slots['?'] = slots[1] = glyph(5, 255);
+  slots['~'] = glyph(5, 128);
+  slots[' '] = glyph(3, 0);
+  slots['W'] = glyph(80, 255);
+  slots[0x2018] = slots[0x2019] = glyph(5, 255);
+  std::optional<std::vector<unsigned char>> file = cbf::writeCbf(FontHeight, slots);
+  EXPECT_TRUE(file && cbf::prepareBitmapFont(*file));
+  return *file;
+}
+
+class IntroStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text::convertSpecialCaseTables();
+    font = craftedFont();
+    savedFont = cbf::CbfIntro;
+    cbf::CbfIntro = font.data();
+    frame::ImageWid = 320;
+    frame::ImageHei = 136;
+    frame::setImageHeiUsed(136);
+    raster::RasterSubPixels = 1;
+    raster::nullRaster(true, true);
+  }
+  void TearDown() override { cbf::CbfIntro = savedFont; }
+
+  static void setText(const std::u32string& s) {
+    ASSERT_LE(s.size(), size_t(text::IntroCapacity));
+    for (size_t k = 0; k <= s.size(); ++k) texts::IntroText[k] = k < s.size() ? int32_t(s[k]) : 0;
+  }
+  static void layOut(const std::u32string& s) {
+    setText(s);
+    ASSERT_EQ(prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes), std::nullopt);
+  }
+
+  struct Colour {
+    int r, g, b;
+    bool operator==(const Colour&) const = default;
+  };
+  static Colour pixel(int32_t x, int32_t y, PixelScratch& scratch) {
+    unsigned char r = 1, g = 1, b = 1;
+    drawIntroPixel(&r, &g, &b, x, y, scratch);
+    return {r, g, b};
+  }
+  // The pixel whose centre is nearest to screen point (sx, sy).
+  static Colour pixelAt(double sx, double sy) {
+    PixelScratch scratch;
+    const int32_t x = int32_t(std::floor(frame::screenToPixelX(sx)));
+    const int32_t y =
+        int32_t(std::floor((0.5 - sy) * frame::ImageHeiUsed + frame::ImageHeiLetterBox));
+    return pixel(x, y, scratch);
+  }
+  static Colour centreOf(int32_t k) {
+    const IntroBox& box = IntroChar[k];
+    return pixelAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  }
+
+  std::vector<unsigned char> font;
+  cbf::Cbf savedFont = nullptr;
+};
+
+TEST_F(IntroStage, WithoutTheFontPreparingFails) {
+  cbf::CbfIntro = nullptr;
+  setText(U"abc");
+  EXPECT_EQ(prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes),
+            Message("prepareToDrawIntroImage called with nil CbfIntro."));
+}
+
+TEST_F(IntroStage, AnEmptyIntroHasNoBoxesMarksNothingAndDrawsBlack) {
+  layOut(U"abc");
+  layOut(U"");
+  EXPECT_EQ(IntroChars, 0);
+  forceRasterIntro(true, true);
+  EXPECT_EQ(raster::countMarked(0), 0);
+  EXPECT_EQ(raster::countMarked(1), 0);
+  PixelScratch scratch;
+  for (int32_t y = 0; y < frame::ImageHei; y += 5)
+    for (int32_t x = 0; x < frame::ImageWid; x += 5) ASSERT_EQ(pixel(x, y, scratch), (Colour{0, 0, 0}));
+}
+
+TEST_F(IntroStage, OneLineIsCentredOnTheFrame) {
+  layOut(U"ab cd");
+  ASSERT_EQ(IntroChars, 5);
+  for (int32_t k = 0; k < 5; ++k) {
+    EXPECT_NEAR(IntroChar[k].top, -0.02 + 0.07145, 1e-12);
+    EXPECT_NEAR(IntroChar[k].bottom, -0.02 - 0.07145, 1e-12);
+  }
+  EXPECT_NEAR(IntroChar[0].right - IntroChar[0].left, LetterWidth, 1e-12);
+  EXPECT_NEAR(IntroChar[1].left - IntroChar[0].right, IntroCharGap, 1e-12);
+  EXPECT_NEAR(IntroChar[0].left, -IntroChar[4].right, 1e-12);
+}
+
+TEST_F(IntroStage, TwoLinesBreakAtTheSpaceAndStayCentredOnTheBlock) {
+  layOut(U"aaaaaaaaaa aaaaa");
+  ASSERT_EQ(IntroChars, 16);
+  EXPECT_NEAR(IntroChar[0].top, 0.1354, 1e-9);
+  EXPECT_NEAR(IntroChar[10].top, 0.1354, 1e-9);  // the space stays on line 1
+  EXPECT_NEAR(IntroChar[11].top, IntroChar[0].bottom - IntroLineGap, 1e-12);
+  EXPECT_NEAR(IntroChar[15].bottom, -0.1754, 1e-9);
+  EXPECT_NEAR(IntroChar[11].left, IntroChar[0].left, 1e-12);  // lines left-aligned
+  // Centred by the longer first line.
+  EXPECT_NEAR(IntroChar[0].left, -IntroChar[9].right, 1e-12);
+}
+
+TEST_F(IntroStage, TypedLineBreaksStartNewLines) {
+  for (const std::u32string& s : {std::u32string(U"ab\rcd"), std::u32string(U"ab\r\ncd"),
+                                  std::u32string(U"ab\ncd")}) {
+    layOut(s);
+    ASSERT_EQ(IntroChars, 5);
+    EXPECT_EQ(texts::IntroText[2], text::CarriageReturn);
+    EXPECT_NEAR(IntroChar[0].top, 0.1354, 1e-9);
+    EXPECT_NEAR(IntroChar[4].bottom, -0.1754, 1e-9);
+    EXPECT_NEAR(IntroChar[3].left, IntroChar[0].left, 1e-12);
+    EXPECT_EQ(IntroChar[2].right, IntroChar[2].left);  // the break itself draws nothing
+    EXPECT_NEAR(IntroChar[0].left, -IntroChar[1].right, 1e-12);
+  }
+  // Two breaks leave an empty line; a break at the end adds none.
+  layOut(U"a\r\rb");
+  EXPECT_NEAR(IntroChar[3].top, IntroChar[0].bottom - 2 * IntroLineGap - IntroLineHeight, 1e-12);
+  layOut(U"ab\r");
+  EXPECT_NEAR(IntroChar[0].top, IntroFirstTop, 1e-12);
+}
+
+TEST_F(IntroStage, AWordLongerThanALineIsSplitWhereItNoLongerFits) {
+  layOut(std::u32string(20, U'a'));
+  // 13 letters fit in 1.05 units, the 14th does not.
+  EXPECT_NEAR(IntroChar[12].top, IntroChar[0].top, 1e-12);
+  EXPECT_LT(IntroChar[13].top, IntroChar[12].bottom);
+  EXPECT_NEAR(IntroChar[13].left, IntroChar[0].left, 1e-12);
+}
+
+TEST_F(IntroStage, TheBlockStaysCentredOnItsMiddleLineForAnyNumberOfLines) {
+  for (int words = 1; words <= 6; ++words) {
+    std::u32string s;
+    for (int w = 0; w < words; ++w) s += (w ? U" " : U"") + std::u32string(12, U'a');
+    layOut(s);
+    const double middle = (IntroChar[0].top + IntroChar[IntroChars - 1].bottom) / 2;
+    EXPECT_NEAR(middle, IntroCentreY, 1e-9) << words << " lines";
+  }
+}
+
+TEST_F(IntroStage, AGlyphWiderThanALineStandsAloneOnItsLine) {
+  layOut(U"aWa");
+  ASSERT_EQ(IntroChars, 3);
+  EXPECT_GT(IntroChar[0].bottom, IntroChar[1].top);
+  EXPECT_GT(IntroChar[1].bottom, IntroChar[2].top);
+  EXPECT_NEAR(IntroChar[1].left, -IntroChar[1].right, 1e-12);  // the widest line, centred
+
+  layOut(std::u32string(30, U'W'));
+  EXPECT_EQ(IntroChars, 30);
+  EXPECT_GT(IntroChar[28].bottom, IntroChar[29].top);
+}
+
+TEST_F(IntroStage, QuotesTurnTypographicAndUnknownCharactersBecomeThePlaceholder) {
+  layOut(U"'tis \x3000");
+  EXPECT_EQ(texts::IntroText[0], 0x2018);
+  EXPECT_EQ(texts::IntroText[5], 1);
+  EXPECT_NEAR(IntroChar[5].right - IntroChar[5].left, LetterWidth, 1e-12);
+  EXPECT_EQ(centreOf(5), (Colour{75, 213, 238}));
+}
+
+TEST_F(IntroStage, InkIsLightBlueScaledByCoverage) {
+  layOut(U"a~ b");
+  for (int32_t samples : {1, 4}) {
+    raster::RasterSubPixels = samples;
+    EXPECT_EQ(centreOf(0), (Colour{75, 213, 238})) << samples;
+    EXPECT_EQ(centreOf(1), (Colour{38, 107, 119})) << samples;  // coverage 128
+    EXPECT_EQ(centreOf(2), (Colour{0, 0, 0})) << samples;       // the space
+    EXPECT_EQ(pixelAt(0.9, 0.4), (Colour{0, 0, 0})) << samples;
+  }
+}
+
+TEST_F(IntroStage, TheLetterboxBarsStayBlackUnderAGlyph) {
+  frame::setImageHeiUsed(100);  // bars of 18 rows
+  layOut(std::u32string(10, U'W'));
+  ASSERT_GT(IntroChar[0].top, 0.5 + 18.0 / 100);  // the block reaches into the top bar
+  PixelScratch scratch;
+  const int32_t column = frame::ImageWid / 2;
+  EXPECT_EQ(pixel(column, 5, scratch), (Colour{0, 0, 0}));
+  EXPECT_EQ(pixel(column, frame::ImageHei - 5, scratch), (Colour{0, 0, 0}));
+  EXPECT_EQ(centreOf(4), (Colour{75, 213, 238}));
+}
+
+bool marked(int32_t x, int32_t y, int layer) {
+  const int32_t* starts = raster::layerStarts(raster::Raster[y], layer);
+  const int32_t* ends = raster::layerEnds(raster::Raster[y], layer);
+  for (int k = 0; k < 4; ++k)
+    if (starts[k] <= x && x < ends[k]) return true;
+  return false;
+}
+
+TEST_F(IntroStage, TheMarkedRectangleHoldsEveryInkedPixelAndLittleElse) {
+  layOut(U"ab cd aaaaaaaaaaaa ~~");
+  forceRasterIntro(false, true);
+  EXPECT_EQ(raster::countMarked(0), 0);
+  raster::RasterSubPixels = 4;
+  PixelScratch scratch;
+  int64_t inked = 0;
+  for (int32_t y = 0; y < frame::ImageHei; ++y)
+    for (int32_t x = 0; x < frame::ImageWid; ++x)
+      if (!(pixel(x, y, scratch) == Colour{0, 0, 0})) {
+        ++inked;
+        ASSERT_TRUE(marked(x, y, 1)) << x << ", " << y;
+      }
+  EXPECT_GT(inked, 0);
+  // The block is about 1 unit wide and 0.31 high: well under half the frame.
+  EXPECT_LT(raster::countMarked(1), int64_t(frame::ImageWid) * frame::ImageHei / 2);
+}
+
+// A worker keeps its decoder states from pixel to pixel and row to row;
+// that must draw exactly what fresh states draw.
+TEST(IntroWithShippedFont, KeptDecoderStatesDrawWhatFreshOnesDraw) {
+  text::convertSpecialCaseTables();
+  resources::OnlyFolders = std::vector<std::string>{TITLEGEN_SOURCE_RESOURCES};
+  const Message loaded = cbf::loadCbfIntro();
+  resources::OnlyFolders.reset();
+  ASSERT_EQ(loaded, std::nullopt);
+  frame::ImageWid = 320;
+  frame::ImageHei = 136;
+  frame::setImageHeiUsed(136);
+  const std::u32string s = U"In the last age of the lamplighters,\rfar beyond the quiet harbours....";
+  for (size_t k = 0; k <= s.size(); ++k) texts::IntroText[k] = k < s.size() ? int32_t(s[k]) : 0;
+  ASSERT_EQ(prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes), std::nullopt);
+  raster::RasterSubPixels = 4;
+
+  PixelScratch kept;
+  int64_t inked = 0;
+  for (int32_t y = 0; y < frame::ImageHei; ++y)
+    for (int32_t x = 0; x < frame::ImageWid; ++x) {
+      unsigned char r1, g1, b1, r2, g2, b2;
+      drawIntroPixel(&r1, &g1, &b1, x, y, kept);
+      PixelScratch fresh;
+      drawIntroPixel(&r2, &g2, &b2, x, y, fresh);
+      ASSERT_TRUE(r1 == r2 && g1 == g2 && b1 == b2) << x << ", " << y;
+      inked += r1 > 0;
+    }
+  EXPECT_GT(inked, 500);
+}
+
+}  // namespace
+}  // namespace intro

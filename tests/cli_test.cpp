@@ -1,0 +1,188 @@
+// Runs the titlegen program as a user would and checks what it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+Outcome run(const std::string& arguments) {
+  Outcome result;
+  const std::string command = std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> chunk;
+  size_t n;
+  while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// A project file with the sample's crawl left out and the given settings.
+void writeProject(const fs::path& path, const std::string& width, const std::string& height,
+                  const std::string& used, const std::string& fps, const std::string& destination) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+      << "  <Intro>A quiet line.</Intro>\r  <Title>Test Title</Title>\r"
+      << "  <Crawl>A short crawl for the tests.</Crawl>\r"
+      << "  <Screen>7</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
+      << "  <ScreenWidth>" << width << "</ScreenWidth>\r  <ScreenHeight>" << height
+      << "</ScreenHeight>\r  <ScreenHeightUsed>" << used << "</ScreenHeightUsed>\r"
+      << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>" << fps << "</FrameRateFps>\r"
+      << "  <Destination>" << destination << "</Destination>\r  <Starfield></Starfield>\r"
+      << "</Orvanta>\r";
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+size_t countFiles(const fs::path& dir) {
+  size_t n = 0;
+  if (fs::exists(dir))
+    for (auto& entry : fs::directory_iterator(dir)) n += entry.is_regular_file();
+  return n;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("titlegen_cli_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(CliTest, TheSampleRendersEveryFrameAt24Fps) {
+  const fs::path out = dir / "frames";
+  fs::create_directories(out);
+  const Outcome r = run("render --quiet --seed 3 --out " + quoted(out));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countFiles(out), 2817u);
+  for (const char* name : {"Frame0000000000.bmp", "Frame0000001000.bmp", "Frame0000002816.bmp"}) {
+    ASSERT_TRUE(fs::exists(out / name)) << name;
+    EXPECT_EQ(fs::file_size(out / name), 130614u) << name;
+  }
+  EXPECT_FALSE(fs::exists(out / "Frame0000002817.bmp"));
+  const std::string first = readAll(out / "Frame0000000000.bmp");
+  EXPECT_EQ(first.substr(0, 2), "BM");
+}
+
+TEST_F(CliTest, FrameCountsFollowTheFrameRate) {
+  const struct {
+    const char* fps;
+    size_t frames;
+  } cases[] = {{"25", 2935}, {"30", 3522}};
+  for (auto c : cases) {
+    const fs::path out = dir / c.fps;
+    fs::create_directories(out);
+    writeProject(dir / "p.orvt", "320", "136", "136", c.fps, out.string());
+    const Outcome r = run("render --quiet " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(countFiles(out), c.frames) << c.fps;
+  }
+}
+
+TEST_F(CliTest, ASeedMakesRendersByteIdentical) {
+  writeProject(dir / "p.orvt", "480", "204", "204", "6", "");
+  for (const char* name : {"a", "b"}) {
+    fs::create_directories(dir / name);
+    const Outcome r = run("render --quiet --seed 42 " + quoted(dir / "p.orvt") + " --out " +
+                      quoted(dir / name));
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  ASSERT_GT(countFiles(dir / "a"), 0u);
+  ASSERT_EQ(countFiles(dir / "a"), countFiles(dir / "b"));
+  for (auto& entry : fs::directory_iterator(dir / "a"))
+    ASSERT_EQ(readAll(entry.path()), readAll(dir / "b" / entry.path().filename()))
+        << entry.path().filename();
+}
+
+TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
+  fs::create_directories(dir / "Desktop");
+  std::ofstream(dir / "plain-file") << "not a folder";
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"render --out " + quoted(dir / "missing"), "The destination folder does not exist."},
+      {"render --out ''", "The destination folder does not exist."},
+      {"render --out " + quoted(dir / "plain-file"), "Unable to create file."},
+      {"render --out " + quoted(dir / "Desktop"),
+       "You may not store hundreds of image files in a location called \u201CDesktop\u201D."},
+      {"render " + quoted(dir / "no-such.orvt"), "Unable to open file for reading."},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.arguments);
+    EXPECT_NE(r.status, 0) << c.arguments;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+  }
+  EXPECT_EQ(countFiles(dir / "Desktop"), 0u);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
+  const struct {
+    const char *w, *h, *u, *fps, *message;
+  } cases[] = {
+      {"319", "136", "136", "5",
+       "The \u201CWidth\u201D field must contain an integer ranging from 320 to 3840."},
+      {"320", "136", "137", "24",
+       "The \u201CHeight Used\u201D field must contain an integer ranging from 102 to 2160, and "
+       "must be no larger than the \u201CHeight.\u201D"},
+      {"320", "136", "136", "601",
+       "The \u201CFrame Rate\u201D field must contain a value ranging from 6.0 to 600.0."},
+  };
+  for (auto c : cases) {
+    writeProject(dir / "p.orvt", c.w, c.h, c.u, c.fps, dir.string());
+    const Outcome r = run("render " + quoted(dir / "p.orvt"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(countFiles(dir), 1u);  // only the project file
+}
+
+TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "25", "/somewhere");
+  Outcome r = run("info " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Test Title"), std::string::npos);
+  EXPECT_NE(r.output.find("/somewhere"), std::string::npos);
+  EXPECT_NE(r.output.find("2935"), std::string::npos) << r.output;
+  r = run("info --json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("\"totalFrames\": 2817"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"title\": \"The Ember Coast\""), std::string::npos);
+}
+
+TEST_F(CliTest, HelpExplainsTheOptions) {
+  const Outcome top = run("--help");
+  EXPECT_EQ(top.status, 0);
+  EXPECT_NE(top.output.find("render"), std::string::npos);
+  const Outcome render = run("render --help");
+  for (const char* option : {"--out", "--threads", "--seed", "--quiet"})
+    EXPECT_NE(render.output.find(option), std::string::npos) << option;
+  EXPECT_NE(run("render --threads 0").status, 0);
+}
+
+}  // namespace
