@@ -12,6 +12,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
 #include "text/long_string.h"
@@ -31,6 +32,9 @@ void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity)
 Message startUp(const StartOptions& options) {
   workers::WorkerCountOverride = options.threads;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  // Once per process: the font's codes are rewritten in place.
+  if (title::TitleGlyphs == 0)
+    if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
   if (Message m = timeline::initTimeline()) return m;
   raster::nullRaster(true, true);
@@ -55,6 +59,7 @@ Message applyProject(const ProjectSettings& p) {
   copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
   copyUtf8(texts::IntroText, p.intro, text::IntroCapacity);
   copyUtf8(texts::TitleText, p.title, text::TitleCapacity);
+  title::prepTitleText(texts::TitleText);
   copyUtf8(texts::CrawlText, p.crawl, text::CrawlCapacity);
 
   const settings::SettingsCheck check =
