@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stages/title/title_kerning.h"
+#include "stages/title/title_pixel.h"
 #include "stages/title/title_stage.h"
 
 namespace title {
@@ -167,12 +168,14 @@ void findTitleRowTopBot(const TitleGlyphSet& glyphs, const int32_t* text, int32_
 
 void layoutTitle(const TitleGlyphSet& glyphs, const int32_t* text) {
   TitleGlyphsInUse = glyphs;
+  TitleCoresCached = false;
   TitleChars = 0;
   TitleGlyphToMovieScreenRatio = 0;
   TitleMovieScreenWidth = 0;
   if (!glyphs.glyph || text[0] == 0) return;
 
   Layout(glyphs, text).place(breakTitleIntoRows(glyphs, text));
+  cacheTitleCores();
 }
 
 TitleBlock breakTitleIntoRows(const TitleGlyphSet& glyphs, const int32_t* text) {

@@ -39,7 +39,8 @@ TitleBlock breakTitleIntoRows(const TitleGlyphSet& glyphs, const int32_t* text);
 
 // Lays out text (at least one character, every code below glyphs.glyphs)
 // and fills TitleChar, TitleChars, TitleGlyphToMovieScreenRatio,
-// TitleMovieScreenWidth and TitleGlyphsInUse. An empty text lays out nothing.
+// TitleMovieScreenWidth and TitleGlyphsInUse, and caches the characters'
+// black cores. An empty text lays out nothing.
 void layoutTitle(const TitleGlyphSet& glyphs, const int32_t* text);
 
 }  // namespace title

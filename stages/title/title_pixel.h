@@ -19,9 +19,11 @@ struct TitleCoverage {
   double band = 0;
 };
 
-// Black cores of the laid-out characters, built once by the layout (main
-// thread, no worker running) and read by the workers; the same values the
-// workers would get by building each core afresh.
+// The black cores of the laid-out characters are built once by the layout
+// (main thread, no worker running) rather than for every character on every
+// sample row: the values are the same, and distant titles, sampled 16 times
+// per pixel row, draw about a third faster. False sends the workers back to
+// building each core afresh (tests and benchmarks compare the two).
 inline bool TitleCoresCached = false;
 
 // Builds the title node rows of image row y for the current sample count
@@ -36,7 +38,7 @@ TitleCoverage measureTitleCoverage(int32_t x, PixelScratch& scratch);
 // (the worker's row flag), then measures. Nothing while TitleOpacity is 0.
 TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch);
 
-// Rebuilds the core cache for the current layout (main thread).
+// Builds the core cache for the current layout (main thread).
 void cacheTitleCores();
 
 }  // namespace title

@@ -8,6 +8,9 @@
 
 #include "core/frame_image.h"
 #include "core/raster.h"
+#include "core/render_driver.h"
+#include "stages/crawl/crawl_pixel.h"
+#include "stages/crawl/starfield.h"
 #include "stages/crawl/crawl_state.h"
 #include "stages/title/title_layout.h"
 #include "stages/title/title_nodes.h"
@@ -118,6 +121,45 @@ TEST_F(TitlePixelTest, TheTitleShrinksWithDistance) {
   EXPECT_EQ(row[95].band, 0);
   EXPECT_EQ(row[117].band, 0);
   EXPECT_EQ(row[143].cover, 0);
+}
+
+TEST_F(TitlePixelTest, TheCrawlPixelShowsTheCoreBlackAndTheBandInInk) {
+  const int32_t text[] = {1, 0};
+  layoutTitle(font.set(), text);
+  cacheTitleCores();
+  const bool savedReady = driver::StarsImageReady, savedAuto = starfield::AutoStarfield;
+  const double savedCrawl = crawl::CrawlOpacity;
+  driver::StarsImageReady = true;
+  starfield::AutoStarfield = true;
+  crawl::CrawlOpacity = 0;
+  raster::RasterSubPixels = 4;
+  std::vector<unsigned char> stars(size_t(frame::ImageWid) * frame::ImageHei * 3, 128);
+  const struct {
+    double opacity;
+    int32_t x;
+    int r, g, b;
+  } cases[] = {
+      {1, 60, 128, 128, 128},   // stars beside the title
+      {1, 69, 255, 223, 0},     // band
+      {1, 100, 0, 0, 0},        // core: the stars are hidden
+      {0.5, 69, 191, 175, 64},  // half strength: 128 / 2 + 127.5, 128 / 2 + 111.5
+      {0.5, 100, 64, 64, 64},
+      {0, 69, 128, 128, 128},
+  };
+  for (const auto& c : cases) {
+    crawl::TitleOpacity = c.opacity;
+    scratch->rowFlag = 0;
+    unsigned char rgb[3][235] = {};
+    for (int32_t x = 0; x <= c.x; x++)
+      crawl::drawCrawlPixel(&rgb[0][x], &rgb[1][x], &rgb[2][x], x, 50, *scratch, stars.data(),
+                            true);
+    EXPECT_EQ(rgb[0][c.x], c.r) << c.opacity << " " << c.x;
+    EXPECT_EQ(rgb[1][c.x], c.g) << c.opacity << " " << c.x;
+    EXPECT_EQ(rgb[2][c.x], c.b) << c.opacity << " " << c.x;
+  }
+  driver::StarsImageReady = savedReady;
+  starfield::AutoStarfield = savedAuto;
+  crawl::CrawlOpacity = savedCrawl;
 }
 
 TEST_F(TitlePixelTest, ASubRowKeepsItsFirst500Crossings) {

@@ -6,7 +6,6 @@
 #include "core/raster.h"
 #include "stages/crawl/crawl_state.h"
 #include "stages/title/title_layout.h"
-#include "stages/title/title_pixel.h"
 #include "text/stage_texts.h"
 #include "text/typographic_quotes.h"
 
@@ -34,7 +33,6 @@ void prepareToDrawTitleImage(unsigned char** planes, int32_t rowBytes) {
   for (int32_t k = 0; text[k] != 0; k++)
     if (text[k] < 0 || text[k] >= glyphs.glyphs) text[k] = 1;
   layoutTitle(glyphs, text);
-  cacheTitleCores();
 }
 
 double firstTitleCharHeight() {

@@ -67,15 +67,16 @@ class TitleStageTest : public ::testing::Test {
 };
 
 TEST_F(TitleStageTest, CharactersWithoutARecordAreDrawnAsTheBox) {
-  setTitle({'A', TitleGlyphs, 0x1F600, 'B'});
+  // A negative code cannot come from the text model; it is boxed all the same.
+  setTitle({'A', TitleGlyphs, 0x1F600, -5, 'B'});
   prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
-  ASSERT_EQ(TitleChars, 4);
-  EXPECT_EQ(texts::TitleText[1], 1);
-  EXPECT_EQ(texts::TitleText[2], 1);
-  EXPECT_EQ(TitleChar[1].glyph, 1);
-  EXPECT_EQ(TitleChar[2].glyph, 1);
+  ASSERT_EQ(TitleChars, 5);
+  for (int32_t k = 1; k <= 3; k++) {
+    EXPECT_EQ(texts::TitleText[k], 1);
+    EXPECT_EQ(TitleChar[k].glyph, 1);
+  }
   EXPECT_NEAR(TitleChar[1].right - TitleChar[1].left, 54 * TitleGlyphToMovieScreenRatio, 1e-12);
-  EXPECT_EQ(TitleChar[3].glyph, 'B');
+  EXPECT_EQ(TitleChar[4].glyph, 'B');
 }
 
 TEST_F(TitleStageTest, ThePlaceholderOfAnEmptyTitleIsOneBox) {
