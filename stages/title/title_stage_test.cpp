@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -122,6 +123,35 @@ TEST_F(TitleStageTest, JoinedTopBarsCoverTheGapBetweenEAndZ) {
       EXPECT_EQ(gap.cover, 0);
     }
   }
+}
+
+TEST_F(TitleStageTest, CachedCoresOfTheBuiltInGlyphsGiveTheSameNodeRows) {
+  // Arcs, spline pieces, holes and decorations of the real outlines.
+  setTitle({'T', 'H', 'E', ' ', 'B', 'R', 'A', 'V', 'E', ' ', 0x00C5, 'Q', 'U', 'I', 'L', 'L', '.',
+            ' ', '&', ' ', 0x00A7, '@'});
+  prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+  ASSERT_TRUE(TitleCoresCached);
+  crawl::TitleDist = 1;
+  raster::RasterSubPixels_Title = 16;
+  auto cached = std::make_unique<PixelScratch>();
+  auto rebuilt = std::make_unique<PixelScratch>();
+  int64_t nodes = 0;
+  for (int32_t y = 0; y < frame::ImageHei; y++) {
+    TitleCoresCached = true;
+    buildTitleNodeRows(y, *cached);
+    TitleCoresCached = false;
+    buildTitleNodeRows(y, *rebuilt);
+    for (int32_t b = 0; b < 16; b++) {
+      const NodeRow& a = cached->nodes[b];
+      const NodeRow& c = rebuilt->nodes[b];
+      ASSERT_EQ(a.count, c.count) << y << " " << b;
+      EXPECT_EQ(std::memcmp(a.x, c.x, sizeof(double) * a.count), 0) << y << " " << b;
+      EXPECT_EQ(std::memcmp(a.id, c.id, sizeof(int32_t) * a.count), 0) << y << " " << b;
+      nodes += a.count;
+    }
+  }
+  EXPECT_GT(nodes, 10000);
+  TitleCoresCached = true;
 }
 
 TEST_F(TitleStageTest, ThePreviewMarksTheTitleAreaAtItsDistance) {
