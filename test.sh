@@ -11,6 +11,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITLEGEN_TSAN=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests
+cmake --build build-tsan -j "$jobs" --target core_tests stages_crawl_tests
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/core_tests \
   --gtest_filter="Workers*:DriverTest.StoppingKeepsTheFramesWritten"
+TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_crawl_tests --gtest_filter="CrawlWorkers*"

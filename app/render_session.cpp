@@ -32,11 +32,9 @@ void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity)
 Message startUp(const StartOptions& options) {
   workers::WorkerCountOverride = options.threads;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
-  // Once per process: the font's codes are rewritten in place.
-  if (title::TitleGlyphs == 0)
-    if (Message m = title::processTitleFont()) return m;
-  text::convertSpecialCaseTables();
   if (Message m = timeline::initTimeline()) return m;
+  if (Message m = title::processTitleFont()) return m;
+  text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
   raster::forceRasterWholeImage(true, true);
   // Each random picture gets its own seed: N, N + 1, N + 2 with --seed.
@@ -75,6 +73,7 @@ Message applyProject(const ProjectSettings& p) {
     starfield::createSubStarRanges();
   }
   starfield::AutoStarfield = p.starfieldAuto == "1";
+  starfield::StarfieldPath = p.starfield;
   return std::nullopt;
 }
 

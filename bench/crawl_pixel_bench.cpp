@@ -1,6 +1,7 @@
 // The crawl pixel loop at 1920 x 1080 (817 rows used): one full-render frame
 // of the crawl's trapezoid at several crawl positions, drawn on one thread
-// over a star buffer, with a 48-row font of anti-aliased letters.
+// over a star buffer, in the program's crawl font (or, where the resources
+// are missing, a 48-row font of anti-aliased rings).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,15 +63,18 @@ std::vector<int32_t> crawlText() {
 }
 
 struct Scene {
-  std::vector<unsigned char> font = makeFont();
+  std::vector<unsigned char> rings;
   std::vector<unsigned char> stars;
   Scene() {
     frame::setImageWid(1920);
     frame::setImageHei(1080);
     frame::setImageHeiUsed(817);
-    cbf::CbfCrawl = font.data();
+    if (cbf::loadCbfCrawl()) {
+      rings = makeFont();
+      cbf::CbfCrawl = rings.data();
+    }
     const std::vector<int32_t> text = crawlText();
-    crawl::layoutCrawlText(text.data(), font.data());
+    crawl::layoutCrawlText(text.data(), cbf::CbfCrawl);
     stars.assign(size_t(1920) * 1080 * 3, 40);
     driver::CrawlBufferStars = stars.data();
     driver::StarsImageReady = true;
@@ -103,6 +107,7 @@ void drawCrawlFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(rgb);
   }
   state.counters["pixels/frame"] = double(pixels) / double(state.iterations());
+  state.counters["glyph rows"] = cbf::cbfHeight(cbf::CbfCrawl);
 }
 BENCHMARK(drawCrawlFrame)->Arg(0)->Arg(30)->Arg(70)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "core/raster.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
+#include "stages/crawl/crawl_layout.h"
 #include "stages/crawl/crawl_stage.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/title/title_stage.h"
@@ -185,6 +186,8 @@ void launchRenderingThreads(int32_t subPixels) {
     return;
   }
   raster::RasterSubPixels = subPixels;
+  // The crawl's row ranges for this pass are built here, before any worker reads them.
+  crawl::readyCrawlRowArray(subPixels);
   if (subPixels == 1) {
     raster::RasterLoHi = 0;
     raster::RasterSubPixels_Title = 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cli/commands.h"
+#include "app/qt/qt_image_decoder.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   infoCommand->add_flag("--json", info.json, "Print as JSON");
 
   CLI11_PARSE(app, argc, argv);
+  // Custom starfield images are read with Qt's image reader; no display is needed.
+  qtimage::installQtImageDecoder();
 
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);

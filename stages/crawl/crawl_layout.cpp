@@ -23,13 +23,13 @@ CrawlBox Boxes[MaxCrawlChars + 1];
 // What the current row ranges were built for, besides the sample count.
 struct RowKey {
   double edge;
-  int32_t heiUsed, letterBox;
+  int32_t heiUsed, letterBox, wid;
   bool operator==(const RowKey&) const = default;
 };
-RowKey BuiltFor{0, -1, -1};
+RowKey BuiltFor{0, -1, -1, -1};
 
 RowKey currentKey() {
-  return {CrawlBottomEdge, frame::ImageHeiUsed, frame::ImageHeiLetterBox};
+  return {CrawlBottomEdge, frame::ImageHeiUsed, frame::ImageHeiLetterBox, frame::ImageWid};
 }
 
 // Where the next row starts after a wrap at i: after the last space of the
@@ -94,8 +94,9 @@ void layoutCrawlText(const int32_t* text, cbf::Cbf font) {
     box.code = c;
     if (text::isLowerCase(c)) allCaps = false;
     // A line break is never ink, whatever glyph the font has in its slot.
-    int32_t measured = c;
-    const double advance = c == Return ? 0 : cbf::cbfWidth(font, measured) * glyphScale;
+    box.glyph = c;
+    box.glyphWidth = c == Return ? 0 : cbf::cbfWidth(font, box.glyph);
+    const double advance = box.glyphWidth * glyphScale;
     if (i == lineStart) {
       box.top = i == 0 ? 0 : Boxes[i - 1].bottom - CrawlRowGap;
       box.bottom = box.top - CrawlRowHeight;
@@ -133,8 +134,11 @@ void layoutCrawlText(const int32_t* text, cbf::Cbf font) {
 
   CrawlChars = 0;
   for (int32_t j = 0; j < i; j++)
-    if (Boxes[j].code != Space && Boxes[j].right - Boxes[j].left > 0)
-      CrawlChar[CrawlChars++] = Boxes[j];
+    if (Boxes[j].code != Space && Boxes[j].right - Boxes[j].left > 0) {
+      CrawlBox& kept = CrawlChar[CrawlChars++] = Boxes[j];
+      kept.columnFactor = kept.glyphWidth / (kept.right - kept.left);
+    }
+  CrawlFont = font;
   CrawlRowSubPixels.store(0);
 }
 
@@ -177,6 +181,7 @@ BoxRange boxesAtHeight(double yc) {
 void buildCrawlRowArray(int32_t n) {
   const double edge = CrawlBottomEdge;
   const double lastBottom = CrawlChars > 0 ? CrawlChar[CrawlChars - 1].bottom : 0;
+  const int32_t glyphHeight = CrawlChars > 0 ? cbf::cbfHeight(CrawlFont) : 1;
   const int32_t firstRow = frame::ImageHeiLetterBox;
   const int32_t endRow = std::min(firstRow + frame::ImageHeiUsed, MaxCrawlRows);
   for (int32_t y = std::max(firstRow, 0); y < endRow; y++) {
@@ -189,11 +194,22 @@ void buildCrawlRowArray(int32_t n) {
       const double ys = frame::pixelToScreenY(y + (k + 0.5) / m);
       const double yc = (-1.15 / (ys - 0.65) - 1) / 0.8 + edge;
       if (yc <= 0 && yc >= lastBottom) {
-        entries[k] = boxesAtHeight(yc);
-        entries[k].height = yc;
-        entries[k].scale = ((yc - edge) * 0.8 + 1) / 1.25;
+        BoxRange& range = entries[k] = boxesAtHeight(yc);
+        if (range.first == range.end) continue;
+        range.height = yc;
+        range.scale = ((yc - edge) * 0.8 + 1) / 1.25;
+        // A sample exactly on the lower edge reads the last glyph row.
+        const CrawlBox& box = CrawlChar[range.first];
+        range.glyphRow = std::min(int32_t(glyphHeight * (box.top - yc) / (box.top - box.bottom)),
+                                  glyphHeight - 1);
       }
     }
+  }
+  const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
+  for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
+    for (int32_t j = 0; j < t; j++) CrawlSampleX[x][j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+    for (int32_t j = 0; j < tHi; j++)
+      CrawlSampleXHi[x][j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
   }
   BuiltFor = currentKey();
   CrawlRowSubPixels.store(n, std::memory_order_release);

@@ -32,23 +32,31 @@ constexpr int CrawlHiRows = 50;
 constexpr int CrawlHiSampleRows = 16;
 
 // One character on the crawl plane; (x, y) lies in it when
-// left <= x < right and bottom <= y < top.
+// left <= x < right and bottom <= y < top. The glyph drawn (the placeholder
+// for a code beyond the font), its width and its columns per crawl unit are
+// noted at layout time.
 struct CrawlBox {
   int32_t code;
   double left, top, right, bottom;
+  int32_t glyph, glyphWidth;
+  double columnFactor;
 };
-// Boxes [first, end) that a sample row can meet; {0, 0} means none. With
-// them, for a non-empty range, the crawl height the sample row sees and its
-// crawl-x-per-screen-x factor, so the pixels of the row need not work them
-// out again.
+// Boxes [first, end) that a sample row can meet; {0, 0} means none. The
+// boxes of a range are one text row, so they share top and bottom. With them,
+// for a non-empty range: the crawl height the sample row sees, its
+// crawl-x-per-screen-x factor and the glyph row it reads, so the pixels of
+// the row need not work them out again.
 struct BoxRange {
   int32_t first, end;
   double height = 0, scale = 0;
+  int32_t glyphRow = 0;
 };
 
 // Laid-out boxes, visible ones only, in text order (rows follow downwards).
 inline CrawlBox CrawlChar[MaxCrawlChars + 1];
 inline int32_t CrawlChars = 0;
+// The font the boxes were laid out in.
+inline cbf::Cbf CrawlFont = nullptr;
 
 // Planes and stride of the frame image, stored for the pixel function.
 inline unsigned char** CrawlPlanes = nullptr;
@@ -58,6 +66,11 @@ inline int32_t CrawlRowBytes = 0;
 // the picture area (indexed from its top) use CrawlRowHi, up to 16 entries.
 inline BoxRange CrawlRow[MaxCrawlRows][4];
 inline BoxRange CrawlRowHi[CrawlHiRows][CrawlHiSampleRows];
+// Screen x of sample column j of image column x, built with the ranges:
+// CrawlSampleX for the rows of CrawlRow, CrawlSampleXHi for the top rows.
+constexpr int MaxCrawlColumns = 3840;
+inline double CrawlSampleX[MaxCrawlColumns][4];
+inline double CrawlSampleXHi[MaxCrawlColumns][CrawlHiSampleRows];
 // Sample count per axis the ranges were built for; 0: rebuild before use.
 // Reset by the main thread; set by whoever rebuilds, after the ranges.
 inline std::atomic<int32_t> CrawlRowSubPixels{0};

@@ -28,6 +28,11 @@ TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch) {
   return {measured.cover, measured.band};
 }
 
+// Where each sample row of this worker's previous pixel found its first box:
+// the next pixel of the row starts looking there. Only a hint, checked
+// before use, so it may be stale.
+thread_local const CrawlBox* BoxHint[CrawlHiSampleRows] = {};
+
 // Brightness 0..1 of the automatic starfield at the pixel.
 double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   if (driver::StarsImageReady && starBuffer)
@@ -43,62 +48,93 @@ double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   return s;
 }
 
+// Glyph column of a sample: truncation of width * (xc - left) / (right - left).
+// The product with a per-box factor is within 1e-11 of that quotient (a few
+// rounding steps on values below 32768), so wherever it is not that close to
+// a whole number it truncates the same way, and the division is needed only
+// for the rest.
+inline int32_t glyphColumn(const CrawlBox& box, double xc) {
+  const double fast = (xc - box.left) * box.columnFactor;
+  const double whole = double(int32_t(fast));
+  const double part = fast - whole;
+  const int32_t u = part > 1e-9 && part < 1 - 1e-9
+                        ? int32_t(whole)
+                        : int32_t(box.glyphWidth * (xc - box.left) / (box.right - box.left));
+  return u < box.glyphWidth - 1 ? u : box.glyphWidth - 1;
+}
+
 }  // namespace
 
 double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
-  const cbf::Cbf font = cbf::CbfCrawl;
+  const cbf::Cbf font = CrawlFont;
   const int32_t pictureRow = y - frame::ImageHeiLetterBox;
   const int32_t t = crawlSampleCount(n, pictureRow);
   const double weight = 1.0 / (t * t);
   const BoxRange* ranges = pictureRow < CrawlHiRows ? CrawlRowHi[pictureRow] : CrawlRow[y];
-  const int32_t glyphHeight = cbf::cbfHeight(font);
 
   // Every sample row of the pixel meets the same sample columns.
-  double xs[CrawlHiSampleRows];
   bool anyRow = false;
   for (int32_t k = 0; k < t; k++) anyRow |= ranges[k].first < ranges[k].end;
   if (!anyRow) return 0;
-  for (int32_t j = 0; j < t; j++) xs[j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+  const double* const xs = pictureRow < CrawlHiRows ? CrawlSampleXHi[x] : CrawlSampleX[x];
 
-  double sum = 0;
+  // Coverage bytes are summed as integers; with t a power of two, as in
+  // use, that is exactly the sum of the weighted samples.
+  int32_t total = 0;
   for (int32_t k = 0; k < t; k++) {
-    // The row ranges hold only sample rows on the text (0 >= yc >= the
-    // bottom of the last box), with their crawl height and scale.
+    // The row ranges hold only sample rows on the text, each with its crawl
+    // height, scale and glyph row; every box of a range holds that height.
     const BoxRange range = ranges[k];
     if (range.first >= range.end) continue;
-    const double yc = range.height, scale = range.scale;
-    // The range is one text row, its boxes side by side from left to right,
-    // and the samples move rightwards: one cursor serves the whole row, and
-    // a sample in the same glyph column as the one before reads the same
-    // coverage.
-    int32_t box = range.first, measuredBox = -1, lastBox = -1, lastColumn = -1;
-    int32_t code = 0, glyphWidth = 0, glyphRow = 0;
-    uint8_t lastValue = 0;
-    for (int32_t j = 0; j < t; j++) {
-      const double xc = scale * xs[j];
-      if (xc < -1 || xc > 1) continue;
-      while (box < range.end && CrawlChar[box].right <= xc) box++;
-      if (box == range.end) break;
-      const CrawlBox& hit = CrawlChar[box];
-      if (xc < hit.left || yc < hit.bottom || yc >= hit.top) continue;
-      if (box != measuredBox) {
-        measuredBox = box;
-        code = hit.code;
-        glyphWidth = cbf::cbfWidth(font, code);
-        // A sample exactly on the lower edge reads the last glyph row.
-        glyphRow = std::min(int32_t(glyphHeight * (hit.top - yc) / (hit.top - hit.bottom)),
-                            glyphHeight - 1);
+    const double firstXc = range.scale * xs[0], lastXc = range.scale * xs[t - 1];
+    if (lastXc < -1 || firstXc > 1) continue;
+    // The boxes of the range stand side by side from left to right and the
+    // samples move rightwards: the box is found once, then followed.
+    const CrawlBox* const begin = CrawlChar + range.first;
+    const CrawlBox* const end = CrawlChar + range.end;
+    const CrawlBox*& hint = BoxHint[k];
+    const CrawlBox* box;
+    if (hint >= begin && hint < end && (hint == begin || hint[-1].right <= firstXc)) {
+      box = hint;
+      while (box < end && box->right <= firstXc) box++;
+    } else {
+      box = std::partition_point(begin, end,
+                                 [firstXc](const CrawlBox& b) { return b.right <= firstXc; });
+    }
+    hint = box;
+    if (box == end || lastXc < box->left) continue;  // all samples between boxes
+    CbfDecoderState& state = scratch.decoder[k];
+    if (firstXc >= -1 && lastXc <= 1 && box->left <= firstXc && lastXc < box->right) {
+      // All samples in one glyph: if they stay within one run of a single
+      // value, one decode serves them all.
+      const int32_t u = glyphColumn(*box, firstXc), lastU = glyphColumn(*box, lastXc);
+      const uint8_t value = cbf::cbfDecode(font, state, box->glyph, range.glyphRow, u);
+      if (u == lastU || (!state.literal && lastU < state.runStart + *state.cursor)) {
+        total += t * value;
+        continue;
       }
-      const int32_t u = std::min(int32_t(glyphWidth * (xc - hit.left) / (hit.right - hit.left)),
-                                 glyphWidth - 1);
-      if (box != lastBox || u != lastColumn) {
-        lastValue = cbf::cbfDecode(font, scratch.decoder[k], code, glyphRow, u);
-        lastBox = box;
+    }
+    // A sample in the same glyph column as the one before reads the same
+    // coverage.
+    const CrawlBox* decoded = nullptr;
+    int32_t lastColumn = -1;
+    uint8_t value = 0;
+    for (int32_t j = 0; j < t; j++) {
+      const double xc = range.scale * xs[j];
+      if (xc < -1 || xc > 1) continue;
+      while (box < end && box->right <= xc) box++;
+      if (box == end) break;
+      if (xc < box->left) continue;
+      const int32_t u = glyphColumn(*box, xc);
+      if (box != decoded || u != lastColumn) {
+        value = cbf::cbfDecode(font, state, box->glyph, range.glyphRow, u);
+        decoded = box;
         lastColumn = u;
       }
-      sum += lastValue * weight;
+      total += value;
     }
   }
+  const double sum = total * weight;
   return sum / 255;
 }
 
@@ -111,7 +147,7 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   const int32_t n = raster::RasterSubPixels;
 
   double crawl = 0;
-  if (CrawlChars > 0 && CrawlOpacity > 0 && cbf::CbfCrawl) {
+  if (CrawlChars > 0 && CrawlOpacity > 0) {
     ensureCrawlRowArray(n);
     crawl = crawlCoverage(x, y, n, scratch);
   }

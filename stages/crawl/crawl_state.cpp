@@ -11,17 +11,14 @@
 
 namespace crawl {
 
-namespace {
-
-void setState(double dist, double titleOpacity, double edge, double crawlOpacity) {
-  TitleDist = dist;
+void setCrawlValues(double titleDist, double titleOpacity, double crawlBottomEdge,
+                    double crawlOpacity) {
+  TitleDist = titleDist;
   TitleOpacity = titleOpacity;
-  if (edge != CrawlBottomEdge) CrawlRowSubPixels.store(0);
-  CrawlBottomEdge = edge;
+  if (crawlBottomEdge != CrawlBottomEdge) CrawlRowSubPixels.store(0);
+  CrawlBottomEdge = crawlBottomEdge;
   CrawlOpacity = crawlOpacity;
 }
-
-}  // namespace
 
 Message applyCrawlState(int32_t stage, double frac) {
   // Written this way round so that a fraction that is not a number passes.
@@ -36,26 +33,26 @@ Message applyCrawlState(int32_t stage, double frac) {
   switch (stage) {
     case 16:
       // The one-time starfield pass needs the stars alone.
-      if (starfield::AutoStarfield && !driver::StarsImageReady) setState(1, 0, 0, 0);
-      else setState(titleDistByTime(d16 * frac), 1, 0, 0);
+      if (starfield::AutoStarfield && !driver::StarsImageReady) setCrawlValues(1, 0, 0, 0);
+      else setCrawlValues(titleDistByTime(d16 * frac), 1, 0, 0);
       break;
     case 17:
-      setState(titleDistByTime(d16 + d17 * frac), 1, -(d17 * frac) * S, 1);
+      setCrawlValues(titleDistByTime(d16 + d17 * frac), 1, -(d17 * frac) * S, 1);
       break;
     case 18:
-      setState(titleDistByTime(d16 + d17 + d18 * frac), 1 - frac, -d17 * S - d18 * frac * S, 1);
+      setCrawlValues(titleDistByTime(d16 + d17 + d18 * frac), 1 - frac, -d17 * S - d18 * frac * S, 1);
       break;
     case 19:
-      setState(1, 0, -d17 * S - d18 * S - d19 * frac * S, 1);
+      setCrawlValues(1, 0, -d17 * S - d18 * S - d19 * frac * S, 1);
       break;
     case 20:
-      setState(1, 0, -d17 * S - d18 * S - d19 * S - d20 * frac * S, 1);
+      setCrawlValues(1, 0, -d17 * S - d18 * S - d19 * S - d20 * frac * S, 1);
       break;
     case 21:
-      setState(1, 0, -d17 * S - d18 * S - d19 * S - d20 * S - d21 * frac * S, 1 - frac);
+      setCrawlValues(1, 0, -d17 * S - d18 * S - d19 * S - d20 * S - d21 * frac * S, 1 - frac);
       break;
     case 22:
-      setState(1, 0, CrawlBottomEdge, 0);
+      setCrawlValues(1, 0, CrawlBottomEdge, 0);
       break;
     default:
       break;

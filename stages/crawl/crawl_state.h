@@ -22,6 +22,10 @@ inline double CrawlOpacity = 1;
 // Ink of the title and the crawl.
 constexpr int InkRed = 255, InkGreen = 223, InkBlue = 0;
 
+// Sets the four values at once, as the title and crawl previews do; a new
+// crawl position makes the row ranges stale.
+void setCrawlValues(double titleDist, double titleOpacity, double crawlBottomEdge,
+                    double crawlOpacity);
 // Sets the four values above for a frame of stage 16..22 at stage fraction
 // frac; a fraction outside [0, 1] leaves them and returns the fatal message.
 Message applyCrawlState(int32_t stage, double frac);
