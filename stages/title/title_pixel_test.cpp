@@ -191,7 +191,9 @@ TEST_F(TitlePixelTest, ASubRowKeepsItsFirst500Crossings) {
       third++;
       EXPECT_EQ(row.id[i], OutlineNode);
     }
-    if (i > 0) EXPECT_LE(row.x[i - 1], row.x[i]);
+    if (i > 0) {
+      EXPECT_LE(row.x[i - 1], row.x[i]);
+    }
   }
   EXPECT_EQ(third, 100);
   EXPECT_EQ(cores, 200);
