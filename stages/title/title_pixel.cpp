@@ -60,14 +60,16 @@ TitleCoverage measureTitleCoverage(int32_t x, PixelScratch& scratch) {
   const int32_t n = titleSampleCount();
   const double dist = crawl::TitleDist;
   const double weight = 1.0 / (n * n);
+  // The sample columns are the same for every sample row.
+  double xs[MaxSampleRows];
+  for (int32_t j = 0; j < n; j++) xs[j] = frame::pixelToScreenX(x + (j + 0.5) / n) * dist;
   TitleCoverage coverage;
   for (int32_t b = 0; b < n; b++) {
     const NodeRow& row = scratch.nodes[b];
     int32_t cursor = scratch.nodeCursor[b];
     uint8_t inOutline = scratch.insideOutline[b], inCore = scratch.insideCore[b];
     for (int32_t j = 0; j < n; j++) {
-      const double xT = frame::pixelToScreenX(x + (j + 0.5) / n) * dist;
-      while (cursor < row.count && row.x[cursor] < xT) {
+      while (cursor < row.count && row.x[cursor] < xs[j]) {
         if (row.id[cursor] == OutlineNode) inOutline ^= 1;
         else inCore ^= 1;
         cursor++;
