@@ -43,11 +43,12 @@ class Layout {
 
   static void measureBlock(Block& block) {
     block.maxWidth = 0;
-    block.height = RowGap * (block.count - 1);
+    block.height = 0;
     for (int32_t r = 0; r < block.count; r++) {
       block.maxWidth = std::max(block.maxWidth, block.rows[r].width);
       block.height += block.rows[r].top - block.rows[r].bottom;
     }
+    block.height += RowGap * (block.count - 1);
   }
 
   // The space to break row r at, searched outwards from its middle (the
