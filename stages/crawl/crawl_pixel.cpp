@@ -8,6 +8,7 @@
 #include "stages/crawl/crawl_layout.h"
 #include "stages/crawl/crawl_state.h"
 #include "stages/crawl/starfield.h"
+#include "stages/title/title_pixel.h"
 #include "text/cbf_font.h"
 
 namespace crawl {
@@ -20,11 +21,11 @@ struct TitleCoverage {
   double cover = 0, band = 0;
 };
 
-// The title's part of the pixel: building its node rows for the row (once,
-// under the row flag) and measuring its coverage belong to the title stage,
-// and plug in here. Until then the title covers nothing.
-TitleCoverage titleCoverage(int32_t /*x*/, int32_t /*y*/, PixelScratch& /*scratch*/) {
-  return {};
+// The title's part of the pixel: the title stage builds its node rows for
+// the row (once, under the row flag) and measures the pixel's coverage.
+TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch) {
+  const title::TitleCoverage measured = title::titleCoverage(x, y, scratch);
+  return {measured.cover, measured.band};
 }
 
 // Where each sample row of this worker's previous pixel found its first box:

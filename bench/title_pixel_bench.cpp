@@ -1,0 +1,100 @@
+// The title pixel path at 1920 x 1080 (817 rows used): for one frame of the
+// title's box at several viewing distances, the node rows of every image row
+// and the coverage of every pixel, drawn on one thread with the sample count
+// the workers would choose. Run with black cores cached per character
+// (arg 1) and rebuilt for every sample row (arg 0). Also the layout of a
+// long title on the main thread.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "stages/crawl/crawl_state.h"
+#include "stages/title/title_font.h"
+#include "stages/title/title_pixel.h"
+#include "stages/title/title_stage.h"
+#include "text/character_tables.h"
+#include "text/long_string.h"
+#include "text/stage_texts.h"
+
+namespace {
+
+struct Scene {
+  Scene() {
+    frame::setImageWid(1920);
+    frame::setImageHei(1080);
+    frame::setImageHeiUsed(817);
+    frame::createBitmap();
+    text::convertSpecialCaseTables();
+    if (Message m = title::processTitleFont()) std::fprintf(stderr, "%s\n", m->c_str());
+    const char* name = "THE EMBER COAST";
+    int32_t i = 0;
+    for (; name[i]; i++) texts::TitleText[i] = name[i];
+    texts::TitleText[i] = 0;
+    title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+  }
+};
+
+// The workers' choice for a fine pass: 168 samples over the letters' height
+// in pixels, 4 to 16 per axis.
+int32_t titleSamples(double dist) {
+  const double pixels = title::firstTitleCharHeight() * frame::ImageHeiUsed / dist;
+  return std::clamp(int32_t(168 / pixels + 0.5), 4, 16);
+}
+
+void drawTitleFrame(benchmark::State& state) {
+  static Scene scene;
+  const double dist = state.range(0) / 10.0;
+  title::TitleCoresCached = false;
+  if (state.range(1)) title::cacheTitleCores();
+  crawl::TitleDist = dist;
+  crawl::TitleOpacity = 1;
+  raster::RasterSubPixels_Title = titleSamples(dist);
+  raster::nullRaster(true, true);
+  title::forceRasterTitlePreview(false, true);
+  auto scratch = std::make_unique<PixelScratch>();
+  double sum = 0;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + frame::ImageHeiUsed;
+         y++) {
+      int32_t* row = raster::Raster[y];
+      scratch->rowFlag = 0;
+      for (int k = 0; k < 4; k++)
+        for (int32_t x = raster::layerStarts(row, 1)[k]; x < raster::layerEnds(row, 1)[k]; x++) {
+          const title::TitleCoverage c = title::titleCoverage(x, y, *scratch);
+          sum += c.cover + c.band;
+          pixels++;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["samples"] = raster::RasterSubPixels_Title;
+  state.counters["pixels/frame"] = double(pixels) / double(state.iterations());
+}
+BENCHMARK(drawTitleFrame)
+    ->ArgNames({"dist10", "cached"})
+    ->ArgsProduct({{8, 20, 60, 150}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The layout of a 45-character title: every kerning advance searched over
+// the outlines, several times over while the rows are broken.
+void layOutLongTitle(benchmark::State& state) {
+  static Scene scene;
+  const char* name = "LANTERNS OVER THE EMBER COAST AND SALT ROAD";
+  for (auto _ : state) {
+    int32_t i = 0;
+    for (; name[i] && i < text::TitleCapacity; i++) texts::TitleText[i] = name[i];
+    texts::TitleText[i] = 0;
+    title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+    benchmark::DoNotOptimize(title::TitleChar[0].left);
+  }
+}
+BENCHMARK(layOutLongTitle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,179 @@
+#include "stages/title/title_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "stages/crawl/crawl_state.h"
+#include "stages/title/title_font.h"
+#include "stages/title/title_kerning.h"
+#include "stages/title/title_pixel.h"
+#include "text/character_tables.h"
+#include "text/stage_texts.h"
+
+namespace title {
+namespace {
+
+// The built-in font, processed once for the whole test program.
+class TitleStageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    text::convertSpecialCaseTables();
+    if (TitleGlyph.empty()) {
+      Message failure = processTitleFont();
+      ASSERT_FALSE(failure.has_value()) << *failure;
+    }
+  }
+  void SetUp() override {
+    saved[0] = frame::ImageWid;
+    saved[1] = frame::ImageHei;
+    saved[2] = frame::ImageHeiUsed;
+    saved[3] = frame::ImageHeiLetterBox;
+    frame::ImageWid = 235;
+    frame::ImageHei = 100;
+    frame::ImageHeiUsed = 100;
+    frame::ImageHeiLetterBox = 0;
+  }
+  void TearDown() override {
+    frame::ImageWid = saved[0];
+    frame::ImageHei = saved[1];
+    frame::ImageHeiUsed = saved[2];
+    frame::ImageHeiLetterBox = saved[3];
+    crawl::TitleDist = 1;
+    crawl::TitleOpacity = 0;
+  }
+
+  static void setTitle(std::vector<int32_t> codes) {
+    codes.push_back(0);
+    for (size_t i = 0; i < codes.size(); i++) texts::TitleText[i] = codes[i];
+  }
+
+  // The one marked span of a row of the high layer, or (0, 0).
+  static std::pair<int32_t, int32_t> markedSpan(int32_t y) {
+    std::pair<int32_t, int32_t> span{0, 0};
+    for (int k = 0; k < 4; k++) {
+      const int32_t start = raster::layerStarts(raster::Raster[y], 1)[k];
+      const int32_t end = raster::layerEnds(raster::Raster[y], 1)[k];
+      if (start < end) span = {start, end};
+    }
+    return span;
+  }
+
+  int32_t saved[4];
+};
+
+TEST_F(TitleStageTest, CharactersWithoutARecordAreDrawnAsTheBox) {
+  // A negative code cannot come from the text model; it is boxed all the same.
+  setTitle({'A', TitleGlyphs, 0x1F600, -5, 'B'});
+  prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+  ASSERT_EQ(TitleChars, 5);
+  for (int32_t k = 1; k <= 3; k++) {
+    EXPECT_EQ(texts::TitleText[k], 1);
+    EXPECT_EQ(TitleChar[k].glyph, 1);
+  }
+  EXPECT_NEAR(TitleChar[1].right - TitleChar[1].left, 54 * TitleGlyphToMovieScreenRatio, 1e-12);
+  EXPECT_EQ(TitleChar[4].glyph, 'B');
+}
+
+TEST_F(TitleStageTest, ThePlaceholderOfAnEmptyTitleIsOneBox) {
+  setTitle({1});
+  prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+  ASSERT_EQ(TitleChars, 1);
+  EXPECT_NEAR(TitleMovieScreenWidth, 1, 1e-12);  // 54 x 54, scaled to height 1
+  EXPECT_NEAR(firstTitleCharHeight(), 1, 1e-12);
+}
+
+TEST_F(TitleStageTest, TheBarsOfSTAndTZMeet) {
+  // With the facing bar edge taken away the kerning search alone decides;
+  // with it the T comes 17.83 units nearer.
+  const TitleGlyphSet font = builtInTitleGlyphs();
+  std::vector<TitleGlyphRecord> records(font.glyph, font.glyph + font.glyphs);
+  const TitleGlyphSet noBars{font.font, records.data(), font.glyphs};
+  records['S'].topRightEdge = -1;
+  records['Z'].topLeftEdge = -1;
+  EXPECT_NEAR(titleKernPair(noBars, 'S', 'T') - titleKernPair(font, 'S', 'T'), 17.83, 1e-9);
+  EXPECT_NEAR(titleKernPair(noBars, 'T', 'Z') - titleKernPair(font, 'T', 'Z'), 17.83, 1e-9);
+}
+
+TEST_F(TitleStageTest, JoinedTopBarsCoverTheGapBetweenEAndZ) {
+  // One row "EZ" fills the screen height: glyph y 45 is screen y 45/54 - 0.5.
+  crawl::TitleOpacity = 1;
+  crawl::TitleDist = 1;
+  raster::RasterSubPixels_Title = 4;
+  const int32_t row = int32_t((0.5 - (45.0 / 54 - 0.5)) * 100);
+  for (const bool joined : {true, false}) {
+    setTitle(joined ? std::vector<int32_t>{'E', 'Z'} : std::vector<int32_t>{'E', '.', 'Z'});
+    prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+    const TitleCharRecord& e = TitleChar[0];
+    const TitleCharRecord& z = TitleChar[TitleChars - 1];
+    ASSERT_GT(z.left, e.right);  // a gap, a fraction of a letter wide
+    const double gapMiddle = ((e.right + z.left) / 2 + 1.175) * 100;
+    auto scratch = std::make_unique<PixelScratch>();
+    TitleCoverage gap;
+    for (int32_t x = 0; x <= int32_t(gapMiddle); x++) gap = titleCoverage(x, row, *scratch);
+    if (joined) {
+      EXPECT_EQ(gap.cover, 1);  // inside the one bar, and inside its core
+      EXPECT_EQ(gap.band, 0);
+    } else {
+      EXPECT_EQ(gap.cover, 0);
+    }
+  }
+}
+
+TEST_F(TitleStageTest, CachedCoresOfTheBuiltInGlyphsGiveTheSameNodeRows) {
+  // Arcs, spline pieces, holes and decorations of the real outlines.
+  setTitle({'T', 'H', 'E', ' ', 'B', 'R', 'A', 'V', 'E', ' ', 0x00C5, 'Q', 'U', 'I', 'L', 'L', '.',
+            ' ', '&', ' ', 0x00A7, '@'});
+  prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+  ASSERT_TRUE(TitleCoresCached);
+  crawl::TitleDist = 1;
+  raster::RasterSubPixels_Title = 16;
+  auto cached = std::make_unique<PixelScratch>();
+  auto rebuilt = std::make_unique<PixelScratch>();
+  int64_t nodes = 0;
+  for (int32_t y = 0; y < frame::ImageHei; y++) {
+    TitleCoresCached = true;
+    buildTitleNodeRows(y, *cached);
+    TitleCoresCached = false;
+    buildTitleNodeRows(y, *rebuilt);
+    for (int32_t b = 0; b < 16; b++) {
+      const NodeRow& a = cached->nodes[b];
+      const NodeRow& c = rebuilt->nodes[b];
+      ASSERT_EQ(a.count, c.count) << y << " " << b;
+      EXPECT_EQ(std::memcmp(a.x, c.x, sizeof(double) * a.count), 0) << y << " " << b;
+      EXPECT_EQ(std::memcmp(a.id, c.id, sizeof(int32_t) * a.count), 0) << y << " " << b;
+      nodes += a.count;
+    }
+  }
+  EXPECT_GT(nodes, 10000);
+  TitleCoresCached = true;
+}
+
+TEST_F(TitleStageTest, ThePreviewMarksTheTitleAreaAtItsDistance) {
+  raster::nullRaster(true, true);
+  crawl::TitleDist = 1.5;
+  forceRasterTitlePreview(false, true);
+  // Screen x +-1.175 / 1.5 are columns 39.17 and 195.83, screen y +-0.5 / 1.5
+  // rows 15.67 and 82.33 (one row above the exact inverse): columns 37 to
+  // 198 (the rectangle's right column is drawn) of rows 13 to 84.
+  EXPECT_EQ(raster::countMarked(0), 0);
+  EXPECT_EQ(raster::countMarked(1), int64_t(199 - 37) * (85 - 13));
+  EXPECT_EQ(markedSpan(13), (std::pair<int32_t, int32_t>{37, 199}));
+  EXPECT_EQ(markedSpan(84), (std::pair<int32_t, int32_t>{37, 199}));
+  EXPECT_EQ(markedSpan(12), (std::pair<int32_t, int32_t>{0, 0}));
+  EXPECT_EQ(markedSpan(85), (std::pair<int32_t, int32_t>{0, 0}));
+  // A title at distance 0 would be infinitely large: the whole frame.
+  raster::nullRaster(true, true);
+  crawl::TitleDist = 0;
+  forceRasterTitlePreview(true, false);
+  EXPECT_EQ(raster::countMarked(0), int64_t(frame::ImageWid) * frame::ImageHei);
+  raster::nullRaster(true, true);
+}
+
+}  // namespace
+}  // namespace title
