@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -103,12 +106,13 @@ TEST_F(CliTest, FrameCountsFollowTheFrameRate) {
   }
 }
 
-TEST_F(CliTest, ASeedMakesRendersByteIdentical) {
+TEST_F(CliTest, ASeedMakesRendersByteIdenticalWhateverTheThreads) {
   writeProject(dir / "p.orvt", "480", "204", "204", "6", "");
   for (const char* name : {"a", "b"}) {
     fs::create_directories(dir / name);
-    const Outcome r = run("render --quiet --seed 42 " + quoted(dir / "p.orvt") + " --out " +
-                      quoted(dir / name));
+    const std::string threads = name[0] == 'b' ? " --threads 1" : "";
+    const Outcome r = run("render --quiet --seed 42 " + quoted(dir / "p.orvt") + threads +
+                          " --out " + quoted(dir / name));
     ASSERT_EQ(r.status, 0) << r.output;
   }
   ASSERT_GT(countFiles(dir / "a"), 0u);
@@ -116,6 +120,85 @@ TEST_F(CliTest, ASeedMakesRendersByteIdentical) {
   for (auto& entry : fs::directory_iterator(dir / "a"))
     ASSERT_EQ(readAll(entry.path()), readAll(dir / "b" / entry.path().filename()))
         << entry.path().filename();
+}
+
+// First frame and frame count of a stage, read from `titlegen info --json`.
+std::pair<int, int> stageFrames(const std::string& json, int stage) {
+  const std::string key = "{\"stage\": " + std::to_string(stage) + ",";
+  const size_t at = json.find(key);
+  if (at == std::string::npos) return {-1, -1};
+  const size_t first = json.find("\"firstFrame\": ", at) + 14;
+  const size_t count = json.find("\"frameCount\": ", at) + 14;
+  return {std::stoi(json.substr(first)), std::stoi(json.substr(count))};
+}
+
+TEST_F(CliTest, HeldStagesRepeatTheLastFrameBeforeThem) {
+  writeProject(dir / "p.orvt", "480", "204", "204", "6", (dir / "f").string());
+  fs::create_directories(dir / "f");
+  const Outcome info = run("info --json " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(info.status, 0) << info.output;
+  const Outcome r = run("render --quiet --seed 7 " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto frameFile = [&](int n) {
+    const std::string digits = std::to_string(n);
+    return dir / "f" / ("Frame" + std::string(10 - digits.size(), '0') + digits + ".bmp");
+  };
+  for (int held : {13, 22}) {
+    const auto [first, count] = stageFrames(info.output, held);
+    ASSERT_GT(count, 0) << held;
+    const std::string before = readAll(frameFile(first - 1));
+    for (int f = first; f < first + count; f++)
+      ASSERT_EQ(readAll(frameFile(f)), before) << "stage " << held << ", frame " << f;
+  }
+  // The stages before them do move: the intro fades in, the crawl fades out.
+  const auto [introFirst, introCount] = stageFrames(info.output, 12);
+  EXPECT_NE(readAll(frameFile(introFirst)), readAll(frameFile(introFirst + introCount - 1)));
+}
+
+TEST_F(CliTest, ALongCrawlLengthensItsStage) {
+  std::string crawl;
+  for (int i = 0; i < 40; i++) crawl += "Row of a long crawl.\r";
+  std::ofstream(dir / "long.orvt", std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r  <Crawl>" << crawl
+      << "</Crawl>\r</Orvanta>\r";
+  const Outcome info = run("info --json " + quoted(dir / "long.orvt"));
+  ASSERT_EQ(info.status, 0) << info.output;
+  const size_t at = info.output.find("{\"stage\": 19,");
+  ASSERT_NE(at, std::string::npos);
+  const double duration = std::stod(info.output.substr(info.output.find("\"duration\": ", at) + 12));
+  EXPECT_GT(duration, 60.0);  // 40 rows reach far below the tabled 50 s worth of crawl
+  const auto [first, count] = stageFrames(info.output, 19);
+  EXPECT_NEAR(count, duration * 24, 1.0);  // the frames follow the new duration
+}
+
+uint64_t fnv1a(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// A few frames of a small seeded render, compared by hash with the committed
+// ones: a cheap guard for the whole pipeline. Regenerate only on purpose
+// (TITLEGEN_UPDATE_GOLDEN=1), saying why in the commit.
+TEST_F(CliTest, GoldenFramesAreUnchanged) {
+  const fs::path golden = fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden_frames.txt";
+  fs::create_directories(dir / "f");
+  const Outcome r = run("render --quiet --seed 11 " +
+                        quoted(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt") +
+                        " --out " + quoted(dir / "f"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const int frames[] = {132, 176, 230, 245, 300, 690};
+  std::string actual;
+  for (int f : frames) {
+    const std::string digits = std::to_string(f);
+    const fs::path file = dir / "f" / ("Frame" + std::string(10 - digits.size(), '0') + digits + ".bmp");
+    actual += digits + " " + std::to_string(fnv1a(readAll(file))) + "\n";
+  }
+  if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    GTEST_SKIP() << "golden frames rewritten";
+  }
+  EXPECT_EQ(actual, readAll(golden));
 }
 
 TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
