@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace CLI {
-class App;
-}
+#include "app/render_session.h"
 
 namespace cli {
 
@@ -23,6 +21,12 @@ struct InfoOptions {
 };
 
 int runRender(const RenderOptions& options);
+
+// The project named on the command line, or the built-in sample when none
+// is; a project that cannot be read is reported on stderr.
+bool readProjectArgument(const std::string& path, session::ProjectSettings& project);
+// Prints a message on stderr; true when there was one.
+bool reported(const Message& message);
 int runInfo(const InfoOptions& options);
 
 }  // namespace cli

@@ -45,27 +45,13 @@ std::string oneLine(const std::string& s) {
 }  // namespace
 
 int runInfo(const InfoOptions& options) {
-  session::ProjectSettings p = session::sampleProject();
-  if (!options.project.empty()) {
-    if (Message m = session::readProject(options.project, p)) {
-      std::fprintf(stderr, "titlegen: %s: %s\n", options.project.c_str(), m->c_str());
-      return 2;
-    }
-  }
-  if (Message m = session::startUp({})) {
-    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
-    return 1;
-  }
+  session::ProjectSettings p;
+  if (!readProjectArgument(options.project, p)) return 2;
+  if (reported(session::startUp({}))) return 1;
   const Message settingsProblem = session::applyProject(p);
   // The crawl's length decides how long its main stage lasts.
-  if (Message m = crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes)) {
-    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
-    return 1;
-  }
-  if (Message m = timeline::applyCrawlDuration(crawl::calcCrawlBottom())) {
-    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
-    return 1;
-  }
+  if (reported(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes))) return 1;
+  if (reported(timeline::applyCrawlDuration(crawl::calcCrawlBottom()))) return 1;
   timeline::StageFrames frames[timeline::StageCount];
   timeline::countFrames(timeline::FramesPerSecond, frames);
 

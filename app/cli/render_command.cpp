@@ -56,25 +56,14 @@ int64_t totalFrames() {
 }  // namespace
 
 int runRender(const RenderOptions& options) {
-  session::ProjectSettings project = session::sampleProject();
-  if (!options.project.empty()) {
-    if (Message m = session::readProject(options.project, project)) {
-      std::fprintf(stderr, "titlegen: %s: %s\n", options.project.c_str(), m->c_str());
-      return 2;
-    }
-  }
+  session::ProjectSettings project;
+  if (!readProjectArgument(options.project, project)) return 2;
   session::StartOptions start;
   start.fixedSeed = options.seed >= 0;
   start.seed = uint32_t(options.seed);
   start.threads = options.threads;
-  if (Message m = session::startUp(start)) {
-    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
-    return 1;
-  }
-  if (Message m = session::applyProject(project)) {
-    std::fprintf(stderr, "titlegen: %s\n", m->c_str());
-    return 2;
-  }
+  if (reported(session::startUp(start))) return 1;
+  if (reported(session::applyProject(project))) return 2;
   const std::string folder = options.out.empty() ? project.destination : options.out;
 
   HeadlessToolkit toolkit;
