@@ -201,6 +201,68 @@ TEST_F(CliTest, GoldenFramesAreUnchanged) {
   EXPECT_EQ(actual, readAll(golden));
 }
 
+// A 24-bit BMP of the given size, a colour ramp.
+void writeBmp(const fs::path& path, int width, int height) {
+  const int row = (3 * width + 3) / 4 * 4;
+  std::string bytes(54 + size_t(row) * height, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) bytes[at + i] = char(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, uint32_t(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      const size_t at = 54 + size_t(y) * row + 3 * size_t(x);
+      bytes[at] = char(x % 256);
+      bytes[at + 1] = char(y % 256);
+      bytes[at + 2] = char(128);
+    }
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void setStarfield(const fs::path& project, const fs::path& image) {
+  std::string text = readAll(project);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  replace("<StarfieldAuto>1</StarfieldAuto>", "<StarfieldAuto>0</StarfieldAuto>");
+  replace("<Starfield></Starfield>", "<Starfield>" + image.string() + "</Starfield>");
+  std::ofstream(project, std::ios::binary) << text;
+}
+
+TEST_F(CliTest, ACustomStarfieldIsReadWithoutADisplay) {
+  writeBmp(dir / "stars.bmp", 333, 200);
+  fs::create_directories(dir / "f");
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "f").string());
+  setStarfield(dir / "p.orvt", dir / "stars.bmp");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const Outcome r = run("render --quiet " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // The crawl stages show the picture: the last frame is not black.
+  const std::string last = readAll(dir / "f" / "Frame0000000704.bmp");
+  ASSERT_EQ(last.size(), 130614u);
+  EXPECT_NE(last.find_first_not_of('\0', 54), std::string::npos);
+}
+
+TEST_F(CliTest, ATextFileIsRefusedAsAStarfield) {
+  std::ofstream(dir / "notes.png") << "just some text, not a picture\n";
+  fs::create_directories(dir / "f");
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "f").string());
+  setStarfield(dir / "p.orvt", dir / "notes.png");
+  const Outcome r = run("render " + quoted(dir / "p.orvt"));
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("Unable to load the starfield image."), std::string::npos) << r.output;
+  EXPECT_EQ(countFiles(dir / "f"), 0u);
+}
+
 TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
   fs::create_directories(dir / "Desktop");
   std::ofstream(dir / "plain-file") << "not a folder";
