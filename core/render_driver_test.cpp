@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "app/headless/headless_toolkit.h"
+#include "app/headless/headless_testing.h"
 #include "app/lifecycle_state.h"
 #include "core/frame_image.h"
 #include "core/preview_state.h"
@@ -25,10 +25,7 @@ namespace fs = std::filesystem;
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::TheToolkit = &tk;
-    tk.printAlerts = false;
-    lifecycle::DisclaimerAgreed = true;
-    preview::UserContentChanged_EverCalled = true;
+    useHeadlessToolkit(tk);
     ASSERT_EQ(timeline::initTimeline(), std::nullopt);
     frame::setImageWid(320);
     frame::setImageHei(136);

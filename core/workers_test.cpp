@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "app/headless/headless_toolkit.h"
+#include "app/headless/headless_testing.h"
 #include "app/lifecycle_state.h"
 #include "core/frame_image.h"
 #include "core/pixel_dispatch.h"
@@ -44,10 +44,7 @@ void blockingPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int3
 class WorkersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::TheToolkit = &tk;
-    tk.printAlerts = false;
-    lifecycle::DisclaimerAgreed = true;
-    preview::UserContentChanged_EverCalled = true;
+    useHeadlessToolkit(tk);
     driver::WhichPreview = 5;
     frame::setImageWid(320);
     frame::setImageHei(136);

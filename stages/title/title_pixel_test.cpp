@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -27,24 +29,12 @@ using namespace testing;
 class TitlePixelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved[0] = frame::ImageWid;
-    saved[1] = frame::ImageHei;
-    saved[2] = frame::ImageHeiUsed;
-    saved[3] = frame::ImageHeiLetterBox;
-    frame::ImageWid = 235;
-    frame::ImageHei = 100;
-    frame::ImageHeiUsed = 100;
-    frame::ImageHeiLetterBox = 0;
     crawl::TitleDist = 1;
     crawl::TitleOpacity = 1;
     raster::RasterSubPixels_Title = 4;
     scratch = std::make_unique<PixelScratch>();
   }
   void TearDown() override {
-    frame::ImageWid = saved[0];
-    frame::ImageHei = saved[1];
-    frame::ImageHeiUsed = saved[2];
-    frame::ImageHeiLetterBox = saved[3];
     crawl::TitleOpacity = 0;
     TitleChars = 0;
   }
@@ -59,7 +49,7 @@ class TitlePixelTest : public ::testing::Test {
 
   TestTitleFont font;
   std::unique_ptr<PixelScratch> scratch;
-  int32_t saved[4];
+  ScopedFrameSize frameSize{235, 100, 100};  // 100 pixels per screen unit, no letterbox
 };
 
 TEST_F(TitlePixelTest, CoreShowsBlackBandShowsInk) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -30,20 +32,8 @@ class TitleStageTest : public ::testing::Test {
     }
   }
   void SetUp() override {
-    saved[0] = frame::ImageWid;
-    saved[1] = frame::ImageHei;
-    saved[2] = frame::ImageHeiUsed;
-    saved[3] = frame::ImageHeiLetterBox;
-    frame::ImageWid = 235;
-    frame::ImageHei = 100;
-    frame::ImageHeiUsed = 100;
-    frame::ImageHeiLetterBox = 0;
   }
   void TearDown() override {
-    frame::ImageWid = saved[0];
-    frame::ImageHei = saved[1];
-    frame::ImageHeiUsed = saved[2];
-    frame::ImageHeiLetterBox = saved[3];
     crawl::TitleDist = 1;
     crawl::TitleOpacity = 0;
   }
@@ -64,7 +54,7 @@ class TitleStageTest : public ::testing::Test {
     return span;
   }
 
-  int32_t saved[4];
+  ScopedFrameSize frameSize{235, 100, 100};  // 100 pixels per screen unit, no letterbox
 };
 
 TEST_F(TitleStageTest, CharactersWithoutARecordAreDrawnAsTheBox) {
