@@ -22,6 +22,7 @@
 
 namespace {
 
+// Built once for all benchmarks: the title font can be processed only once.
 struct Scene {
   Scene() {
     frame::setImageWid(1920);
@@ -38,6 +39,11 @@ struct Scene {
   }
 };
 
+const Scene& scene() {
+  static const Scene built;
+  return built;
+}
+
 // The workers' choice for a fine pass: 168 samples over the letters' height
 // in pixels, 4 to 16 per axis.
 int32_t titleSamples(double dist) {
@@ -46,7 +52,7 @@ int32_t titleSamples(double dist) {
 }
 
 void drawTitleFrame(benchmark::State& state) {
-  static Scene scene;
+  scene();
   const double dist = state.range(0) / 10.0;
   title::TitleCoresCached = false;
   if (state.range(1)) title::cacheTitleCores();
@@ -83,7 +89,7 @@ BENCHMARK(drawTitleFrame)
 // The layout of a 45-character title: every kerning advance searched over
 // the outlines, several times over while the rows are broken.
 void layOutLongTitle(benchmark::State& state) {
-  static Scene scene;
+  scene();
   const char* name = "LANTERNS OVER THE EMBER COAST AND SALT ROAD";
   for (auto _ : state) {
     int32_t i = 0;
@@ -93,7 +99,7 @@ void layOutLongTitle(benchmark::State& state) {
     benchmark::DoNotOptimize(title::TitleChar[0].left);
   }
 }
-BENCHMARK(layOutLongTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(layOutLongTitle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
