@@ -1,7 +1,6 @@
 #include "app/project_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "core/paths.h"
 #include "text/mac_roman.h"
 #include "text/utf8.h"
 
@@ -160,14 +160,6 @@ void valueBuffers(Values& values, Text* (&buffers)[ElementCount]) {
   for (int i = 0; i < ElementCount; ++i) buffers[i] = all[i];
 }
 
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return entry->pw_dir;
-  }
-  return {};
-}
-
 bool writeAll(FILE* file, const std::string& document) {
   bool ok = std::fwrite(document.data(), 1, document.size(), file) == document.size();
   ok = std::fflush(file) == 0 && ok;
@@ -183,21 +175,13 @@ void projectDestinations(ProjectValues& values, OrvtDestination (&destinations)[
   for (int i = 0; i < ElementCount; ++i) destinations[i] = {buffers[i], ElementCapacities[i]};
 }
 
-std::string expandTildeInPath(const std::string& path) {
-  if (path.empty() || path[0] != '~') return path;
-  if (path.size() > 1 && path[1] != '/') return path;  // ~user is not ours to guess
-  const std::string home = homeFolder();
-  if (home.empty()) return path;
-  return home + path.substr(1);
-}
-
 int getByte(FILE* file) {
   const int b = std::fgetc(file);
   return b == EOF ? 0 : b;
 }
 
 bool fileHasXmlHeader(const std::string& path) {
-  FILE* file = std::fopen(expandTildeInPath(path).c_str(), "rb");
+  FILE* file = std::fopen(paths::expandTilde(path).c_str(), "rb");
   if (file == nullptr) return false;
   size_t matched = 0;
   bool reachedEnd = false;
@@ -217,7 +201,7 @@ Message parseOrvtFile(const std::string& path,
   const bool utf8 = fileHasXmlHeader(path);
   setDefaultValues(destinations);
 
-  FILE* file = std::fopen(expandTildeInPath(path).c_str(), "rb");
+  FILE* file = std::fopen(paths::expandTilde(path).c_str(), "rb");
   if (file == nullptr) return "Unable to open file for reading.";
 
   const std::vector<std::string>& tokens = readerTokens();
@@ -353,7 +337,7 @@ Message writeProjectFile(const std::string& path, const std::string& document) {
   if (static_cast<int64_t>(document.size()) >= MaxDocumentBytes) {
     return "Size overrun when attempting to write user file.";
   }
-  std::string target = expandTildeInPath(path);
+  std::string target = paths::expandTilde(path);
 
   // Replace what a final symbolic link points at, not the link, and keep the
   // old file's permissions.

@@ -63,9 +63,6 @@ struct ProjectValues {
 // The values' buffers in writing order, with their read capacities.
 void projectDestinations(ProjectValues& values, OrvtDestination (&destinations)[ElementCount]);
 
-// A leading "~" or "~/" becomes the home folder; other paths are unchanged.
-std::string expandTildeInPath(const std::string& path);
-
 // The next byte of the file, or 0 at its end; a 0 byte in the file reads
 // like the end.
 int getByte(FILE* file);

@@ -336,14 +336,10 @@ TEST_F(ProjectFile, SavingThroughALinkKeepsTheLink) {
   EXPECT_EQ(readBytes(target), "new");
 }
 
-TEST_F(ProjectFile, LeadingTildeIsTheHomeFolder) {
+TEST_F(ProjectFile, SavingToATildePathWritesInTheHomeFolder) {
   const char* oldHome = std::getenv("HOME");
   const std::string savedHome = oldHome ? oldHome : "";
   setenv("HOME", folder.c_str(), 1);
-  EXPECT_EQ(expandTildeInPath("~/a.orvt"), folder + "/a.orvt");
-  EXPECT_EQ(expandTildeInPath("~"), folder);
-  EXPECT_EQ(expandTildeInPath("~other/a.orvt"), "~other/a.orvt");
-  EXPECT_EQ(expandTildeInPath("/x/~/a"), "/x/~/a");
   const Message result = writeProjectFile("~/home.orvt", "saved");
   if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
   EXPECT_EQ(result, std::nullopt);

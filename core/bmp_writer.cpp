@@ -12,6 +12,7 @@
 
 #include "core/frame_image.h"
 #include "core/numeric.h"
+#include "core/paths.h"
 
 namespace bmp {
 
@@ -67,14 +68,8 @@ std::string frameFileName(uint32_t frame) {
   return name;
 }
 
-std::string expandTilde(const std::string& path) {
-  if (path.empty() || path[0] != '~') return path;
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + path.substr(1);
-}
-
 Message createBmpFile(const std::string& folder, uint32_t frame, int& fd, std::string& path) {
-  const std::string dir = expandTilde(folder);
+  const std::string dir = paths::expandTilde(folder);
   struct stat info;
   if (::stat(dir.c_str(), &info) != 0) return "The destination folder does not exist.";
   path = dir + "/" + frameFileName(frame);

@@ -14,8 +14,6 @@ namespace bmp {
 
 // The file name for a frame number, "Frame0001234567.bmp".
 std::string frameFileName(uint32_t frame);
-// Expands a leading "~" to the home folder.
-std::string expandTilde(const std::string& path);
 
 // Writes the frame image as frame file number `frame` into the folder.
 // Every write and the close are checked; a failure returns its message.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,10 +158,15 @@ TEST_F(BmpFileTest, WriteErrorsAreReported) {
   EXPECT_EQ(m->rfind("Unable to write file.", 0), 0u) << *m;
 }
 
-TEST_F(BmpFileTest, TildeExpandsToHome) {
+TEST_F(BmpFileTest, ATildeDestinationIsInTheHomeFolder) {
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
   setenv("HOME", dir.c_str(), 1);
-  EXPECT_EQ(bmp::expandTilde("~/frames"), dir.string() + "/frames");
-  EXPECT_EQ(bmp::expandTilde("/abs/~x"), "/abs/~x");
+  setFrame(320, 136, 136);
+  const Message m = bmp::createAndWriteBmpFile("~", 4);
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  EXPECT_EQ(m, std::nullopt);
+  EXPECT_TRUE(fs::exists(dir / "Frame0000000004.bmp"));
 }
 
 }  // namespace

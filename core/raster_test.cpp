@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -26,10 +28,8 @@ struct Row {
 
 class RasterTest : public ::testing::Test {
  protected:
+  ScopedFrameSize frameSize{320, 136, 136};
   void SetUp() override {
-    frame::setImageWid(320);
-    frame::setImageHei(136);
-    frame::setImageHeiUsed(136);
     raster::nullRaster(true, true);
   }
   std::set<Span> layerSpans(int y, int layer) {

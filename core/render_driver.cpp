@@ -329,8 +329,7 @@ void handleGoStopButton() {
   frame::fillImage(0, 0, 0);
   ImageNeedsUpdate = true;
 
-  dialogs::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
-  dialogs::canFailApp(timeline::applyCrawlDuration(crawl::calcCrawlBottom()));
+  dialogs::canFailApp(layOutCrawlAndTimeIt());
   if (dialogs::QuitRequested) {  // a fatal message ends the program
     stopRender();
     return;
@@ -415,6 +414,11 @@ void updateImageAndAdvanceSequence() {
       return;
   }
   workers::launchRenderingThreads(4);
+}
+
+Message layOutCrawlAndTimeIt() {
+  if (Message m = crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes)) return m;
+  return timeline::applyCrawlDuration(crawl::calcCrawlBottom());
 }
 
 void installPassEndedWake() {

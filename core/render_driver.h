@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "core/message.h"
+
 namespace driver {
 
 // What the workers draw: 0 nothing, 1 distributor, 2 film company, 3 intro,
@@ -49,6 +51,10 @@ void startImageUpdating();
 void updateImageAndAdvanceSequence();
 bool desktopWarning();
 std::string showStatusFrame(uint32_t frame);
+
+// Lays out the crawl and gives stage 19 the time that crawl needs (done at
+// every render start, and by `titlegen info`).
+Message layOutCrawlAndTimeIt();
 
 // Wires the end of a worker pass to the main loop; called once at start-up.
 void installPassEndedWake();

@@ -198,8 +198,6 @@ int32_t processorCount() {
   return int32_t(std::thread::hardware_concurrency());
 }
 
-bool workersRunning() { return RenderThreads.load() != 0; }
-
 void launchRenderingThreads(int32_t subPixels) {
   const int32_t count = processorCount();
   if (!preview::UserContentChanged_EverCalled || !lifecycle::DisclaimerAgreed) return;

@@ -43,7 +43,6 @@ void launchRenderingThreads(int32_t subPixels);
 void killRenderingThreads();
 // Waits until the workers of the current pass have ended by themselves.
 void waitForWorkers();
-bool workersRunning();
 
 // Row buffers of one worker.
 constexpr int BatchRows = 8;

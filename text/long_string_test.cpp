@@ -8,6 +8,7 @@ namespace text {
 namespace {
 
 using testing::fromLongStr;
+using testing::appliedTo;
 using testing::longStr;
 
 TEST(CopyTextLong, StopsAtTheBoundAndTerminates) {
@@ -66,9 +67,7 @@ TEST(StripExtraSpaces, Cases) {
       {U"a \t b", U"a \t b"},
   };
   for (const auto& c : cases) {
-    auto t = longStr(c.input);
-    stripExtraSpaces(t.data());
-    EXPECT_EQ(fromLongStr(t.data()), c.expected) << "input size " << c.input.size();
+    EXPECT_EQ(appliedTo(stripExtraSpaces, c.input), c.expected) << "input size " << c.input.size();
   }
 }
 
@@ -92,9 +91,7 @@ TEST(FixReturnAndNewlineChars, Cases) {
       {U"plain", U"plain"},
   };
   for (const auto& c : cases) {
-    auto t = longStr(c.input);
-    fixReturnAndNewlineChars(t.data());
-    EXPECT_EQ(fromLongStr(t.data()), c.expected);
+    EXPECT_EQ(appliedTo(fixReturnAndNewlineChars, c.input), c.expected);
   }
 }
 

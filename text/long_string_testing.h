@@ -21,4 +21,12 @@ inline std::u32string fromLongStr(const int32_t* text) {
   return s;
 }
 
+// What an in-place operation on long strings makes of the text.
+template <typename Operation>
+std::u32string appliedTo(Operation operation, std::u32string_view input) {
+  auto buffer = longStr(input);
+  operation(buffer.data());
+  return fromLongStr(buffer.data());
+}
+
 }  // namespace text::testing

@@ -9,6 +9,7 @@ namespace text {
 namespace {
 
 using testing::fromLongStr;
+using testing::appliedTo;
 using testing::longStr;
 
 TEST(StraightQuotesToDirectional, Cases) {
@@ -30,9 +31,7 @@ TEST(StraightQuotesToDirectional, Cases) {
       {U"", U""},
   };
   for (const auto& c : cases) {
-    auto t = longStr(c.input);
-    straightQuotesToDirectional(t.data());
-    EXPECT_EQ(fromLongStr(t.data()), c.expected);
+    EXPECT_EQ(appliedTo(straightQuotesToDirectional, c.input), c.expected);
   }
 }
 

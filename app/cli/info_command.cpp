@@ -5,9 +5,8 @@
 
 #include "app/cli/commands.h"
 #include "app/render_session.h"
-#include "core/frame_image.h"
+#include "core/render_driver.h"
 #include "core/timeline.h"
-#include "stages/crawl/crawl_stage.h"
 
 namespace cli {
 
@@ -50,8 +49,7 @@ int runInfo(const InfoOptions& options) {
   if (reported(session::startUp({}))) return 1;
   const Message settingsProblem = session::applyProject(p);
   // The crawl's length decides how long its main stage lasts.
-  if (reported(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes))) return 1;
-  if (reported(timeline::applyCrawlDuration(crawl::calcCrawlBottom()))) return 1;
+  if (reported(driver::layOutCrawlAndTimeIt())) return 1;
   timeline::StageFrames frames[timeline::StageCount];
   timeline::countFrames(timeline::FramesPerSecond, frames);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <set>
 #include <vector>
 
@@ -21,14 +23,12 @@ constexpr double SmallAdvance = 6 * CrawlRowHeight / crawltest::FontHeight;
 
 class CrawlLayoutTest : public ::testing::Test {
  protected:
+  ScopedFrameSize frameSize{320, 180, 136};
   void SetUp() override {
-    frame::setImageWid(320);
-    frame::setImageHei(180);
-    frame::setImageHeiUsed(136);
     crawl::CrawlBottomEdge = 0;
   }
   void layout(const std::u32string& s) {
-    const std::vector<int32_t> text = crawltest::longString(s);
+    const std::vector<int32_t> text = crawltest::longStr(s);
     crawl::layoutCrawlText(text.data(), font.data());
   }
   // Distinct row tops, from the top down.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <cmath>
 #include <vector>
 
@@ -34,10 +36,8 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 class CrawlPixelTest : public ::testing::Test {
  protected:
+  ScopedFrameSize frameSize{320, 180, 136};
   void SetUp() override {
-    frame::setImageWid(320);
-    frame::setImageHei(180);
-    frame::setImageHeiUsed(136);
     savedFont = cbf::CbfCrawl;
     cbf::CbfCrawl = font.data();
     raster::RasterSubPixels = 4;
@@ -55,7 +55,7 @@ class CrawlPixelTest : public ::testing::Test {
   // Lays the text out and shows it as the crawl preview does: the last row
   // at the bottom of the picture.
   void showText(const std::u32string& s) {
-    const std::vector<int32_t> text = crawltest::longString(s);
+    const std::vector<int32_t> text = crawltest::longStr(s);
     crawl::layoutCrawlText(text.data(), font.data());
     crawl::CrawlBottomEdge = crawl::calcCrawlBottom();
   }
@@ -192,10 +192,8 @@ double referenceCoverage(int32_t x, int32_t y, int32_t n) {
 }
 
 TEST_F(CrawlPixelTest, CoverageMatchesTheDirectSampling) {
-  frame::setImageWid(160);
-  frame::setImageHei(100);
-  frame::setImageHeiUsed(80);
-  const std::vector<int32_t> text = crawltest::longString(
+  ScopedFrameSize smallFrame(160, 100, 80);
+  const std::vector<int32_t> text = crawltest::longStr(
       U"A CRAWL\rqueer jumping foxes, quick brown dogs and a lazy quilt of patterned "
       U"glyphs that wrap over several rows\r\rQ\u4e00Q aq qa\rEND OF IT");
   crawl::layoutCrawlText(text.data(), font.data());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <cmath>
 #include <limits>
 
@@ -121,11 +123,9 @@ TEST(CrawlPerspective, ReverseUndoesForward) {
 
 class CrawlMarkingTest : public ::testing::Test {
  protected:
+  ScopedFrameSize frameSize{320, 180, 136};
   void SetUp() override {
     ASSERT_EQ(timeline::initTimeline(), std::nullopt);
-    frame::setImageWid(320);
-    frame::setImageHei(180);
-    frame::setImageHeiUsed(136);
     raster::nullRaster(true, true);
   }
   struct Extent {
@@ -145,7 +145,7 @@ class CrawlMarkingTest : public ::testing::Test {
 };
 
 TEST_F(CrawlMarkingTest, NoTextMarksNothing) {
-  const std::vector<int32_t> text = crawltest::longString(U"");
+  const std::vector<int32_t> text = crawltest::longStr(U"");
   crawl::layoutCrawlText(text.data(), font.data());
   crawl::forceRasterCrawl(true, true);
   EXPECT_EQ(raster::countMarked(0), 0);
@@ -153,7 +153,7 @@ TEST_F(CrawlMarkingTest, NoTextMarksNothing) {
 }
 
 TEST_F(CrawlMarkingTest, TrapezoidSpansTheTextFromItsTopToThePictureBottom) {
-  const std::vector<int32_t> text = crawltest::longString(U"one\rtwo\rthree\rfour");
+  const std::vector<int32_t> text = crawltest::longStr(U"one\rtwo\rthree\rfour");
   crawl::layoutCrawlText(text.data(), font.data());
   crawl::CrawlBottomEdge = -0.3;  // the last row has risen past the bottom
   crawl::forceRasterCrawl(false, true);

@@ -11,8 +11,11 @@
 
 #include "text/cbf_font.h"
 #include "text/cbf_writer.h"
+#include "text/long_string_testing.h"
 
 namespace crawltest {
+
+using text::testing::longStr;
 
 constexpr int32_t FontHeight = 10;
 
@@ -43,13 +46,6 @@ inline std::vector<unsigned char> makeFont() {
   std::vector<unsigned char> bytes = *cbf::writeCbf(FontHeight, slots);
   cbf::prepareBitmapFont(bytes);
   return bytes;
-}
-
-// A long string: the code points of s, ended by 0.
-inline std::vector<int32_t> longString(const std::u32string& s) {
-  std::vector<int32_t> text(s.begin(), s.end());
-  text.push_back(0);
-  return text;
 }
 
 }  // namespace crawltest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/frame_size_testing.h"
+
 #include <cmath>
 
 #include "core/frame_image.h"
@@ -16,11 +18,7 @@ using starfield::SubStar;
 
 class StarfieldTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    frame::setImageWid(320);
-    frame::setImageHei(136);
-    frame::setImageHeiUsed(136);
-  }
+  ScopedFrameSize frameSize{320, 136, 136};
   // Replaces the table by one star; every other star sits far off screen
   // with a tiny spot, so it lights nothing.
   static void loneStar(double x, double y, double s) {

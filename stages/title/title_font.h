@@ -75,10 +75,6 @@ Message processTitleFont();
 Message processTitleFontTable(double* font, int32_t elementCount,
                               std::vector<TitleGlyphRecord>& glyphs, int32_t& glyphCount);
 
-// The outline of a code point's glyph (the box glyph for codes without one).
-// Needs processTitleFont to have run; code must be below TitleGlyphs.
-inline const double* titleGlyphOutline(int32_t code) { return TitleFont + TitleGlyph[code].start; }
-
 // Normalises a title typed by the user, in place: typographic quotes, single
 // spaces, at least one character, upper case.
 void prepTitleText(int32_t* text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/long_string_testing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -534,12 +536,6 @@ TEST(ProcessTitleFont, AGlyphWithNoPositiveXIs54Wide) {
 
 // ------------------------------------------------------------ the typed title
 
-std::vector<int32_t> longString(const std::u32string& s) {
-  std::vector<int32_t> out(s.begin(), s.end());
-  out.resize(text::TitleCapacity + 1, 0);
-  return out;
-}
-
 TEST(PrepTitleText, NormalisesTheTypedTitle) {
   text::convertSpecialCaseTables();
   struct Case {
@@ -554,7 +550,7 @@ TEST(PrepTitleText, NormalisesTheTypedTitle) {
       {U"    ", U"\u0001"},
   };
   for (const Case& c : cases) {
-    std::vector<int32_t> title = longString(c.typed);
+    std::vector<int32_t> title = text::testing::longStr(c.typed, text::TitleCapacity);
     prepTitleText(title.data());
     EXPECT_EQ(std::u32string(title.begin(), std::find(title.begin(), title.end(), 0)),
               c.prepared);
