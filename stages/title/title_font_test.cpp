@@ -344,9 +344,12 @@ bool hasPartMarker(const TableGlyph& g, bool& atStart) {
   return false;
 }
 
+// Every accent is solid, on the accented capitals and standing alone alike,
+// so that the title shows one style of accent.
 TEST_F(BuiltInTitleFont, DecorationWhereTheTitleDrawsItSolid) {
-  const std::set<int32_t> whole = codes(U"ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’");
-  const std::set<int32_t> accent = codes(U"ÂÊÎÔÛÃÕÑÇČŠŽĄĎĚĘĽŇŘŞȘŤȚ");
+  const std::set<int32_t> whole = codes(U"ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯");
+  const std::set<int32_t> accent = codes(
+      U"ÀÁÂÃÄÅĂĄÇĆČĎÈÉÊËĚĘĞÌÍÎÏİĹĽŃŇÑÒÓÔÕÖŐŔŘŚŞŠȘŤȚÙÚÛÜŮŰÝŸŹŻŽ");
   for (const TableGlyph& g : tableGlyphs()) {
     bool atStart = false;
     const bool part = hasPartMarker(g, atStart);

@@ -7,9 +7,11 @@ in a straight vertical cut spanning its band at the glyph's side, the title
 joins it to the facing bar of the neighbouring letter, so those cuts are
 placed exactly on the band lines and nowhere else.
 
-Decorations (punctuation, currency signs, quotes and some accents) are drawn
-solid, without the black core, in a light 7-unit stroke; every other part
-gets a core 2.3 units inside its outline and must be at least about 7 thick.
+Decorations (the dots and commas, currency signs, quotes and every accent)
+are drawn solid, without the black core, in a stroke of 7 to 8 units; every
+other part gets a core 2.3 units inside its outline and must be at least
+about 9 thick. Punctuation and symbols that get a core are drawn at the
+weight of the bars (PUNCT) so that they sit with the capitals.
 
 Each entry of GLYPHS maps a character to a function returning its loops;
 loops may be given in either direction (the assembly orients them).
@@ -25,11 +27,14 @@ LO = 17.6          # top of the bottom band
 HI = 36.4          # bottom of the top band
 STEM = 19.2        # vertical stem
 WAIST0, WAIST1 = 22.2, 31.8   # waist bar of three-bar letters
+MID0, MID1 = 21.0, 33.0       # E's middle bar: as sturdy as the slit counters allow
 ROUND = 22.0       # outer corner radius of round letters
 INNER = 5.0        # counter corner radius
 DECO = 7.0         # stroke of the solid decorations
-SYM = 10.0         # stroke of cored symbols
+SYM = 15.0         # stroke of cored symbols (+, ±, the comparison signs)
+PUNCT = 17.6       # stroke of cored punctuation: the weight of the bars
 ACC = 59.0         # foot of the accents above the capitals
+FOOT = 5.0         # flat foot where a diagonal leg meets a joinable bar end
 
 GLYPHS = {}
 
@@ -81,8 +86,8 @@ def letter_d():
 
 
 def e_shape(w, mid_short=4.0):
-    return poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, WAIST1),
-                (w - mid_short, WAIST1), (w - mid_short, WAIST0), (STEM, WAIST0), (STEM, LO),
+    return poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, MID1),
+                (w - mid_short, MID1), (w - mid_short, MID0), (STEM, MID0), (STEM, LO),
                 (w, LO), (w, 0))
 
 
@@ -94,8 +99,8 @@ def letter_e():
 @glyph('F')
 def letter_f():
     w = 48.0
-    return [poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, WAIST1),
-                 (w - 6, WAIST1), (w - 6, 19.0), (STEM, 19.0), (STEM, 0))]
+    return [poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, MID1),
+                 (w - 6, MID1), (w - 6, 17.0), (STEM, 17.0), (STEM, 0))]
 
 
 @glyph('G')
@@ -131,13 +136,15 @@ def letter_k():
     w = 58.0
     # The arm's lower edge starts at the top-right corner, so arm and leg
     # both end at the glyph's side.
+    # The leg lands on a short foot at the band line, so that its bar end is
+    # cut like every other bar's and its core edge spans the same rows.
     arm_r = Line((w, CAP), (w - 20.5, CAP - 27.0))
     arm_l = arm_r.offset(-18.0)
-    leg_top = Line((w, LO), (w - 19.0, LO + 21.0))
-    leg_bot = Line((w - 21.5, 0), (w - 21.5 - 19.0, 21.0))
+    leg_top = Line((w - FOOT, LO), (w - FOOT - 19.0, LO + 21.0))
+    leg_bot = Line((w - 21.5 - FOOT, 0), (w - 21.5 - FOOT - 19.0, 21.0))
     return [poly((0, 0), (0, CAP), (STEM, CAP), at(arm_l.at_x(STEM)), at(arm_l.at_y(CAP)),
-                 (w, CAP), at(arm_r.meet(leg_top)), (w, LO), (w, 0), (w - 21.5, 0),
-                 at(leg_bot.at_x(STEM)), (STEM, 0))]
+                 (w, CAP), at(arm_r.meet(leg_top)), (w - FOOT, LO), (w, LO), (w, 0),
+                 at(leg_bot.at_y(0)), at(leg_bot.at_x(STEM)), (STEM, 0))]
 
 
 @glyph('L')
@@ -199,8 +206,9 @@ def letter_q():
 @glyph('R')
 def letter_r():
     w = 58.0
-    return [poly((0, 0), (0, CAP), (w - 3, CAP, 24, 13), (w - 3, 33.0, 5, 4), (46.0, 27.5),
-                 (w, LO), (w, 0), (w - 19.6, 0), (w - 19.6, 13.0), (STEM, 13.0), (STEM, 0)),
+    # The leg lands on a short foot at the band line, as K's does.
+    return [poly((0, 0), (0, CAP), (w - 3, CAP, 24, 13), (w - 3, 33.0, 5, 4), (46.0 - FOOT, 27.5),
+                 (w - FOOT, LO), (w, LO), (w, 0), (w - 19.6, 0), (w - 19.6, 13.0), (STEM, 13.0), (STEM, 0)),
             poly((STEM, 27.0), (STEM, HI), (34.0, HI, 4), (34.0, 27.0, 4))]
 
 
@@ -297,7 +305,7 @@ def letter_ae():
     hole_top = 40.0
     # The bars stop a little inside the bands: the ligature never joins.
     return [poly((0, 0), (22.0, CAP), (w, CAP), (w, 37.0), (st + STEM, 37.0),
-                 (st + STEM, WAIST1), (w - 4, WAIST1), (w - 4, WAIST0), (st + STEM, WAIST0),
+                 (st + STEM, MID1), (w - 4, MID1), (w - 4, MID0), (st + STEM, MID0),
                  (st + STEM, 17.0), (w, 17.0), (w, 0), (st, 0), (st, 8.25),
                  at(in_l.at_y(8.25)), (20.0, 0)),
             poly(at(in_l.at_y(22.9)), (st, 22.9), (st, hole_top), at(in_l.at_y(hole_top)))]
@@ -308,7 +316,7 @@ def letter_oe():
     w = 90.0
     st = 44.0
     return [poly((0, 0, 24, ROUND), (0, CAP, ROUND, 24), (w, CAP), (w, 37.0), (st + STEM, 37.0),
-                 (st + STEM, WAIST1), (w - 4, WAIST1), (w - 4, WAIST0), (st + STEM, WAIST0),
+                 (st + STEM, MID1), (w - 4, MID1), (w - 4, MID0), (st + STEM, MID0),
                  (st + STEM, 17.0), (w, 17.0), (w, 0)),
             rrect(STEM, LO, st, HI, [(7, INNER), (7, INNER), (0, 0), (0, 0)])]
 
@@ -318,20 +326,23 @@ def letter_o_slash():
     w = 58.0
     outer = poly((0, 0, 24, ROUND), (0, CAP, ROUND, 24), (w, CAP, 24, ROUND),
                  (w, 0, ROUND, 24))
-    diag_hi, diag_lo = stroke((STEM - 2, LO - 2), (w - STEM + 2, HI + 2), 6.0)
-    upper = poly((STEM, HI), (STEM, LO), at(diag_hi.at_x(STEM)), at(diag_hi.at_y(HI)))
-    lower = poly((w - STEM, LO), (w - STEM, HI), at(diag_lo.at_x(w - STEM)),
-                 at(diag_lo.at_y(LO)))
+    # Each counter is the triangle the slash leaves of the O's counter.
+    diag_hi, diag_lo = stroke((STEM - 2, LO - 2), (w - STEM + 2, HI + 2), 8.0)
+    upper = poly((STEM, HI), at(diag_hi.at_x(STEM)), at(diag_hi.at_y(HI)))
+    lower = poly((w - STEM, LO), at(diag_lo.at_x(w - STEM)), at(diag_lo.at_y(LO)))
     return [outer, upper, lower]
 
 
 def d_bar_shape():
-    """D with a bar through its stem (Ð, Đ)."""
-    w, sh = 58.0, 7.0
-    return [poly((sh, 0), (sh, 22.0), (0, 22.0), (0, 31.0), (sh, 31.0), (sh, CAP),
+    """D with a bar right through its stem (Ð, Đ): it stands out on the left
+    and reaches into the counter, so it reads across the stem's core."""
+    w, sh, into = 58.0, 11.0, 9.0
+    b0, b1 = 22.0, 32.0
+    return [poly((sh, 0), (sh, b0), (0, b0), (0, b1), (sh, b1), (sh, CAP),
                  (sh + w, CAP, 26, ROUND), (sh + w, 0, ROUND, 26)),
-            poly((sh + STEM, LO), (sh + STEM, HI), (sh + w - STEM, HI, 7, INNER),
-                 (sh + w - STEM, LO, INNER, 7))]
+            poly((sh + STEM, LO), (sh + STEM, b0), (sh + STEM + into, b0),
+                 (sh + STEM + into, b1), (sh + STEM, b1), (sh + STEM, HI),
+                 (sh + w - STEM, HI, 7, INNER), (sh + w - STEM, LO, INNER, 7))]
 
 
 GLYPHS['Ð'] = d_bar_shape
@@ -348,10 +359,11 @@ def letter_thorn():
 
 @glyph('ß')
 def letter_sharp_s():
-    return [poly((0, 0), (0, CAP, 16), (44.0, CAP, 16, 14), (44.0, 34.0, 5), (37.0, 29.0),
-                 (50.0, 23.0, 6), (50.0, 0, 14), (27.0, 0), (27.0, 11.0), (31.0, 11.0, 2.5),
-                 (31.0, 21.0, 2.5), (STEM, 21.0), (STEM, 0)),
-            poly((STEM, 34.0), (STEM, 40.0), (27.0, 40.0, 2.5), (27.0, 34.0, 2.5))]
+    # The stem meets the bowls only over the top, and the lower bowl ends in
+    # a terminal short of the stem, so the open counter tells it from B and R.
+    return [poly((0, 0), (0, CAP, 16), (46.0, CAP, 16, 14), (46.0, 34.0, 5), (39.5, 28.5),
+                 (54.0, 23.0, 6), (54.0, 0, 14), (29.0, 0), (29.0, 11.0), (34.5, 11.0, 2),
+                 (34.5, 19.5, 2), (27.0, 24.0), (27.0, 37.0, 2), (STEM, 37.0), (STEM, 0))]
 
 
 @glyph('Ł')
@@ -427,11 +439,15 @@ def digit_3():
 
 @glyph('4')
 def digit_4():
-    w = 58.0
-    st = 33.0
-    return [poly((0, 13.0), (0, CAP), (STEM, CAP), (STEM, 27.0), (st, 27.0), (st, CAP),
-                 (st + STEM, CAP), (st + STEM, 27.0), (w, 27.0), (w, 13.0), (st + STEM, 13.0),
-                 (st + STEM, 0), (st, 0), (st, 13.0))]
+    # Closed at the top: a diagonal runs from the stem's top to the bar's end.
+    w = 60.0
+    st = 36.0
+    b0, b1 = 11.0, 26.0
+    outer = Line((0, b1), (st, CAP))
+    inner = outer.offset(-16.0)
+    return [poly((0, b0), (0, b1), (st, CAP), (st + STEM, CAP), (st + STEM, b1), (w, b1),
+                 (w, b0), (st + STEM, b0), (st + STEM, 0), (st, 0), (st, b0)),
+            poly(at(inner.at_y(b1)), (st, b1), at(inner.at_x(st)))]
 
 
 @glyph('5')
@@ -492,7 +508,7 @@ def dieresis(w=26.0, dot=9.0):
 
 
 def circumflex(w=26.0):
-    t, h, flat = 6.0, 13.0, 4.0
+    t, h, flat = 7.5, 13.0, 4.0
     outer = Line((0, ACC), (w / 2 - flat / 2, ACC + h))
     inner = outer.offset(-t)
     foot = inner.at_y(ACC)[0]
@@ -513,7 +529,7 @@ def tilde(w=28.0):
 
 def ring(w=18.0, top=76.0):
     r = w / 2
-    return [ellipse(r, top - r, r), ellipse(r, top - r, 2.8)]
+    return [ellipse(r, top - r, r), ellipse(r, top - r, 3.2)]
 
 
 def breve(w=26.0):
@@ -535,13 +551,19 @@ def macron(w=26.0):
     return [rect(0, ACC + 1.0, w, ACC + 9.0)]
 
 
+# The cedilla and the ogonek hang from the letter: their top edge lies on the
+# baseline, along the letter's flat bottom, so the solid hook and the letter's
+# band meet without a gap (and without overlapping, which would cut a hole).
+
 def cedilla():
-    return [spline_stroke([(5.0, -3.0), (5.0, -7.0), (11.0, -8.5), (11.5, -13.0),
-                           (3.0, -15.0)], 5.0)]
+    return [poly((3.0, 0), (10.0, 0), (10.0, -4.5), (15.0, -4.5, 4), (15.0, -16.0, 4),
+                 (1.0, -16.0), (1.0, -11.0), (8.5, -11.0, 1.5), (8.5, -9.5, 1.5),
+                 (3.0, -9.5))]
 
 
 def ogonek():
-    return [spline_stroke([(10.0, -3.0), (5.0, -7.0), (6.0, -13.0), (13.0, -15.0)], 5.0)]
+    return [poly((6.0, 0), (14.0, 0), (14.0, -6.0, 3), (9.0, -8.0, 2), (9.0, -10.0, 2),
+                 (16.0, -10.0), (16.0, -16.0), (6.0, -16.0, 5), (1.0, -10.0, 4))]
 
 
 def comma_shape(x, y):
@@ -656,7 +678,9 @@ def ellipsis():
 
 @glyph('!')
 def exclam():
-    return [poly((0, CAP), (13.0, CAP), (11.0, 17.0), (2.0, 17.0)), rrect(0.5, 0, 12.5, 12.0, 3)]
+    t = PUNCT
+    return [poly((0, CAP), (t, CAP), (t - 2.0, 21.0), (2.0, 21.0)),
+            rrect(0.8, 0, t - 0.8, 15.0, 4)]
 
 
 @glyph('¡')
@@ -666,15 +690,17 @@ def exclam_down():
 
 @glyph('?')
 def question():
-    return [poly((0, 39.0), (0, CAP, 8), (42.0, CAP, 16, 14), (42.0, 23.0, 8), (28.0, 23.0),
-                 (28.0, 16.0), (14.0, 16.0), (14.0, 30.0, 3), (27.0, 30.0, 3),
-                 (27.0, 39.0, 3)),
-            rrect(14.0, 0, 28.0, 12.0, 3)]
+    # A bar over the top that turns down the right side and swings back into
+    # a short stem over the dot.
+    s0, s1 = 15.0, 15.0 + PUNCT
+    return [poly((0, HI), (0, CAP, 5), (48.0, CAP, 18), (48.0, 35.0, 8), (s1, 26.0),
+                 (s1, 21.0), (s0, 21.0), (s0, 29.0, 3), (30.4, HI)),
+            rrect(s0, 0, s1, 15.0, 4)]
 
 
 @glyph('¿')
 def question_down():
-    return [mirrored_y(mirrored_x(loop, 21.0), 27.0) for loop in question()]
+    return [mirrored_y(mirrored_x(loop, 24.0), 27.0) for loop in question()]
 
 
 def quote_mark(x, y, turned=False):
@@ -745,17 +771,17 @@ def guil_right():
 
 @glyph('-')
 def hyphen():
-    return [rect(0, 20.0, 24.0, 31.0)]
+    return [rect(0, 20.5, 26.0, 33.5)]
 
 
 @glyph('–')
 def en_dash():
-    return [rect(0, 20.5, 40.0, 30.5)]
+    return [rect(0, 21.0, 40.0, 33.0)]
 
 
 @glyph('—')
 def em_dash():
-    return [rect(0, 20.5, 72.0, 30.5)]
+    return [rect(0, 21.0, 72.0, 33.0)]
 
 
 @glyph('_')
@@ -775,46 +801,49 @@ def bullet():
 
 @glyph('(')
 def paren_left():
-    return [poly((0, -6.0, 10, 12), (0, 60.0, 12, 10), (17.0, 60.0), (17.0, 52.0),
-                 (10.0, 52.0, 4), (10.0, 2.0, 4), (17.0, 2.0), (17.0, -6.0))]
+    t, w, arm = PUNCT, 29.0, 12.0
+    return [poly((0, -6.0, 14, 16), (0, 60.0, 16, 14), (w, 60.0), (w, 60.0 - arm),
+                 (t, 60.0 - arm, 5), (t, -6.0 + arm, 5), (w, -6.0 + arm), (w, -6.0))]
 
 
 @glyph(')')
 def paren_right():
-    return [mirrored_x(paren_left()[0], 8.5)]
+    return [mirrored_x(paren_left()[0], 14.5)]
 
 
 @glyph('[')
 def bracket_left():
-    return [poly((0, -6.0), (0, 60.0), (18.0, 60.0), (18.0, 52.0), (10.0, 52.0), (10.0, 2.0),
-                 (18.0, 2.0), (18.0, -6.0))]
+    t, w, arm = PUNCT, 29.0, 12.0
+    return [poly((0, -6.0), (0, 60.0), (w, 60.0), (w, 60.0 - arm), (t, 60.0 - arm),
+                 (t, -6.0 + arm), (w, -6.0 + arm), (w, -6.0))]
 
 
 @glyph(']')
 def bracket_right():
-    return [mirrored_x(bracket_left()[0], 9.0)]
+    return [mirrored_x(bracket_left()[0], 14.5)]
 
 
 @glyph('{')
 def brace_left():
-    return [poly((19.0, 60.0), (19.0, 52.0), (15.0, 52.0, 2), (15.0, 31.0, 3), (9.0, 27.0),
-                 (15.0, 23.0, 3), (15.0, 2.0, 2), (19.0, 2.0), (19.0, -6.0), (11.0, -6.0, 6),
-                 (6.0, 21.0, 3), (0, 27.0), (6.0, 33.0, 3), (11.0, 60.0, 6))]
+    # Stem 14 and arms 12 thick: a full-weight brace still needs its point.
+    return [poly((31.0, 60.0), (31.0, 48.0), (22.0, 48.0, 3), (22.0, 34.0, 4), (15.0, 27.0),
+                 (22.0, 20.0, 4), (22.0, 6.0, 3), (31.0, 6.0), (31.0, -6.0), (8.0, -6.0, 9),
+                 (8.0, 19.0, 4), (0, 27.0), (8.0, 35.0, 4), (8.0, 60.0, 9))]
 
 
 @glyph('}')
 def brace_right():
-    return [mirrored_x(brace_left()[0], 9.5)]
+    return [mirrored_x(brace_left()[0], 15.5)]
 
 
 @glyph('/')
 def slash():
-    return [poly((0, -4.0), (26.0, 58.0), (37.0, 58.0), (11.0, -4.0))]
+    return [poly((0, -4.0), (26.0, 58.0), (44.0, 58.0), (18.0, -4.0))]
 
 
 @glyph('\\')
 def backslash():
-    return [mirrored_x(slash()[0], 18.5)]
+    return [mirrored_x(slash()[0], 22.0)]
 
 
 @glyph('⁄')
@@ -858,17 +887,17 @@ def plus_shape(cx, cy, arm, t):
 
 @glyph('+')
 def plus():
-    return [plus_shape(18.0, 26.0, 18.0, SYM)]
+    return [plus_shape(21.0, 27.0, 21.0, SYM)]
 
 
 @glyph('±')
 def plus_minus():
-    return [plus_shape(18.0, 32.0, 17.0, SYM), rect(0, 0, 36.0, 9.0)]
+    return [plus_shape(20.0, 35.0, 18.0, 12.0), rect(0, 0, 40.0, 11.0)]
 
 
 @glyph('=')
 def equals():
-    return [rect(0, 12.0, 36.0, 22.0), rect(0, 30.0, 36.0, 40.0)]
+    return [rect(0, 9.0, 40.0, 21.0), rect(0, 33.0, 40.0, 45.0)]
 
 
 @glyph('≠')
@@ -882,8 +911,8 @@ def not_equal():
 
 
 def less_shape():
-    return poly((0, 21.0), (0, 31.0), (36.0, 48.0), (36.0, 37.0), (13.0, 26.0), (36.0, 15.0),
-                (36.0, 4.0))
+    return poly((0, 20.0), (0, 34.0), (40.0, 52.0), (40.0, 37.0), (19.0, 27.0), (40.0, 17.0),
+                (40.0, 2.0))
 
 
 @glyph('<')
@@ -893,17 +922,18 @@ def less():
 
 @glyph('>')
 def greater():
-    return [mirrored_x(less_shape(), 18.0)]
+    return [mirrored_x(less_shape(), 20.0)]
 
 
 @glyph('≤')
 def less_equal():
-    return [moved(less_shape(), 0, 9.0), rect(0, 0, 36.0, 8.0)]
+    return [moved(scaled(less_shape(), 1.0, 0.8), 0, 13.0), rect(0, 0, 40.0, 10.0)]
 
 
 @glyph('≥')
 def greater_equal():
-    return [moved(mirrored_x(less_shape(), 18.0), 0, 9.0), rect(0, 0, 36.0, 8.0)]
+    return [moved(scaled(mirrored_x(less_shape(), 20.0), 1.0, 0.8), 0, 13.0),
+            rect(0, 0, 40.0, 10.0)]
 
 
 @glyph('¬')
@@ -957,12 +987,13 @@ def ring_box(x0, y0, size, t):
 
 
 def percent_loops(per_mille):
-    size, t = 18.0, 7.0
+    # The slash passes between the rings without touching them.
+    size, t = 24.0, 9.5
     loops = ring_box(0, CAP - size, size, t)
-    loops += ring_box(30.0, 0, size, t)
+    loops += ring_box(44.0, 0, size, t)
     if per_mille:
-        loops += ring_box(52.0, 0, size, t)
-    loops.append(poly((10.0, 0), (37.0, CAP), (46.0, CAP), (19.0, 0)))
+        loops += ring_box(72.0, 0, size, t)
+    loops.append(poly((14.0, 0), (42.0, CAP), (56.0, CAP), (28.0, 0)))
     return loops
 
 
@@ -978,12 +1009,13 @@ def per_mille():
 
 @glyph('&')
 def ampersand():
-    w = 56.0
-    return [poly((0, 0, 12), (0, 24.0, 8), (7.0, 30.0), (4.0, 34.0), (4.0, CAP, 10),
-                 (34.0, CAP, 10), (34.0, 35.0, 4), (25.0, 28.5), (33.0, 21.0), (37.0, 27.0),
-                 (49.0, 27.0), (40.5, 13.0), (w, 0), (w - 15.0, 0), (34.5, 5.0), (27.0, 0)),
-            poly((15.0, 38.0), (15.0, 45.0, 2), (24.0, 45.0, 2), (24.0, 40.0), (19.0, 35.5)),
-            poly((12.0, 10.0, 3), (12.0, 18.0, 2), (16.0, 22.0), (27.5, 11.0), (24.0, 10.0))]
+    # A small upper bowl, a large lower one and the diagonal that leaves the
+    # upper bowl for the tail, with an arm standing up off the tail.
+    return [poly((0, 0, 14), (0, 24.0, 6), (6.0, 30.0), (3.0, 35.0), (3.0, CAP, 11),
+                 (38.0, CAP, 11), (38.0, 38.0, 4), (28.0, 30.5), (38.0, 21.0), (43.0, 30.0),
+                 (59.0, 30.0), (48.0, 12.0), (62.0, 0), (42.0, 0), (37.5, 4.0), (32.0, 0)),
+            poly((16.0, 39.5), (16.0, 45.5, 2), (25.0, 45.5, 2), (25.0, 41.0), (20.5, 37.0)),
+            poly((13.0, 10.0, 3), (13.0, 18.0, 2), (17.0, 22.5), (28.5, 11.5), (25.0, 10.0))]
 
 
 @glyph('@')
