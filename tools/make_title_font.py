@@ -12,7 +12,9 @@ To change a glyph: edit its function in title_font/glyphs.py (or the accent
 placement in title_font/font.py), draw proof sheets to look at it, run the
 script and commit the description and the table together. The script refuses
 to write a table that breaks the rules the title relies on (joinable bar ends
-on exactly the letters that have them, loop order, the 500-value limit).
+on exactly the letters that have them, each with a black core spanning the
+same rows as a plain bar's, no outline turning back on itself, loop order,
+the 500-value limit).
 """
 
 import argparse

@@ -315,6 +315,24 @@ def core_edge_span(g, offset):
     return min(a[2], b[2]), max(a[2], b[2])
 
 
+def spikes(loop):
+    """Plain points where the outline turns straight back on itself: a
+    zero-width spike, whose band tapers to nothing and whose core folds."""
+    n = len(loop)
+    found = []
+    for k in range(n):
+        a, b, c = loop[k - 1], loop[k], loop[(k + 1) % n]
+        if a[0] != 'P' or b[0] != 'P' or c[0] != 'P':
+            continue
+        u = (b[1] - a[1], b[2] - a[2])
+        v = (c[1] - b[1], c[2] - b[2])
+        cross = u[0] * v[1] - u[1] * v[0]
+        dot = u[0] * v[0] + u[1] * v[1]
+        if dot < 0 and abs(cross) <= 1e-9 * ol.length(u) * ol.length(v):
+            found.append((b[1], b[2]))
+    return found
+
+
 def check_font(glyphs):
     problems = []
     for g in glyphs:
@@ -336,6 +354,8 @@ def check_font(glyphs):
         for li, loop in enumerate(g.loops):
             if len(loop) < 2:
                 problems.append('%s loop %d is empty' % (name, li))
+            for x, y in spikes(loop) if len(loop) > 2 else []:
+                problems.append('%s loop %d turns back on itself at (%g, %g)' % (name, li, x, y))
             for k, r in enumerate(loop):
                 if r[0] != 'A':
                     continue

@@ -2,10 +2,13 @@
 
 Letters are built from stems 19.2 wide and flat bars 17.6 tall that fill the
 bottom band (y 0 to 17.6) and the top band (y 36.4 to 54); three-bar letters
-(E, B, S, 3, 6, 8, 9) keep a 9.6 waist bar and slit counters. Where a bar ends
-in a straight vertical cut spanning its band at the glyph's side, the title
-joins it to the facing bar of the neighbouring letter, so those cuts are
-placed exactly on the band lines and nowhere else.
+(B, S, 3, 6, 8, 9) keep a 9.6 waist bar and slit counters, E (and Æ, Œ) a
+12-unit middle bar. Where a bar ends in a straight vertical cut spanning its
+band at the glyph's side, the title joins it to the facing bar of the
+neighbouring letter, so those cuts are placed exactly on the band lines and
+nowhere else, and the outline runs level along the band line into each cut
+(a diagonal leg lands on a short foot first): the cut's black core must span
+the same rows as the facing one, or the join breaks the core.
 
 Decorations (the dots and commas, currency signs, quotes and every accent)
 are drawn solid, without the black core, in a stroke of 7 to 8 units; every
