@@ -398,10 +398,10 @@ def florin():
     left = Line((6.0, -12.0), (22.0, 46.0))
     right = left.offset(-9.5)
     bar0, bar1 = 25.0, 33.0
-    return [poly(at(left.at_y(-12.0 + 6.5)), (0, -12.0 + 6.5), (0, -12.0, 6, 0),
+    return [poly(at(left.at_y(-12.0 + 9.0)), (0, -12.0 + 9.0), (0, -12.0),
                  at(right.at_y(-12.0)), at(right.at_y(bar0)), (right.at_y(bar0)[0] + 8, bar0),
                  (right.at_y(bar1)[0] + 8, bar1), at(right.at_y(bar1)),
-                 at(right.at_y(CAP - 8.0)), (40.0, CAP - 8.0), (40.0, CAP),
+                 at(right.at_y(CAP - 9.0)), (40.0, CAP - 9.0), (40.0, CAP),
                  (left.at_y(CAP)[0], CAP, 0, 6), at(left.at_y(bar1)),
                  (left.at_y(bar1)[0] - 8, bar1), (left.at_y(bar0)[0] - 8, bar0),
                  at(left.at_y(bar0)))]
@@ -1107,11 +1107,12 @@ def copyright_sign():
 
 @glyph('®')
 def registered():
-    r = poly((0, 0), (0, 22.0), (12.0, 22.0, 6), (12.0, 10.0, 5), (9.0, 9.5), (15.0, 0),
-             (8.0, 0), (6.5, 3.0), (6.5, 0))
-    hole = poly((6.5, 13.0), (6.5, 16.5), (9.0, 16.5, 1.5), (9.0, 13.0, 1.5))
-    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(r, 20.5, 16.0),
-            moved(hole, 20.5, 16.0)]
+    # The small R keeps strokes of 8 so that its core stays open.
+    r = poly((0, 0), (0, 26.0), (15.0, 26.0, 7), (15.0, 11.0, 6), (11.5, 10.5), (19.0, 0),
+             (10.0, 0), (8.0, 3.5), (8.0, 0))
+    hole = poly((8.0, 15.5), (8.0, 19.0), (10.0, 19.0, 1.0), (10.0, 15.5, 1.0))
+    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(r, 18.5, 14.0),
+            moved(hole, 18.5, 14.0)]
 
 
 @glyph('ª')
@@ -1200,7 +1201,7 @@ def infinity():
 @glyph('∫')
 def integral():
     return [spline_stroke([(33.0, 62.0), (27.0, 66.0), (20.0, 59.0), (16.0, 0.0), (10.0, -10.0),
-                           (3.0, -7.0)], 9.0)]
+                           (3.0, -7.0)], 11.0)]
 
 
 @glyph('◊')
