@@ -36,6 +36,8 @@ INNER = 5.0        # counter corner radius
 DECO = 7.0         # stroke of the solid decorations
 SYM = 15.0         # stroke of cored symbols (+, ±, the comparison signs)
 PUNCT = 17.6       # stroke of cored punctuation: the weight of the bars
+DOT = 12.0         # the solid dot of . : ; … and the comma's head
+QUOTE = 10.0       # the head of a quote mark
 ACC = 59.0         # foot of the accents above the capitals
 FOOT = 5.0         # flat foot where a diagonal leg meets a joinable bar end
 
@@ -569,11 +571,12 @@ def ogonek():
                  (16.0, -10.0), (16.0, -16.0), (6.0, -16.0, 5), (1.0, -10.0, 4))]
 
 
-def comma_shape(x, y):
-    """A teardrop comma whose dot spans x .. x+7, y .. y+7."""
-    return spline((x + 2.05, y + 7), (x + 4.95, y + 7), (x + 7, y + 4.95), (x + 7, y + 1.5),
-                  (x + 3.0, y - 8.5), (x + 1.0, y - 7.5), (x + 3.0, y + 0.5), (x, y + 2.05),
-                  (x, y + 4.95))
+def comma_shape(x, y, d=7.0):
+    """A teardrop comma whose dot spans x .. x+d, y .. y+d."""
+    pts = [(2.05, 7), (4.95, 7), (7, 4.95), (7, 1.5), (3.0, -8.5), (1.0, -7.5), (3.0, 0.5),
+           (0, 2.05), (0, 4.95)]
+    s = d / 7.0
+    return spline(*[(x + px * s, y + py * s) for px, py in pts])
 
 
 def comma_below():
@@ -647,11 +650,12 @@ def sp_ogonek():
 
 # ================================================================ punctuation
 
-def period_dot(x=0.0, y=0.0):
-    k = 2.05025254
-    c = 4.94974746
-    return spline((x + c, y + 7), (x + 7, y + c), (x + 7, y + k), (x + c, y), (x + k, y),
-                  (x, y + k), (x, y + c), (x + k, y + 7))
+def period_dot(x=0.0, y=0.0, d=DOT):
+    """A round dot of diameter d: the spline through the tangent octagon."""
+    k = round(d * 0.29289322, 8)
+    c = round(d * 0.70710678, 8)
+    return spline((x + c, y + d), (x + d, y + c), (x + d, y + k), (x + c, y), (x + k, y),
+                  (x, y + k), (x, y + c), (x + k, y + d))
 
 
 @glyph('.')
@@ -661,7 +665,7 @@ def period():
 
 @glyph(',')
 def comma():
-    return [comma_shape(0, 0)]
+    return [comma_shape(0, 0, DOT)]
 
 
 @glyph(':')
@@ -671,12 +675,12 @@ def colon():
 
 @glyph(';')
 def semicolon():
-    return [comma_shape(0, 0), period_dot(0, 26.0)]
+    return [comma_shape(0, 0, DOT), period_dot(0, 26.0)]
 
 
 @glyph('…')
 def ellipsis():
-    return [period_dot(0, 0), period_dot(13.0, 0), period_dot(26.0, 0)]
+    return [period_dot(0, 0), period_dot(DOT + 6.0, 0), period_dot(2 * DOT + 12.0, 0)]
 
 
 @glyph('!')
@@ -707,20 +711,27 @@ def question_down():
 
 
 def quote_mark(x, y, turned=False):
-    """A comma-shaped quote whose dot sits at x .. x+7, y .. y+7."""
+    """A comma-shaped quote whose dot sits at x .. x+QUOTE, y .. y+QUOTE."""
     if turned:
-        return moved(rotated(comma_shape(0, 0), 180.0, 3.5, 3.5), x, y)
-    return comma_shape(x, y)
+        return moved(rotated(comma_shape(0, 0, QUOTE), 180.0, QUOTE / 2, QUOTE / 2), x, y)
+    return comma_shape(x, y, QUOTE)
+
+
+# The right quotes' dots sit on the cap line; the turned left ones end their
+# tails there. Double quotes stand QUOTE_STEP apart.
+QUOTE_HI = CAP - QUOTE
+QUOTE_TURNED = CAP - QUOTE - 8.5 * QUOTE / 7.0
+QUOTE_STEP = QUOTE + 5.0
 
 
 @glyph('’')
 def quote_right():
-    return [quote_mark(0, 47.0)]
+    return [quote_mark(0, QUOTE_HI)]
 
 
 @glyph('‘')
 def quote_left():
-    return [quote_mark(0, 39.0, True)]
+    return [quote_mark(0, QUOTE_TURNED, True)]
 
 
 @glyph('‚')
@@ -730,17 +741,17 @@ def quote_low():
 
 @glyph('”')
 def dquote_right():
-    return [quote_mark(0, 47.0), quote_mark(11.0, 47.0)]
+    return [quote_mark(0, QUOTE_HI), quote_mark(QUOTE_STEP, QUOTE_HI)]
 
 
 @glyph('“')
 def dquote_left():
-    return [quote_mark(0, 39.0, True), quote_mark(11.0, 39.0, True)]
+    return [quote_mark(0, QUOTE_TURNED, True), quote_mark(QUOTE_STEP, QUOTE_TURNED, True)]
 
 
 @glyph('„')
 def dquote_low():
-    return [quote_mark(0, 0), quote_mark(11.0, 0)]
+    return [quote_mark(0, 0), quote_mark(QUOTE_STEP, 0)]
 
 
 def chevron(x, tip_left=True):
