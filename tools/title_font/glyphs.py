@@ -916,11 +916,12 @@ def equals():
 
 @glyph('≠')
 def not_equal():
-    hi_l, hi_r = stroke((8.0, 2.0), (28.0, 50.0), 9.0)     # left edge, right edge
-    pts = [(0, 12.0), (0, 22.0), hi_l.at_y(22.0), hi_l.at_y(30.0), (0, 30.0), (0, 40.0),
-           hi_l.at_y(40.0), hi_l.at_y(50.0), hi_r.at_y(50.0), hi_r.at_y(40.0), (36.0, 40.0),
-           (36.0, 30.0), hi_r.at_y(30.0), hi_r.at_y(22.0), (36.0, 22.0), (36.0, 12.0),
-           hi_r.at_y(12.0), hi_r.at_y(2.0), hi_l.at_y(2.0), hi_l.at_y(12.0)]
+    # The bars of = with a slash through them.
+    hi_l, hi_r = stroke((11.0, 0.0), (29.0, CAP), 12.0)     # left edge, right edge
+    pts = [(0, 9.0), (0, 21.0), hi_l.at_y(21.0), hi_l.at_y(33.0), (0, 33.0), (0, 45.0),
+           hi_l.at_y(45.0), hi_l.at_y(CAP), hi_r.at_y(CAP), hi_r.at_y(45.0), (40.0, 45.0),
+           (40.0, 33.0), hi_r.at_y(33.0), hi_r.at_y(21.0), (40.0, 21.0), (40.0, 9.0),
+           hi_r.at_y(9.0), hi_r.at_y(0.0), hi_l.at_y(0.0), hi_l.at_y(9.0)]
     return [poly(*[at(p) for p in pts])]
 
 
@@ -1111,9 +1112,9 @@ def pilcrow():
 
 @glyph('©')
 def copyright_sign():
-    c = poly((0, 0, 7), (0, 22.0, 7), (17.0, 22.0), (17.0, 15.5), (7.0, 15.5, 2),
-             (7.0, 6.5, 2), (17.0, 6.5), (17.0, 0))
-    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(c, 20.0, 16.0)]
+    c = poly((0, 0, 8), (0, 26.0, 8), (20.0, 26.0), (20.0, 18.0), (8.5, 18.0, 2),
+             (8.5, 8.0, 2), (20.0, 8.0), (20.0, 0))
+    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(c, 18.0, 14.0)]
 
 
 @glyph('®')
