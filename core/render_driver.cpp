@@ -120,6 +120,16 @@ bool runOneTimePass() {
   return false;
 }
 
+// Marks the title's box as the previous frame drew it (at its TitleDist), so
+// that whatever the title left there is redrawn.
+void markTitleBox() {
+  const double dist = crawl::TitleDist;
+  raster::forceRasterRect(true, true, int32_t(screenToPixelX(-1.175 / dist)) - 2,
+                          int32_t(screenToPixelY(0.5 / dist)) - 2,
+                          int32_t(screenToPixelX(1.175 / dist)) + 3,
+                          int32_t(screenToPixelY(-0.5 / dist)) + 3);
+}
+
 void prepareDistributor() {
   alerts::canFailApp(distributor::prepareToDrawDistributorImage(frame::Planes,
                                                                 frame::PreviewRowBytes));
@@ -166,6 +176,9 @@ void enterStage(int32_t stage) {
     title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
     alerts::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
   }
+  // The last frame of stage 18 drew the title faintly; stage 19 no longer
+  // draws it, so its box is redrawn once, with the stars alone.
+  if (stage == 19) markTitleBox();
   if (stage >= 17 && stage <= 21) crawl::setCrawlState(stage, frac);
 }
 
@@ -200,17 +213,12 @@ void stageFrame(int32_t stage) {
       break;
     case 16:
     case 17:
-    case 18: {
+    case 18:
       crawl::forceCrawlRowArrayCreation();
-      const double dist = crawl::TitleDist;  // the previous frame's, whose box is erased
-      raster::forceRasterRect(true, true, int32_t(screenToPixelX(-1.175 / dist)) - 2,
-                              int32_t(screenToPixelY(0.5 / dist)) - 2,
-                              int32_t(screenToPixelX(1.175 / dist)) + 3,
-                              int32_t(screenToPixelY(-0.5 / dist)) + 3);
+      markTitleBox();
       crawl::setCrawlState(stage, frac);
       if (stage != 16) crawl::forceRasterCrawl(true, true);
       break;
-    }
     case 19:
     case 20:
     case 21:

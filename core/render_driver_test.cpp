@@ -15,8 +15,11 @@
 #include "core/raster.h"
 #include "core/timeline.h"
 #include "core/workers.h"
+#include "stages/crawl/starfield.h"
+#include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
+#include "text/stage_texts.h"
 
 namespace {
 
@@ -184,6 +187,44 @@ TEST_F(DriverTest, ARenderAfterAStopStartsAgainAtFrameZero) {
   EXPECT_TRUE(driver::RenderCompleted);
   EXPECT_GE(fs::last_write_time(dir / "Frame0000000000.bmp"), before);
   EXPECT_EQ(int64_t(filesWritten()), expectedFrames(6));
+}
+
+// The title fades out over stage 18 and is gone in stage 19: its last faint
+// frame must not stay behind. With no crawl text, stage 19 draws the stars
+// alone, so its first frame must equal the star image wherever the title was.
+TEST_F(DriverTest, TheFirstCrawlFrameAfterTheTitleShowsTheStarsAlone) {
+  ASSERT_EQ(title::processTitleFont(), std::nullopt);
+  const std::u32string title = U"BOOKS";
+  for (size_t i = 0; i <= title.size(); i++) texts::TitleText[i] = int32_t(title.c_str()[i]);
+  title::prepTitleText(texts::TitleText);
+  starfield::AutoStarfield = true;
+  starfield::generateStarfield();
+  starfield::createSubStarRanges();
+
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(6, frames);
+  const int64_t lastOfStage18 = frames[19].firstFrame - 1, firstOfStage19 = frames[19].firstFrame;
+  // Pixels of the frame just written that differ from the star image.
+  auto differingFromStars = [] {
+    const int32_t w = frame::ImageWid, h = frame::ImageHei;
+    int64_t n = 0;
+    for (int c = 0; c < 3; c++)
+      for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+          n += frame::Planes[c][y * frame::PreviewRowBytes + x] !=
+               driver::CrawlBufferStars[(int64_t(c) * h + y) * w + x];
+    return n;
+  };
+  std::map<int64_t, int64_t> differing;  // frame -> samples unlike the stars
+  tk.onStatus = [&](const std::string&) {
+    const int64_t written = driver::RenderFrame - 1;
+    if (written == lastOfStage18 || written == firstOfStage19) differing[written] = differingFromStars();
+  };
+  render();
+  texts::TitleText[0] = 0;
+  ASSERT_TRUE(driver::RenderCompleted);
+  EXPECT_GT(differing[lastOfStage18], 0) << "the fading title is drawn in the last frame of stage 18";
+  EXPECT_EQ(differing[firstOfStage19], 0);
 }
 
 }  // namespace
