@@ -78,7 +78,8 @@ Message applyProject(const ProjectSettings& p) {
 }
 
 Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
-                       const std::function<void(int32_t, int32_t)>& onFrame) {
+                       const std::function<void(int32_t, int32_t)>& onFrame,
+                       const std::function<bool()>& stopRequested) {
   toolkit::TheToolkit = &tk;
   tk.destination = folder;
   int32_t reported = 0;
@@ -90,15 +91,30 @@ Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
   };
   const size_t alertsBefore = tk.alerts.size();
   driver::handleGoStopButton();
-  tk.run([] { return driver::WhichPreview == 6; });
+  bool stopped = false;
+  tk.run([&] {
+    if (driver::WhichPreview == 6 && stopRequested && stopRequested()) {
+      stopped = true;
+      driver::stopRender();
+    }
+    return driver::WhichPreview == 6;
+  });
   tk.onStatus = nullptr;
   if (driver::RenderCompleted) return std::nullopt;
   if (!driver::RenderFailure.empty()) return driver::RenderFailure;
+  if (stopped) return "Render stopped.";
   if (tk.alerts.size() > alertsBefore) {
     const std::string& last = tk.alerts.back();
     return last.substr(last.find(": ") + 2);
   }
   return "The render did not start.";
+}
+
+int32_t framesWritten() {
+  // A failed write is found when the next frame is handed over, so the frame
+  // counted last is the one that failed.
+  const bool writeFailed = driver::RenderFailure.rfind("Unable to write file.", 0) == 0;
+  return writeFailed && driver::RenderFrame > 0 ? driver::RenderFrame - 1 : driver::RenderFrame;
 }
 
 }  // namespace session

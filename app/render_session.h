@@ -42,10 +42,17 @@ Message startUp(const StartOptions& options);
 Message applyProject(const ProjectSettings& project);
 
 // Renders the whole sequence into the folder. onFrame is called after each
-// written frame with its number and stage. Returns the message that stopped
+// written frame with its number and stage. stopRequested, when given, is
+// asked between steps of the run loop; once it answers true the render is
+// stopped as the Stop button stops it (the frame in flight is finished) and
+// "Render stopped." is returned. Otherwise returns the message that stopped
 // the render, none when every frame was written.
 Message renderSequence(HeadlessToolkit& toolkit, const std::string& folder,
-                       const std::function<void(int32_t frame, int32_t stage)>& onFrame);
+                       const std::function<void(int32_t frame, int32_t stage)>& onFrame,
+                       const std::function<bool()>& stopRequested = nullptr);
+
+// Frames completely written by the last render.
+int32_t framesWritten();
 
 }  // namespace session
 

@@ -9,6 +9,7 @@
 
 #include "app/headless/headless_testing.h"
 #include "core/alerts.h"
+#include "core/file_size_limit_testing.h"
 #include "core/frame_image.h"
 #include "core/lifecycle_state.h"
 #include "core/preview_state.h"
@@ -143,16 +144,15 @@ TEST_F(DriverTest, AMissingDestinationStopsBeforeTheFirstFrame) {
 }
 
 TEST_F(DriverTest, AFailedWriteStopsTheRenderWithItsMessage) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  fs::create_symlink("/dev/full", dir / "Frame0000000003.bmp");  // every write fails
-  render();
+  {
+    const FileSizeLimit diskFull(4096);  // no frame fits
+    render();
+  }
   EXPECT_FALSE(driver::RenderCompleted);
   EXPECT_EQ(driver::RenderFailure.rfind("Unable to write file.", 0), 0u) << driver::RenderFailure;
   EXPECT_EQ(tk.alerts.back().rfind("Alert: Unable to write file.", 0), 0u);
   EXPECT_EQ(tk.status, "Idle");
-  for (const char* name : {"Frame0000000000.bmp", "Frame0000000002.bmp"})
-    EXPECT_EQ(fs::file_size(dir / name), 130614u) << name;
-  EXPECT_LE(filesWritten(), 5u);
+  EXPECT_EQ(filesWritten(), 0u);  // neither a cut-short frame nor its partial file
 }
 
 TEST_F(DriverTest, DesktopDestinationsAreRefused) {

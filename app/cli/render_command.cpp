@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "app/cli/commands.h"
@@ -47,6 +48,22 @@ class Progress {
   Clock::time_point start, lastShown{};
 };
 
+// The stop signal received during the render, or 0. Set by the handler only.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void noteStopSignal(int signal) { StopSignal = signal; }
+
+// SIGINT and SIGTERM stop the render between frames; a second one ends the
+// program at once, which still leaves no damaged frame file.
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 int64_t totalFrames() {
   timeline::StageFrames frames[timeline::StageCount];
   timeline::countFrames(timeline::FramesPerSecond, frames);
@@ -70,12 +87,22 @@ int runRender(const RenderOptions& options) {
   toolkit.printAlerts = false;
   Progress progress(!options.quiet && isatty(STDERR_FILENO));
   int64_t total = 0;
-  const Message failure =
-      session::renderSequence(toolkit, folder, [&](int32_t written, int32_t stage) {
+  catchStopSignals();
+  const Message failure = session::renderSequence(
+      toolkit, folder,
+      [&](int32_t written, int32_t stage) {
         if (total == 0) total = totalFrames();  // after the crawl has set its duration
         progress.frame(written, stage, total);
-      });
+      },
+      [] { return StopSignal != 0; });
   progress.end();
+  if (StopSignal != 0 && failure) {
+    if (failure && *failure != "Render stopped.")
+      std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
+    std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
+                 session::framesWritten(), folder.c_str());
+    return 128 + StopSignal;
+  }
   if (failure) {
     std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
     return 1;
