@@ -79,7 +79,12 @@ void advanceGlowSubPass() {
   }
 }
 
-// Runs the passes drawn once per render; true when one was launched.
+// A fatal message during a stage's set-up ends the render (and frees its
+// buffers) under the caller's feet; the caller must then do nothing more.
+bool renderEnded() { return WhichPreview != 6; }
+
+// Runs the passes drawn once per render; true when one was launched (or the
+// render ended while setting it up).
 bool runOneTimePass() {
   const int32_t stage = timeline::RenderStage;
   if (stage >= 1 && stage <= 3 && !DistributorImageReady) {
@@ -113,6 +118,7 @@ bool runOneTimePass() {
     nullRaster(true, false);
     StarsImageReady = true;
     crawl::setCrawlState(stage, timeline::stageFrac());
+    if (renderEnded()) return true;
     frame::copyImageToBuffer(CrawlBufferStars);
     launch();
     return true;
@@ -273,8 +279,10 @@ void frameStep() {
     timeline::StageTimeNext += timeline::getSequenceTime(timeline::RenderStage);
     if (timeline::RenderStage == 1) timeline::StageTimeSearchlights = timeline::StageTime;
     enterStage(timeline::RenderStage);
+    if (renderEnded()) return;
   }
   stageFrame(timeline::RenderStage);
+  if (renderEnded()) return;
   nullRaster(true, false);
   launch();
 }
@@ -316,7 +324,8 @@ void handleGoStopButton() {
   }
   const size_t bufferSize = size_t(frame::ImageWid) * frame::ImageHei * 3;
   workers::killRenderingThreads();
-  if (!lifecycle::DisclaimerAgreed) return;
+  // After a fatal message no worker runs again, so no render may start.
+  if (!lifecycle::DisclaimerAgreed || alerts::QuitRequested) return;
   if (!desktopWarning()) return;
   if (!starfield::AutoStarfield && !starfield::loadCustomStarfield()) return;
 
@@ -338,10 +347,7 @@ void handleGoStopButton() {
   ImageNeedsUpdate = true;
 
   alerts::canFailApp(layOutCrawlAndTimeIt());
-  if (alerts::QuitRequested) {  // a fatal message ends the program
-    stopRender();
-    return;
-  }
+  if (renderEnded()) return;  // a fatal message ended it
 
   double beforeCrawl = 0;
   for (int s = 0; s <= 16; s++) beforeCrawl += timeline::getSequenceTime(s);

@@ -48,13 +48,14 @@ class DriverTest : public ::testing::Test {
   }
   void TearDown() override {
     workers::killRenderingThreads();
+    alerts::QuitRequested = false;
     driver::WhichPreview = 0;
     timeline::FramesPerSecond = 24;
     fs::remove_all(dir);
   }
-  void render() {
+  int render() {
     driver::handleGoStopButton();
-    tk.run([] { return driver::WhichPreview == 6; });
+    return tk.run([] { return driver::WhichPreview == 6; });
   }
   int64_t expectedFrames(double fps) {
     timeline::StageFrames frames[timeline::StageCount];
@@ -225,6 +226,38 @@ TEST_F(DriverTest, TheFirstCrawlFrameAfterTheTitleShowsTheStarsAlone) {
   ASSERT_TRUE(driver::RenderCompleted);
   EXPECT_GT(differing[lastOfStage18], 0) << "the fading title is drawn in the last frame of stage 18";
   EXPECT_EQ(differing[firstOfStage19], 0);
+}
+
+// A fatal message at a stage's entry ends the render there for good: the
+// workers stop and are not launched again, the buffers are freed and the run
+// loop ends with a failure code.
+TEST_F(DriverTest, AFatalMessageAtAStageEntryEndsTheRender) {
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(6, frames);
+  cbf::CbfIntro = nullptr;  // the intro's entry cannot lay out its text
+  const int64_t passesAtStart = workers::PassesLaunched;
+  const int exitCode = render();
+  const std::string message = "prepareToDrawIntroImage called with nil CbfIntro.";
+
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(alerts::QuitRequested);
+  EXPECT_EQ(tk.alerts.back(), "Fatal Error: " + message);
+  EXPECT_EQ(driver::RenderFailure, message);
+  EXPECT_FALSE(driver::RenderCompleted);
+  EXPECT_EQ(driver::WhichPreview, 0);
+  EXPECT_EQ(workers::RenderThreads.load(), 0);
+  EXPECT_EQ(driver::DistributorBuffer, nullptr);
+  EXPECT_EQ(driver::FilmCoBufferGreen, nullptr);
+  EXPECT_EQ(tk.status, "Idle");
+  EXPECT_EQ(int64_t(filesWritten()), frames[12].firstFrame);  // every frame before stage 12
+
+  // Stopped for good: nothing launches workers again.
+  const int64_t passesAfter = workers::PassesLaunched;
+  EXPECT_GT(passesAfter, passesAtStart);
+  raster::forceRasterWholeImage(true, true);
+  workers::launchRenderingThreads(4);
+  EXPECT_EQ(workers::RenderThreads.load(), 0);
+  EXPECT_EQ(workers::PassesLaunched, passesAfter);
 }
 
 }  // namespace

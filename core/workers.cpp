@@ -201,6 +201,7 @@ int32_t processorCount() {
 void launchRenderingThreads(int32_t subPixels) {
   const int32_t count = processorCount();
   if (!preview::UserContentChanged_EverCalled || !lifecycle::DisclaimerAgreed) return;
+  if (alerts::QuitRequested) return;  // a fatal message stopped the workers for good
   if (count <= 0) {
     alerts::failApp("MPProcessors returned a non-positive value.");
     return;
