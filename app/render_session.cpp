@@ -60,21 +60,24 @@ Message applyProject(const ProjectSettings& p) {
   title::prepTitleText(texts::TitleText);
   copyUtf8(texts::CrawlText, p.crawl, text::CrawlCapacity);
 
+  starfield::AutoStarfield = p.starfieldAuto == "1";
+  starfield::StarfieldPath = p.starfield;
+
+  // Each setting that passes is stored, whatever the others do; the first
+  // failure's message is returned.
   const settings::SettingsCheck check =
       settings::checkSettings(p.width, p.height, p.heightUsed, p.frameRateFps);
-  if (check.message) return check.message;
-  timeline::FramesPerSecond = check.frameRate;
-  if (check.width != frame::ImageWid || check.height != frame::ImageHei ||
-      check.heightUsed != frame::ImageHeiUsed) {
+  if (check.frameRateValid) timeline::FramesPerSecond = check.frameRate;
+  if (check.sizeValid() &&
+      (check.width != frame::ImageWid || check.height != frame::ImageHei ||
+       check.heightUsed != frame::ImageHeiUsed)) {
     frame::setImageWid(check.width);
     frame::setImageHei(check.height);
     frame::setImageHeiUsed(check.heightUsed);
     frame::createBitmap();
     starfield::createSubStarRanges();
   }
-  starfield::AutoStarfield = p.starfieldAuto == "1";
-  starfield::StarfieldPath = p.starfield;
-  return std::nullopt;
+  return check.message;
 }
 
 Message renderSequence(HeadlessToolkit& tk, const std::string& folder,

@@ -36,9 +36,9 @@ struct StartOptions {
 // the program cannot go on.
 Message startUp(const StartOptions& options);
 
-// Copies the texts into the stage copies, checks the settings (the first
-// failing message is returned) and applies frame size, frame rate and
-// starfield choice.
+// Copies the texts into the stage copies and the starfield choice, checks
+// the settings and applies those that pass: the frame rate, and the frame
+// size when its three fields pass. Returns the first failing message.
 Message applyProject(const ProjectSettings& project);
 
 // Renders the whole sequence into the folder. onFrame is called after each

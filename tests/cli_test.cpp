@@ -314,6 +314,16 @@ TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   EXPECT_EQ(countFiles(dir), 1u);  // only the project file
 }
 
+TEST_F(CliTest, AValidFrameRateCountsWhenTheFrameSizeIsRefused) {
+  writeProject(dir / "p.orvt", "100", "136", "136", "30", "");
+  const Outcome r = run("info --json " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("\"settingsError\": \"The \u201CWidth\u201D field"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("\"framesPerSecond\": 30,"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"totalFrames\": 3522,"), std::string::npos) << r.output;
+}
+
 TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
   writeProject(dir / "p.orvt", "320", "136", "136", "25", "/somewhere");
   Outcome r = run("info " + quoted(dir / "p.orvt"));
