@@ -259,15 +259,22 @@ TEST_F(CliTest, ACustomStarfieldIsReadWithoutADisplay) {
   EXPECT_NE(last.find_first_not_of('\0', 54), std::string::npos);
 }
 
-TEST_F(CliTest, ATextFileIsRefusedAsAStarfield) {
+// A starfield that cannot be read is refused with its one message and
+// nothing else on the output.
+TEST_F(CliTest, AnUnreadableStarfieldIsRefusedWithItsMessageAlone) {
   std::ofstream(dir / "notes.png") << "just some text, not a picture\n";
-  fs::create_directories(dir / "f");
-  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "f").string());
-  setStarfield(dir / "p.orvt", dir / "notes.png");
-  const Outcome r = run("render " + quoted(dir / "p.orvt"));
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("Unable to load the starfield image."), std::string::npos) << r.output;
-  EXPECT_EQ(countFiles(dir / "f"), 0u);
+  for (const std::string image : {(dir / "notes.png").string(), std::string()}) {
+    fs::create_directories(dir / "f");
+    writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "f").string());
+    setStarfield(dir / "p.orvt", image);
+    const Outcome r = run("render " + quoted(dir / "p.orvt"));
+    EXPECT_NE(r.status, 0) << image;
+    EXPECT_EQ(r.output,
+              "titlegen: Unable to load the starfield image.  Choose another image or select "
+              "\u201cAuto\u201d.\n")
+        << "starfield '" << image << "'";
+    EXPECT_EQ(countFiles(dir / "f"), 0u);
+  }
 }
 
 TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
