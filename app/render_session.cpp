@@ -37,7 +37,7 @@ Message startUp(const StartOptions& options) {
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
   raster::forceRasterWholeImage(true, true);
-  // Each random picture gets its own seed: N, N + 1, N + 2 with --seed.
+  // The starfield is the one random picture drawn at start-up; --seed fixes it.
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
   frame::createBitmap();

@@ -285,7 +285,6 @@ TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
     std::string message;
   } cases[] = {
       {"render --out " + quoted(dir / "missing"), "The destination folder does not exist."},
-      {"render --out ''", "The destination folder does not exist."},
       {"render --out " + quoted(dir / "plain-file"), "Unable to create file."},
       {"render --out " + quoted(dir / "Desktop"),
        "You may not store hundreds of image files in a location called \u201CDesktop\u201D."},
@@ -351,7 +350,28 @@ TEST_F(CliTest, HelpExplainsTheOptions) {
   const Outcome render = run("render --help");
   for (const char* option : {"--out", "--threads", "--seed", "--quiet"})
     EXPECT_NE(render.output.find(option), std::string::npos) << option;
-  EXPECT_NE(run("render --threads 0").status, 0);
+  // Seeding covers the starfield, the one random picture there is.
+  EXPECT_NE(render.output.find("Seed the random starfield with N"), std::string::npos)
+      << render.output;
+  // The exit statuses a script can rely on.
+  for (const Outcome& help : {top, render})
+    for (const char* status :
+         {"0 when every frame was written", "1 when the render failed",
+          "2 when the\ncommand line, the project or its settings were refused",
+          "130 or 143 when SIGINT or\nSIGTERM stopped the render"})
+      EXPECT_NE(help.output.find(status), std::string::npos) << status << "\n" << help.output;
+  EXPECT_EQ(run("render --threads 0").status, 2);
+}
+
+// An empty --out names no folder; it is refused rather than taken to mean
+// the project's destination.
+TEST_F(CliTest, AnEmptyOutFolderIsRefused) {
+  fs::create_directories(dir / "destination");
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "destination").string());
+  const Outcome r = run("render " + quoted(dir / "p.orvt") + " --out ''");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("--out: no folder named"), std::string::npos) << r.output;
+  EXPECT_EQ(countFiles(dir / "destination"), 0u);
 }
 
 // A render running in the background, its output going to a file.

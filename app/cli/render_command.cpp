@@ -3,9 +3,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "app/cli/commands.h"
 #include "app/headless/headless_toolkit.h"
+#include "app/render_progress.h"
 #include "app/render_session.h"
 #include "core/timeline.h"
 
@@ -20,22 +22,32 @@ const char* const StageNames[] = {
     "black",         "title",          "title, crawl", "title out",       "crawl",
     "crawl",         "crawl out",      "stars",        "end"};
 
-// Progress on one terminal line: frame, stage, frames per second, time left.
+// Progress on one terminal line: frame, the stage of the frame just
+// written, frames per second and the time left.
 class Progress {
  public:
-  explicit Progress(bool shown) : shown(shown), start(Clock::now()) {}
+  explicit Progress(bool shown) : shown(shown), start(Clock::now()), previous(start) {}
 
   void frame(int32_t written, int32_t stage, int64_t total) {
-    if (!shown) return;
     const auto now = Clock::now();
+    if (!estimate) {
+      timeline::StageFrames frames[timeline::StageCount];
+      timeline::countFrames(timeline::FramesPerSecond, frames);
+      estimate.emplace(frames);
+    }
+    estimate->frameWritten(stage, std::chrono::duration<double>(now - previous).count());
+    previous = now;
+    if (!shown) return;
     if (now - lastShown < std::chrono::milliseconds(100) && written < total) return;
     lastShown = now;
     const double seconds = std::chrono::duration<double>(now - start).count();
     const double fps = seconds > 0 ? written / seconds : 0;
-    const double left = fps > 0 ? (total - written) / fps : 0;
-    std::fprintf(stderr, "\r\033[Kframe %d/%lld  stage %d (%s)  %.1f fps  %d:%02d left",
-                 written, (long long)total, stage, StageNames[stage], fps, int(left) / 60,
-                 int(left) % 60);
+    const double left = estimate->secondsLeft();
+    char leftText[32] = "--:--";
+    if (left >= 0)
+      std::snprintf(leftText, sizeof leftText, "%d:%02d", int(left) / 60, int(left) % 60);
+    std::fprintf(stderr, "\r\033[Kframe %d/%lld  stage %d (%s)  %.1f fps  %s left", written,
+                 (long long)total, stage, StageNames[stage], fps, leftText);
   }
   void end() {
     if (shown) std::fputs("\n", stderr);
@@ -45,7 +57,8 @@ class Progress {
  private:
   using Clock = std::chrono::steady_clock;
   bool shown;
-  Clock::time_point start, lastShown{};
+  Clock::time_point start, previous, lastShown{};
+  std::optional<progress::RenderEstimate> estimate;  // made once the crawl's length is known
 };
 
 // The stop signal received during the render, or 0. Set by the handler only.
