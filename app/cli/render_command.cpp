@@ -110,7 +110,7 @@ int runRender(const RenderOptions& options) {
       [] { return StopSignal != 0; });
   progress.end();
   if (StopSignal != 0 && failure) {
-    if (failure && *failure != "Render stopped.")
+    if (*failure != "Render stopped.")
       std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
     std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
                  session::framesWritten(), folder.c_str());
