@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
               save(proof + "/backdrop_green.png", encodePng(shrink(grey, 3))) &&
               save(proof + "/backdrop_left.png", encodePng(crop(grey, 0, 700, 1400, 934))) &&
               save(proof + "/backdrop_right.png", encodePng(crop(grey, 2440, 700, 1400, 934))) &&
+              save(proof + "/backdrop_bottom.png", encodePng(crop(grey, 1200, 1100, 1600, 534))) &&
               save(proof + "/backdrop_moon.png", encodePng(crop(grey, 200, 0, 700, 500))) &&
               save(proof + "/searchlight_mask.png", encodePng(shrink(backdrop.mask, 3))) &&
               save(proof + "/tower.png", encodePng(enlarge(tower.colour, 4))) &&
