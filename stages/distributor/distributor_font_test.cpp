@@ -172,6 +172,40 @@ TEST_F(BuiltInDistributorFont, BoxAndSpaceAreAsTheMonumentExpects) {
   EXPECT_EQ(std::vector<double>(tail, tail + 4), (std::vector<double>{E, 0, 0, 0}));
 }
 
+TEST_F(BuiltInDistributorFont, HoldsExactlyTheCharacterSetInUnicode) {
+  std::vector<int32_t> codes;
+  for (int32_t i = 0; DistributorFont[i] != E; i++) {
+    codes.push_back(static_cast<int32_t>(DistributorFont[i]));
+    while (DistributorFont[i] != E) i++;
+  }
+  const std::u32string expected =
+      U" !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`cdehnrst{|}~"
+      U"¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
+      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
+      U"\uF8FF\uFB01\uFB02";
+  std::set<int32_t> want(expected.begin(), expected.end());
+  want.insert(0);
+  EXPECT_EQ(codes.size(), 205u);
+  EXPECT_EQ(std::set<int32_t>(codes.begin(), codes.end()), want);
+  EXPECT_EQ(DistributorGlyphs, 0xFB02 + 1);
+  for (int32_t code : want) EXPECT_EQ(DistributorFont[DistributorGlyph[code].start - 1], code);
+}
+
+TEST_F(BuiltInDistributorFont, SmallLettersHaveTheirSuffixWidths) {
+  const std::pair<char, double> widths[] = {{'c', 1},     {'d', 0.375}, {'e', 0.375},
+                                            {'h', 0.375}, {'n', 0.375}, {'r', 0.375},
+                                            {'s', 0.375}, {'t', 0.25}};
+  for (const auto& [letter, width] : widths) {
+    SCOPED_TRACE(letter);
+    EXPECT_EQ(DistributorGlyph[letter].width, width);
+    DistributorGlyphBounds r;
+    extractDistributorGlyphBounds(letter, r);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.bottom, -1);
+    EXPECT_LE(r.top, 0);
+  }
+}
+
 TEST_F(BuiltInDistributorFont, CodesWithoutAGlyphDrawTheBox) {
   for (int32_t code : {-1, -65, 1, int32_t{'a'}, DistributorGlyphs, DistributorGlyphs + 100}) {
     SCOPED_TRACE(code);

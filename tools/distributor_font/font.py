@@ -139,7 +139,10 @@ def table_code(ch):
 
 
 def build_glyph(ch):
-    loops = [to_glyph_units(loop) for loop in glyph_loops(ch)]
+    loops = glyph_loops(ch)
+    # Every glyph starts at the left side.
+    left = min(r[1] for loop in loops for r in loop)
+    loops = [to_glyph_units(ol.moved(loop, -left, 0)) for loop in loops]
     return Glyph(ch, orient(loops))
 
 
@@ -228,7 +231,7 @@ def check_font(glyphs, allow_missing=False):
             problems.append('I is %g wide, not %g' % (g.width(), I_WIDTH))
         if 'A' <= g.ch <= 'Z':
             ys = [y for _, y in g.points()]
-            if max(ys) != 1 or (min(ys) != -1 and g.ch != 'Q'):
+            if max(ys) != 1 or min(ys) != -1:
                 problems.append('%s does not stand on the baseline up to the cap line' % g.ch)
     return problems
 
