@@ -33,9 +33,11 @@ I_WIDTH = 0.75
 # How far accents and tails may reach (glyph units).
 TOP_LIMIT, BOTTOM_LIMIT = 1.7, -1.55
 
-# The monument squeezes letters about this much horizontally; the bevel's
-# moved edges meet at most this many bevel widths from their corner.
-SQUEEZE = 6.0
+# The monument squeezes letters horizontally, about six times for a typical
+# name, hardly at all for a single short word and twelve times for a long
+# one; at each of these the bevel's moved edges must meet at most
+# MITRE_LIMIT bevel widths from their corner.
+SQUEEZES = (1.0, 3.0, 6.0, 12.0)
 MITRE_LIMIT = 4.0
 
 
@@ -159,10 +161,10 @@ def name(ch):
     return 'U+%04X' % ord(ch)
 
 
-def turning_ratio(a, b, c):
+def turning_ratio(a, b, c, squeeze):
     """How far (in bevel widths) the inward copies of edges a->b and b->c
     meet from b, with x squeezed as on the monument."""
-    a, b, c = [(p[0] / SQUEEZE, p[1]) for p in (a, b, c)]
+    a, b, c = [(p[0] / squeeze, p[1]) for p in (a, b, c)]
     u, v = ol.sub(b, a), ol.sub(c, b)
     if ol.length(u) == 0 or ol.length(v) == 0:
         return float('inf')
@@ -197,10 +199,13 @@ def check_glyph(g, problems):
         n = len(loop)
         for k in range(n):
             a, b, c = loop[k - 1], loop[k], loop[(k + 1) % n]
-            ratio = turning_ratio(a[1:], b[1:], c[1:])
-            if ratio > MITRE_LIMIT:
-                problems.append('%s loop %d: sharp point at (%g, %g) sends the bevel %.1f '
-                                'widths in' % (nm, li, b[1], b[2], ratio))
+            for squeeze in SQUEEZES:
+                ratio = turning_ratio(a[1:], b[1:], c[1:], squeeze)
+                if ratio > MITRE_LIMIT:
+                    problems.append('%s loop %d: sharp point at (%g, %g) sends the bevel %.1f '
+                                    'widths in when squeezed %g times' %
+                                    (nm, li, b[1], b[2], ratio, squeeze))
+                    break
 
 
 def check_font(glyphs, allow_missing=False):

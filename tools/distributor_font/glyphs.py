@@ -511,8 +511,8 @@ def quotes_low():
 def chevron(x=0.0, w=60.0, y0=18.0, y1=82.0):
     """A chevron pointing left; its tip is cut flat, its arms end in flats."""
     m = (y0 + y1) / 2
-    return moved(poly((0, m - 5), (0, m + 5), (w - 14, y1), (w, y1), (w, y1 - 20), (30, m),
-                      (w, y0 + 20), (w, y0), (w - 14, y0)), x, 0)
+    return moved(poly((0, m - 5), (0, m + 5), (w - 14, y1), (w, y1), (w, y1 - 20), (30, m + 2),
+                      (30, m - 2), (w, y0 + 20), (w, y0), (w - 14, y0)), x, 0)
 
 
 @glyph('‹')
@@ -634,17 +634,24 @@ def per_mille():
 
 @glyph('&')
 def ampersand():
-    return blocks([(8, 54, 34, CAP), (8, CAP - BAR, 70, CAP), (48, 60, 70, CAP), (0, 46, 70, 60),
-                   (0, 0, 30, 60), (0, 0, 86, BAR), (60, BAR, 86, 48), (60, 34, W, 48)],
-                  merged(corners('round', 20, 16, (8, CAP), (70, CAP), (0, 0)),
-                         counters((34, CAP - BAR), (48, CAP - BAR), (30, BAR), (60, BAR))))
+    # A small loop on top; from it the leg runs down to the right foot,
+    # closing the bowl below, with the arm reaching out to the right.
+    def leg_x(y):
+        return 76 - y * 36 / 58   # the leg's left edge; its right edge is 24 further
+    return [poly(rnd(0, 0, 20, 16), (0, 52), (12, 60), rnd(12, CAP, 16, 20), rnd(64, CAP, 16, 12),
+                 (64, 58), (leg_x(48) + 24, 48), (W, 48), (W, 34), (leg_x(34) + 24, 34), (W, 0)),
+            box(34, 72, 44, 86, 3, 3),
+            poly((30, BAR), (30, 44), (leg_x(44), 44), (leg_x(BAR), BAR))]
 
 
 @glyph('@')
 def at_sign():
-    return [box(0, -4, 110, 96, 30, 24), box(14, 10, 96, 82, 18, 14),
-            blocks([(28, 24, 82, 70), (70, 10, 96, 36)]) [0],
-            box(44, 38, 62, 56, 3, 3)]
+    # A square ring whose bottom runs into the small o inside it.
+    return blocks([(0, 0, 14, CAP), (0, CAP - 12, 110, CAP), (96, 24, 110, CAP), (0, 0, 80, 12),
+                   (30, 26, 44, 74), (30, 62, 80, 74), (30, 26, 80, 38), (66, 0, 80, 74)],
+                  merged(corners('round', 30, 24, (0, 0), (0, CAP), (110, CAP)),
+                         corners('round', 10, 8, (14, 12), (14, CAP - 12), (96, CAP - 12),
+                                 (30, 26), (30, 74))))
 
 
 @glyph('$')
@@ -970,12 +977,15 @@ def small_t():
 
 # ================================================================ accents
 
-ACC = 106.0        # foot of the accents over the capitals
-ACC_TOP = 122.0    # their top (the ring reaches a little higher)
+ACC = 105.0        # foot of the accents over the capitals
+ACC_TOP = 119.0    # their top (the ring reaches a little higher)
 
 
 def acute():
-    return [poly((14, ACC), (36, ACC), (66, ACC_TOP), (40, ACC_TOP))]
+    # Both ends are cut twice, so that no corner is sharp however much the
+    # monument squeezes the letter.
+    return [poly((10, ACC), (32, ACC), (62, ACC_TOP - 4), (62, ACC_TOP), (40, ACC_TOP),
+                 (10, ACC + 4))]
 
 
 def grave():
@@ -983,8 +993,8 @@ def grave():
 
 
 def circumflex():
-    return [poly((0, ACC), (24, ACC), (36, 114), (44, 114), (56, ACC), (80, ACC), (52, ACC_TOP),
-                 (28, ACC_TOP))]
+    return [poly((0, ACC), (24, ACC), (36, ACC + 6), (44, ACC + 6), (56, ACC), (80, ACC),
+                 (80, ACC + 3), (52, ACC_TOP), (28, ACC_TOP), (0, ACC + 3))]
 
 
 def caron():
@@ -996,8 +1006,8 @@ def dieresis(w=80.0, dot=30.0):
 
 
 def tilde_shape():
-    return poly((0, 108), (0, 116), (20, ACC_TOP), (44, 114), (64, ACC_TOP), (80, ACC_TOP),
-                (80, 112), (60, ACC), (36, 114), (16, ACC))
+    return poly((0, ACC), (0, ACC + 8), (22, ACC_TOP), (58, ACC + 8), (72, ACC_TOP), (80, ACC_TOP),
+                (80, ACC_TOP - 8), (58, ACC), (22, ACC_TOP - 8), (8, ACC))
 
 
 def tilde():
@@ -1005,7 +1015,7 @@ def tilde():
 
 
 def ring():
-    return [box(4, 104, 76, 130, 20, 8), box(30, 111, 50, 123, 4, 4)]
+    return [box(4, 104, 76, 124, 20, 7), box(30, 109.5, 50, 118.5, 3, 3)]
 
 
 def breve():
@@ -1018,7 +1028,7 @@ def dot_above():
 
 
 def double_acute():
-    one = poly((4, ACC), (22, ACC), (42, ACC_TOP), (22, ACC_TOP))
+    one = poly((4, ACC), (22, ACC), (42, ACC_TOP - 4), (42, ACC_TOP), (24, ACC_TOP), (4, ACC + 4))
     return [one, moved(one, 38, 0)]
 
 
@@ -1027,15 +1037,15 @@ def macron():
 
 
 def cedilla():
-    return [poly((36, -4), (52, -4), (52, -10), (70, -10), (70, -26), (26, -26), (26, -18), (36, -18))]
+    return [poly((36, -4), (52, -4), (52, -9), (70, -9), (70, -22), (26, -22), (26, -15), (36, -15))]
 
 
 def ogonek():
-    return blocks([(0, -24, 20, -4), (0, -24, 40, -14)], corners('round', 10, 6, (0, -24)))
+    return blocks([(0, -22, 20, -4), (0, -22, 40, -13)], corners('round', 10, 6, (0, -22)))
 
 
 def comma_below():
-    return [poly((0, -4), (30, -4), (30, -12), (18, -26), (4, -26), (12, -12), (0, -12))]
+    return [poly((0, -4), (30, -4), (30, -11), (18, -22), (4, -22), (12, -11), (0, -11))]
 
 
 # The spacing accents stand at the cap line instead of above it.
