@@ -191,18 +191,40 @@ TEST_F(BuiltInDistributorFont, HoldsExactlyTheCharacterSetInUnicode) {
   for (int32_t code : want) EXPECT_EQ(DistributorFont[DistributorGlyph[code].start - 1], code);
 }
 
-TEST_F(BuiltInDistributorFont, SmallLettersHaveTheirSuffixWidths) {
-  const std::pair<char, double> widths[] = {{'c', 1},     {'d', 0.375}, {'e', 0.375},
-                                            {'h', 0.375}, {'n', 0.375}, {'r', 0.375},
-                                            {'s', 0.375}, {'t', 0.25}};
-  for (const auto& [letter, width] : widths) {
-    SCOPED_TRACE(letter);
-    EXPECT_EQ(DistributorGlyph[letter].width, width);
+TEST_F(BuiltInDistributorFont, SmallLettersHaveTheirSuffixSizes) {
+  struct Small {
+    char letter;
+    double width, top;
+  };
+  const Small smalls[] = {{'c', 1, 0},        {'d', 0.375, 0},    {'h', 0.375, 0},
+                          {'e', 0.375, -0.5}, {'n', 0.375, -0.5}, {'r', 0.375, -0.5},
+                          {'s', 0.375, -0.5}, {'t', 0.25, -0.375}};
+  for (const Small& s : smalls) {
+    SCOPED_TRACE(s.letter);
+    EXPECT_EQ(DistributorGlyph[s.letter].width, s.width);
     DistributorGlyphBounds r;
-    extractDistributorGlyphBounds(letter, r);
+    extractDistributorGlyphBounds(s.letter, r);
     EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.right, s.width - 1);
+    EXPECT_EQ(r.top, s.top);
     EXPECT_EQ(r.bottom, -1);
-    EXPECT_LE(r.top, 0);
+  }
+}
+
+TEST_F(BuiltInDistributorFont, GlyphsStartAtTheLeftSideAndCapitalsFillTheCapHeight) {
+  for (int32_t i = 0; DistributorFont[i] != E; i++) {
+    const int32_t code = static_cast<int32_t>(DistributorFont[i]);
+    SCOPED_TRACE("U+" + std::to_string(code));
+    DistributorGlyphBounds r;
+    extractDistributorGlyphBounds(code, r);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_LE(r.top, 1.7);      // the highest accent
+    EXPECT_GE(r.bottom, -1.55);  // the lowest tail
+    if (code >= 'A' && code <= 'Z') {
+      EXPECT_EQ(r.top, 1);
+      EXPECT_EQ(r.bottom, -1);
+    }
+    while (DistributorFont[i] != E) i++;
   }
 }
 
