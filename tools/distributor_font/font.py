@@ -174,6 +174,35 @@ def turning_ratio(a, b, c, squeeze):
     return 1 / max(math.cos(half), 1e-12)
 
 
+def segments_meet(p, q, r, s):
+    """True when segment p-q touches or crosses segment r-s."""
+    def orient3(a, b, c):
+        v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+        return 0 if abs(v) < 1e-12 else (1 if v > 0 else -1)
+
+    def on(a, b, c):
+        return (min(a[0], b[0]) - 1e-12 <= c[0] <= max(a[0], b[0]) + 1e-12 and
+                min(a[1], b[1]) - 1e-12 <= c[1] <= max(a[1], b[1]) + 1e-12)
+
+    o1, o2, o3, o4 = orient3(p, q, r), orient3(p, q, s), orient3(r, s, p), orient3(r, s, q)
+    if o1 != o2 and o3 != o4:
+        return True
+    return ((o1 == 0 and on(p, q, r)) or (o2 == 0 and on(p, q, s)) or
+            (o3 == 0 and on(r, s, p)) or (o4 == 0 and on(r, s, q)))
+
+
+def loops_meet(a, b):
+    """True when two closed polylines touch or cross anywhere: the even-odd
+    rule would then cut one out of the other, or join them by a seam."""
+    na, nb = len(a), len(b)
+    for i in range(na):
+        p, q = a[i], a[(i + 1) % na]
+        for j in range(nb):
+            if segments_meet(p, q, b[j], b[(j + 1) % nb]):
+                return True
+    return False
+
+
 def check_glyph(g, problems):
     nm = name(g.ch)
     pts = g.points()
@@ -183,6 +212,11 @@ def check_glyph(g, problems):
         problems.append('%s: leftmost point at x = %g, not -1' % (nm, min(xs)))
     if max(ys) > TOP_LIMIT or min(ys) < BOTTOM_LIMIT:
         problems.append('%s reaches outside y %g .. %g' % (nm, BOTTOM_LIMIT, TOP_LIMIT))
+    flats = [ol.flatten(loop, 6) for loop in g.loops]
+    for i in range(len(flats)):
+        for j in range(i + 1, len(flats)):
+            if loops_meet(flats[i], flats[j]):
+                problems.append('%s loops %d and %d touch or cross' % (nm, i, j))
     for li, (loop, depth) in enumerate(zip(g.loops, nesting(g.loops))):
         if len(loop) < 2:
             problems.append('%s loop %d has fewer than two records' % (nm, li))

@@ -527,12 +527,12 @@ def chevron_right():
 
 @glyph('«')
 def guillemets_left():
-    return [chevron(), chevron(44)]
+    return [chevron(), chevron(54)]
 
 
 @glyph('»')
 def guillemets_right():
-    return [mirrored_x(loop, 52) for loop in guillemets_left()]
+    return [mirrored_x(loop, 57) for loop in guillemets_left()]
 
 
 @glyph('<')
