@@ -228,6 +228,17 @@ TEST_F(BuiltInDistributorFont, GlyphsStartAtTheLeftSideAndCapitalsFillTheCapHeig
   }
 }
 
+TEST_F(BuiltInDistributorFont, ASecondStartUpIsRefusedAndChangesNothing) {
+  const int32_t glyphs = DistributorGlyphs;
+  const double convertedCode = DistributorFont[DistributorGlyph[0xC4].start - 1];
+  const Message again = processDistributorFont();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, "Duplicate allocation of DistributorGlyph found by processorDistributorFont.");
+  EXPECT_EQ(DistributorGlyphs, glyphs);
+  EXPECT_EQ(DistributorGlyph.size(), size_t(glyphs));
+  EXPECT_EQ(DistributorFont[DistributorGlyph[0xC4].start - 1], convertedCode) << "Ä's code is converted once";
+}
+
 TEST_F(BuiltInDistributorFont, CodesWithoutAGlyphDrawTheBox) {
   for (int32_t code : {-1, -65, 1, int32_t{'a'}, DistributorGlyphs, DistributorGlyphs + 100}) {
     SCOPED_TRACE(code);
