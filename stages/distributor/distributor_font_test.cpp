@@ -236,7 +236,8 @@ TEST_F(BuiltInDistributorFont, ASecondStartUpIsRefusedAndChangesNothing) {
   EXPECT_EQ(*again, "Duplicate allocation of DistributorGlyph found by processorDistributorFont.");
   EXPECT_EQ(DistributorGlyphs, glyphs);
   EXPECT_EQ(DistributorGlyph.size(), size_t(glyphs));
-  EXPECT_EQ(DistributorFont[DistributorGlyph[0xC4].start - 1], convertedCode) << "Ä's code is converted once";
+  EXPECT_EQ(DistributorFont[DistributorGlyph[0xC4].start - 1], convertedCode)
+      << "the code of A with dieresis is converted once";
 }
 
 TEST_F(BuiltInDistributorFont, CodesWithoutAGlyphDrawTheBox) {
