@@ -5,7 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/frame_image.h"
-#include "core/frame_writer.h"
+#include "core/frame_output.h"
 #include "core/lifecycle_state.h"
 #include "core/raster.h"
 #include "core/timeline.h"
@@ -250,7 +250,7 @@ void failRender(const std::string& message) {
 void frameStep() {
   if (runOneTimePass()) return;
 
-  if (Message failure = bmp::frameWriter().write(ui().destinationText(), RenderFrame)) {
+  if (Message failure = output::frameOutput().write(ui().destinationText(), RenderFrame)) {
     failRender(*failure);
     return;
   }
@@ -263,7 +263,7 @@ void frameStep() {
     timeline::RenderStage++;
     if (timeline::RenderStage == 23) {
       // Complete only once the last file is closed.
-      if (Message failure = bmp::frameWriter().finish()) {
+      if (Message failure = output::frameOutput().complete()) {
         failRender(*failure);
         return;
       }
@@ -381,7 +381,7 @@ void stopRender() {
   workers::killRenderingThreads();
   // The frame in flight is finished, so every file written is whole; a
   // failure in it still stops the render with its message.
-  if (Message failure = bmp::frameWriter().finish()) {
+  if (Message failure = output::frameOutput().finish()) {
     if (RenderFailure.empty()) RenderFailure = *failure;
     RenderCompleted = false;
     alerts::alert(*failure);

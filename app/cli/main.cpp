@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
   CLI::App app{
       "titlegen renders a film-style opening title sequence, frame by frame, as numbered "
-      "24-bit BMP files (Frame0000000000.bmp ...) that other tools join into a movie."};
+      "24-bit BMP files (Frame0000000000.bmp ...) or PNG files that other tools join into a "
+      "movie, or straight into one video file."};
   app.set_version_flag("--version", "titlegen 0.1.0");
   app.require_subcommand(0, 1);
 
@@ -20,8 +21,8 @@ int main(int argc, char** argv) {
   renderCommand->add_option("project", render.project,
                             "Project file (.orvt); without one the built-in sample is used");
 
-  renderCommand
-      ->add_option("--out,-o", render.out,
+  CLI::Option* outOption =
+      renderCommand->add_option("--out,-o", render.out,
                    "Folder for the frame files (default: the project's destination)")
       ->check(CLI::Validator(
           [](std::string& folder) {
@@ -38,6 +39,27 @@ int main(int argc, char** argv) {
                             "reproduced exactly (default: fresh randomness)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   renderCommand->add_flag("--quiet,-q", render.quiet, "Show no progress");
+  CLI::Option* formatOption =
+      renderCommand
+          ->add_option("--format", render.format,
+                       "Frame files: bmp (24-bit, the default) or png (8-bit RGB, the same "
+                       "pixels, smaller)")
+          ->check(CLI::IsMember({"bmp", "png"}));
+  CLI::Option* videoOption = renderCommand->add_option(
+      "--video", render.video,
+      "Write one video file instead of frame files: .mp4 (H.264), .mov (ProRes 422 HQ) or "
+      ".mkv (FFV1, lossless)");
+  renderCommand
+      ->add_option("--crf", render.crf,
+                   "H.264 quality for an .mp4 video, 0 (lossless) to 51 (default 17, visually "
+                   "lossless)")
+      ->check(CLI::Range(0, 51))
+      ->needs(videoOption);
+  renderCommand
+      ->add_option("--audio", render.audio,
+                   "Music to put in the video, cut or padded with silence to its length")
+      ->needs(videoOption);
+  videoOption->excludes(formatOption)->excludes(outOption);
 
   cli::InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand(
@@ -49,8 +71,8 @@ int main(int argc, char** argv) {
 
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
-      "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
-      "SIGTERM stopped the render.";
+      "command line, the project, its settings or the video's format or music were refused;\n"
+      "130 or 143 when SIGINT or SIGTERM stopped the render.";
   app.footer(exitStatus);
   renderCommand->footer(exitStatus);
   infoCommand->footer(

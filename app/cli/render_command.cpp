@@ -3,10 +3,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/cli/commands.h"
 #include "app/headless/headless_toolkit.h"
+#include "app/render_output.h"
 #include "app/render_progress.h"
 #include "app/render_session.h"
 #include "core/timeline.h"
@@ -94,7 +96,18 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
-  const std::string folder = options.out.empty() ? project.destination : options.out;
+  session::OutputChoice choice;
+  choice.png = options.format == "png";
+  choice.video = options.video;
+  choice.audio = options.audio;
+  choice.crf = options.crf;
+  if (reported(session::checkOutput(choice))) return 2;
+  std::unique_ptr<output::FrameOutput> output;
+  if (reported(session::installOutput(choice, output))) return 1;
+  // A video goes to its file; the driver's destination is then the file.
+  const std::string folder = !options.video.empty() ? options.video
+                             : options.out.empty()  ? project.destination
+                                                    : options.out;
 
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
@@ -109,11 +122,15 @@ int runRender(const RenderOptions& options) {
       },
       [] { return StopSignal != 0; });
   progress.end();
+  session::removeOutput(output);  // an unfinished video is deleted here
   if (StopSignal != 0 && failure) {
     if (*failure != "Render stopped.")
       std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
-    std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
-                 session::framesWritten(), folder.c_str());
+    if (!options.video.empty())
+      std::fprintf(stderr, "titlegen: Render stopped. No video written.\n");
+    else
+      std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
+                   session::framesWritten(), folder.c_str());
     return 128 + StopSignal;
   }
   if (failure) {
