@@ -12,8 +12,14 @@
 
 namespace png {
 
-// Level and filters: see the note below the encoder (measured).
-const Compression FrameCompression{1, SPNG_FILTER_CHOICE_UP};
+// zlib level 1 and no row filter, chosen with bench/png_bench on every 7th
+// frame of the sample at 1920 x 1080 (mostly black, with soft glows, stars
+// and anti-aliased letters): 23 ms and 0.117 MB a frame. The frames' long
+// runs of black compress best unfiltered: every filter made the files larger
+// (0.14 MB) and the encoding two to seven times slower, and level 6 saves a
+// fifth of the bytes for more than twice the time, which the few encoder
+// threads could not hide behind the drawing at about 75 frames a second.
+const Compression FrameCompression{1, SPNG_FILTER_CHOICE_NONE};
 
 namespace {
 
