@@ -114,7 +114,7 @@ int runRender(const RenderOptions& options) {
   Progress progress(!options.quiet && isatty(STDERR_FILENO));
   int64_t total = 0;
   catchStopSignals();
-  const Message failure = session::renderSequence(
+  const Message rendered = session::renderSequence(
       toolkit, folder,
       [&](int32_t written, int32_t stage) {
         if (total == 0) total = totalFrames();  // after the crawl has set its duration
@@ -122,6 +122,9 @@ int runRender(const RenderOptions& options) {
       },
       [] { return StopSignal != 0; });
   progress.end();
+  // The driver completes the output after the last frame; asking again costs
+  // nothing and keeps a finished render from ever losing its video.
+  const Message failure = rendered || !output ? rendered : output->complete();
   session::removeOutput(output);  // an unfinished video is deleted here
   if (StopSignal != 0 && failure) {
     if (*failure != "Render stopped.")
