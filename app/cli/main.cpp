@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
       ".mkv (FFV1, lossless)");
   renderCommand
       ->add_option("--crf", render.crf,
-                   "H.264 quality for an .mp4 video, 0 (lossless) to 51 (default 17, visually "
-                   "lossless)")
+                   "H.264 quality for an .mp4 video, 0 (best) to 51 (smallest); the default, "
+                   "17, is visually lossless")
       ->check(CLI::Range(0, 51))
       ->needs(videoOption);
   renderCommand
@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
 
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
-      "command line, the project, its settings or the video's format or music were refused;\n"
-      "130 or 143 when SIGINT or SIGTERM stopped the render.";
+      "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
+      "SIGTERM stopped the render. A video's format or music that is refused counts as the\n"
+      "command line (2); a video file that cannot be written, as a failed render (1).";
   app.footer(exitStatus);
   renderCommand->footer(exitStatus);
   infoCommand->footer(
