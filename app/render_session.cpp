@@ -12,6 +12,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/filmco/film_co_stage.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -32,6 +33,7 @@ void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity)
 Message startUp(const StartOptions& options) {
   workers::WorkerCountOverride = options.threads;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (Message m = timeline::initTimeline()) return m;
   if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
@@ -40,6 +42,10 @@ Message startUp(const StartOptions& options) {
   // Each random picture gets its own seed: N, N + 1, N + 2 with --seed.
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
+  numeric::seedRandom(options.fixedSeed, options.seed + 1);
+  filmco::constructSparkles();
+  numeric::seedRandom(options.fixedSeed, options.seed + 2);
+  filmco::generateMetalScratches();
   frame::createBitmap();
   if (Message m = cbf::loadCbfDistInfo()) return m;
   if (Message m = cbf::loadCbfIntro()) return m;

@@ -1,10 +1,15 @@
-// The film-company logo as the render driver sees it. The logo is not drawn
-// yet: these operations mark and draw nothing, so stages 5 to 10 show black
-// frames until its renderer is built; the glow sub-passes still run.
+// The film-company logo as the render driver sees it: the sub-pass counter
+// of stage 5's first frame, the fade, the blur line counters, and the
+// prepare, marking and pixel operations of the stage.
+//
+// Written by the main thread while no worker runs; BlurRow and BlurCol are
+// taken by the workers under RenderLock.
 #pragma once
 #include <cstdint>
 
 #include "core/message.h"
+#include "stages/filmco/film_co_glow.h"
+#include "stages/filmco/film_co_sparkles.h"
 
 namespace filmco {
 
@@ -15,9 +20,5 @@ inline int32_t BlurCol = 0;
 
 void prepareToDrawFilmCoImage(double strength);
 void forceRasterFilmCo(bool low, bool high);
-void setFilmCoProgressByMovieTime(double movieTime);
-// Blurs one row or column of samples in place (mode 1, 4, 7 rows; 2, 5, 8 columns).
-void blurFilmCoPixels(unsigned char* red, unsigned char* green, unsigned char* blue,
-                      int32_t count, int32_t mode);
 
 }  // namespace filmco
