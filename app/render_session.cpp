@@ -12,6 +12,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
@@ -35,6 +36,7 @@ Message startUp(const StartOptions& options) {
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
   if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (Message m = timeline::initTimeline()) return m;
+  if (Message m = filmco::processFilmCoFont()) return m;
   if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
