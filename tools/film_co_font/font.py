@@ -52,10 +52,10 @@ FIXED_WEIGHTS = {'O': 2, 'S': 2.46, 'C': 1.75, 'E': 1.54545, 'F': 1.54545}
 # letters stand on a flat edge on y = -16 (bent onto the outer arc);
 # FITTED_FOOT letters have a round or pointed bottom (fitted to the arc).
 # FLAT_HEAD and FITTED_HEAD are the same for the cap line and the inner arc.
-FLAT_FOOT = set('BDEFHIKLMNPRTXZ')
-FITTED_FOOT = set('ACGJOQSUVWY')
-FLAT_HEAD = set('BDEFHIKLMNPRTUVWXYZ')
-FITTED_HEAD = set('ACGOQSJ')
+FLAT_FOOT = set('ABDEFHIKLMNPRTXYZ')
+FITTED_FOOT = set('CGJOQSUVW')
+FLAT_HEAD = set('BDEFHIJKLMNPRTUVWXYZ')
+FITTED_HEAD = set('ACGOQS')
 
 MAX_CROSSINGS = 10
 

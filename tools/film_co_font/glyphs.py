@@ -16,7 +16,7 @@ header and its sections, each a list of loops. Overlapping strokes go into
 separate sections; loops within one section combine by the even-odd rule.
 """
 
-from outline import poly, rect, oval, spline, moved, mirrored_x, mirrored_y, scaled, rotated
+from outline import Line, poly, rect, oval, spline, moved, mirrored_x, mirrored_y, scaled, rotated
 
 BASE, CAP = -16.0, 16.0
 STEM = 7.0        # heavy vertical stem
@@ -69,37 +69,7 @@ def serif_stem(x0, x1, foot=True, head=True, reach_l=REACH, reach_r=REACH,
 
 # ================================================================ letters
 
-@glyph('I')
-def letter_i():
-    return Glyph([[serif_stem(-16 + REACH, -16 + REACH + STEM)]])
-
-
-@glyph('H')
-def letter_h():
-    s, b = SERIF, BRACKET
-    l0, l1 = -16 + REACH, -16 + REACH + STEM
-    r1 = 22.0 - REACH
-    r0 = r1 - STEM
-    half = BAR / 2
-    loop = poly((l0 - REACH, BASE), (l1 + REACH, BASE), (l1 + REACH, BASE + s),
-                (l1, BASE + s, 'b', b), (l1, -half), (r0, -half), (r0, BASE + s, 'b', b),
-                (r0 - REACH, BASE + s), (r0 - REACH, BASE), (r1 + REACH, BASE),
-                (r1 + REACH, BASE + s), (r1, BASE + s, 'b', b), (r1, CAP - s, 'b', b),
-                (r1 + REACH, CAP - s), (r1 + REACH, CAP), (r0 - REACH, CAP),
-                (r0 - REACH, CAP - s), (r0, CAP - s, 'b', b), (r0, half), (l1, half),
-                (l1, CAP - s, 'b', b), (l1 + REACH, CAP - s), (l1 + REACH, CAP),
-                (l0 - REACH, CAP), (l0 - REACH, CAP - s), (l0, CAP - s, 'b', b),
-                (l0, BASE + s, 'b', b), (l0 - REACH, BASE + s))
-    return Glyph([[loop]], low=-half - 0.001, high=half + 0.001)
-
-
-@glyph('O')
-def letter_o():
-    outer = oval(-16, BASE, 22, CAP)
-    # Stress is vertical: the counter is narrower at the sides than at the
-    # top and bottom.
-    inner = oval(-16 + STEM + 0.6, BASE + BAR, 22 - STEM - 0.6, CAP - BAR)
-    return Glyph([[outer, inner]], weight=2, overshoot=1)
+from capitals import *  # noqa: E402,F401,F403
 
 
 # ================================================================ punctuation

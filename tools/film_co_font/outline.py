@@ -73,12 +73,16 @@ def poly(*corners):
       (x, y, r_in, r_out)   the same with different lengths on both edges;
       (x, y, 'b', r)        bracketed: a concave corner filled by a centred
                             arc tangent to both edges r from the corner (the
-                            join of a stem and its serif).
+                            join of a stem and its serif);
+      (x, y, 'c')           a spline control point (its neighbours should be
+                            sharp corners, as the arcs' rules demand).
     Rounding radii that would overlap along an edge are shrunk to fit."""
     cs = []
     for c in corners:
         if len(c) == 2:
             cs.append((c[0], c[1], 'a', 0.0, 0.0))
+        elif len(c) == 3 and c[2] == 'c':
+            cs.append((c[0], c[1], 'c', 0.0, 0.0))
         elif len(c) == 3:
             cs.append((c[0], c[1], 'a', c[2], c[2]))
         elif c[2] == 'b':
@@ -98,6 +102,9 @@ def poly(*corners):
     loop = []
     for i in range(n):
         c = cs[i][:2]
+        if cs[i][2] == 'c':
+            loop.append(('C', c[0], c[1]))
+            continue
         if r_in[i] <= 0 and r_out[i] <= 0:
             loop.append(('P', c[0], c[1]))
             continue
@@ -286,3 +293,29 @@ def signed_area(pts):
         x1, y1 = pts[(i + 1) % n]
         s += x0 * y1 - x1 * y0
     return s / 2
+
+
+class Line:
+    """An infinite line through p and q, for placing the edges of slanted
+    strokes."""
+
+    def __init__(self, p, q):
+        self.p = p
+        self.d = unit(sub(q, p))
+
+    def offset(self, dist):
+        """The parallel line dist units to the left of the direction."""
+        n = (-self.d[1], self.d[0])
+        p = add(self.p, mul(n, dist))
+        return Line(p, add(p, self.d))
+
+    def at_y(self, y):
+        t = (y - self.p[1]) / self.d[1]
+        return (self.p[0] + self.d[0] * t, y)
+
+    def at_x(self, x):
+        t = (x - self.p[0]) / self.d[0]
+        return (x, self.p[1] + self.d[1] * t)
+
+    def meet(self, other):
+        return meet(self.p, self.d, other.p, other.d)

@@ -1,0 +1,176 @@
+// Proof sheets of the film-company font, drawn through the engine's own
+// outline walk and crossing rules: every glyph in its cell with the cell's
+// guides, its section lines and the flags that its outline gives.
+//
+//   titlegen_film_co_proof DIR        writes DIR/film_co_glyphs_N.png
+//
+// Guides: grey the cell's bottom and top (y = -16, 16) and its width, blue
+// the section low and high lines. Marks under a glyph: green when it is bent
+// onto the outer arc (flat bottom), orange when it is fitted to it (round or
+// pointed bottom); above it the same for the inner arc (flat top, fitted).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "geometry/crossings.h"
+#include "geometry/node_row.h"
+#include "geometry/outline_walk.h"
+#include "stages/filmco/film_co_font.h"
+#include "tools/png_writer.h"
+
+namespace {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+struct Canvas {
+  int32_t width, height;
+  std::vector<uint8_t> rgb;
+  Canvas(int32_t w, int32_t h, Rgb fill) : width(w), height(h), rgb(size_t(w) * h * 3) {
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      rgb[i] = fill.r;
+      rgb[i + 1] = fill.g;
+      rgb[i + 2] = fill.b;
+    }
+  }
+  void blend(int32_t x, int32_t y, Rgb c, double a) {
+    if (x < 0 || y < 0 || x >= width || y >= height || a <= 0) return;
+    uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+    p[0] = uint8_t(p[0] + (c.r - p[0]) * a + 0.5);
+    p[1] = uint8_t(p[1] + (c.g - p[1]) * a + 0.5);
+    p[2] = uint8_t(p[2] + (c.b - p[2]) * a + 0.5);
+  }
+  void hline(int32_t x0, int32_t x1, int32_t y, Rgb c) {
+    for (int32_t x = x0; x <= x1; x++) blend(x, y, c, 1);
+  }
+  void vline(int32_t x, int32_t y0, int32_t y1, Rgb c) {
+    for (int32_t y = y0; y <= y1; y++) blend(x, y, c, 1);
+  }
+  void box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb c) {
+    for (int32_t y = y0; y <= y1; y++) hline(x0, x1, y, c);
+  }
+};
+
+// Collects one sample line's crossings with an outline in glyph units.
+struct CrossingCollector {
+  NodeRow* row;
+  double y;
+  int32_t id = 0;
+  bool marker(double m, int32_t) {
+    if (m == geometry::SectionMarker) id++;
+    return true;
+  }
+  void edge(const geometry::Point& a, const geometry::Point& b, int32_t) {
+    geometry::handleLineSegmentForNodesRow(*row, id, y, a.x, a.y, b.x, b.y);
+  }
+  void spline(const geometry::ControlledPiece& piece) {
+    const geometry::SplinePiece p = piece.piece();
+    geometry::handleSplinePieceForNodesRow(*row, id, y, p.p0.x, p.p0.y, p.p1.x, p.p1.y, p.p2.x,
+                                           p.p2.y);
+  }
+  void arc(const geometry::ArcPieces& arc) { geometry::splitArc(arc, *this); }
+};
+
+constexpr int32_t Samples = 4;
+
+// Fills the outline at (left, baseline) in pixels, s pixels per glyph unit,
+// with a polished-metal ramp from dark at the bottom to bright at the top.
+void fillGlyph(Canvas& canvas, const double* outline, double left, double baseline, double s) {
+  static NodeRow row;
+  const int32_t top = int32_t(baseline - 44 * s), bottom = int32_t(baseline + 12 * s);
+  for (int32_t py = std::max(0, top); py < std::min(canvas.height, bottom); py++) {
+    std::vector<double> cover(size_t(canvas.width), 0);
+    double xmin = 1e9, xmax = -1e9;
+    for (int32_t sub = 0; sub < Samples; sub++) {
+      const double sy = py + (sub + 0.5) / Samples;
+      const double gy = (baseline - sy) / s - 16 + geometry::SampleLift;
+      row.count = 0;
+      CrossingCollector collect{&row, gy};
+      geometry::walkOutline(outline, collect);
+      geometry::sortNodeRow(row);
+      for (int32_t i = 0; i < row.count; i++) {
+        xmin = std::min(xmin, row.x[i]);
+        xmax = std::max(xmax, row.x[i]);
+      }
+      if (row.count == 0) continue;
+      const int32_t px0 = std::max(0, int32_t(left + (xmin + 16) * s) - 1);
+      const int32_t px1 = std::min(canvas.width - 1, int32_t(left + (xmax + 16) * s) + 1);
+      for (int32_t px = px0; px <= px1; px++) {
+        for (int32_t sx = 0; sx < Samples; sx++) {
+          const double gx = (px + (sx + 0.5) / Samples - left) / s - 16;
+          // Inside if an odd number of one section's crossings lie left of x.
+          int32_t parity[16] = {};
+          for (int32_t i = 0; i < row.count && row.x[i] < gx; i++) parity[row.id[i] & 15] ^= 1;
+          bool inside = false;
+          for (int32_t p : parity) inside = inside || p;
+          if (inside) cover[size_t(px)] += 1.0 / (Samples * Samples);
+        }
+      }
+    }
+    const double gy = (baseline - py) / s - 16;
+    const double t = std::clamp((gy + 16) / 32, 0.0, 1.0);
+    const Rgb metal = {uint8_t(120 + 125 * t), uint8_t(118 + 120 * t), uint8_t(112 + 110 * t)};
+    for (int32_t px = 0; px < canvas.width; px++) canvas.blend(px, py, metal, cover[size_t(px)]);
+  }
+}
+
+void glyphSheets(const std::string& dir) {
+  std::vector<int32_t> codes;
+  for (int32_t i = 0; filmco::FilmCoFont[i] != geometry::EndMarker;) {
+    const int32_t code = int32_t(filmco::FilmCoFont[i]);
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    i += filmco::FilmCoHeaderValues;
+    while (filmco::FilmCoFont[i] != geometry::EndMarker) i++;
+    i++;
+  }
+  const double s = 4;
+  const int32_t cols = 10, cellW = int32_t(64 * s), cellH = int32_t(64 * s), perSheet = 60;
+  for (size_t first = 0, sheet = 0; first < codes.size(); first += perSheet, sheet++) {
+    const size_t n = std::min<size_t>(perSheet, codes.size() - first);
+    const int32_t rows = int32_t((n + cols - 1) / cols);
+    Canvas canvas(cols * cellW, rows * cellH, {22, 24, 40});
+    for (size_t k = 0; k < n; k++) {
+      const filmco::FilmCoGlyphRecord& g = filmco::FilmCoGlyph[size_t(codes[first + k])];
+      const double left = double(k % cols) * cellW + 10 * s;
+      const double baseline = double(k / cols) * cellH + 50 * s;  // pixel row of y = -16
+      const int32_t cx0 = int32_t(left), cx1 = int32_t(left + g.width * s);
+      const Rgb guide = {70, 74, 100}, section = {60, 90, 170};
+      canvas.hline(cx0 - 6, cx1 + 6, int32_t(baseline), guide);
+      canvas.hline(cx0 - 6, cx1 + 6, int32_t(baseline - 32 * s), guide);
+      canvas.vline(cx0, int32_t(baseline - 34 * s), int32_t(baseline + 2 * s), guide);
+      canvas.vline(cx1, int32_t(baseline - 34 * s), int32_t(baseline + 2 * s), guide);
+      for (double line : {g.sectionLow, g.sectionHigh})
+        canvas.hline(cx0 - 6, cx0 - 1, int32_t(baseline - (line + 16) * s), section);
+      fillGlyph(canvas, filmco::FilmCoFont + g.start, left, baseline, s);
+      const Rgb bent = {60, 200, 90}, fitted = {240, 150, 40};
+      const int32_t footY = int32_t(baseline + 8 * s), headY = int32_t(baseline - 40 * s);
+      if (g.flatBottom) canvas.box(cx0, footY, cx0 + 10, footY + 6, bent);
+      else if (g.dipsBelowLow) canvas.box(cx0, footY, cx0 + 10, footY + 6, fitted);
+      if (g.flatTop) canvas.box(cx0, headY, cx0 + 10, headY + 6, bent);
+      else if (g.reachesTop) canvas.box(cx0, headY, cx0 + 10, headY + 6, fitted);
+    }
+    const std::string path = dir + "/film_co_glyphs_" + std::to_string(sheet) + ".png";
+    if (Message failure = tools::writePng(path, canvas.width, canvas.height, canvas.rgb)) {
+      std::fprintf(stderr, "%s\n", failure->c_str());
+      return;
+    }
+    std::printf("%s\n", path.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: titlegen_film_co_proof DIR\n");
+    return 2;
+  }
+  if (Message failure = filmco::processFilmCoFont()) {
+    std::fprintf(stderr, "%s\n", failure->c_str());
+    return 1;
+  }
+  glyphSheets(argv[1]);
+  return 0;
+}
