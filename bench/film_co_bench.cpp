@@ -3,10 +3,12 @@
 // sub-passes of stage 5's first frame, the six blur passes together, and the
 // frames per second of stages 5 to 10 afterwards. Renders the sample project
 // from the start at 6 frames per second and stops after stage 10; frame
-// files are deleted as they are written.
+// files are deleted as they are written. With arguments width, height and
+// workers it makes that one run.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -99,7 +101,7 @@ void runOnce(HeadlessToolkit& toolkit, int width, int height, int threads,
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   session::StartOptions start;
   start.fixedSeed = true;
@@ -115,8 +117,12 @@ int main() {
   const fs::path folder = fs::temp_directory_path() / ("titlegen_filmco_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   std::printf("film-company logo benchmark\n");
-  for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
-    for (int threads : {1, 0}) runOnce(toolkit, w, h, threads, folder);
+  if (argc == 4) {  // one run: width height workers (0: one per processor)
+    runOnce(toolkit, std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), folder);
+  } else {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
+      for (int threads : {1, 0}) runOnce(toolkit, w, h, threads, folder);
+  }
   fs::remove_all(folder);
   return 0;
 }

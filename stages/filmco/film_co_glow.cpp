@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -59,6 +60,39 @@ unsigned char blurredByte(double sum, bool doubled) {
   const double v = doubled ? std::min(2 * sum + 0.5, 255.5) : sum + 0.5;
   const int32_t i = int32_t(v);
   return static_cast<unsigned char>(i > 255 ? 255 : i);
+}
+
+// The sums of one colour of a block whose non-zero inputs lie in lo..hi.
+// Built for wide vector units too where the processor has them: the same
+// multiplies and adds in the same order, so the bytes do not change.
+// The eight lines of a block side by side: one multiply and one add per tap
+// for all of them, each lane summing its own taps in rising order.
+typedef double FourLanes __attribute__((vector_size(4 * sizeof(double))));
+static_assert(BlurBlockLines == 8);
+
+__attribute__((target_clones("avx2", "default"))) void blurStretch(
+    const double* samples, const double* w, unsigned char* bytes, int32_t lo, int32_t hi,
+    int32_t b, int32_t length, bool doubled) {
+  constexpr int32_t B = BlurBlockLines;
+  const int32_t from = std::max(0, lo - b), to = std::min(length - 1, hi + b);
+  for (int32_t k = from; k <= to; k++) {
+    FourLanes low = {}, high = {};
+    const int32_t lFirst = std::max(0, lo - (k - b));
+    const int32_t lLast = std::min(2 * b, hi - (k - b));
+    for (int32_t l = lFirst; l <= lLast; l++) {
+      FourLanes s0, s1;
+      const double* s = samples + ptrdiff_t(k - b + l) * B;
+      std::memcpy(&s0, s, sizeof s0);
+      std::memcpy(&s1, s + 4, sizeof s1);
+      const double weight = w[l];
+      low += weight * s0;
+      high += weight * s1;
+    }
+    for (int32_t j = 0; j < 4; j++) {
+      bytes[k * B + j] = blurredByte(low[j], doubled);
+      bytes[k * B + 4 + j] = blurredByte(high[j], doubled);
+    }
+  }
 }
 
 }  // namespace
@@ -125,19 +159,7 @@ void blurFilmCoBlock(FilmCoBlurScratch& scratch, int32_t mode) {
     hi /= B;
     for (int32_t k = lo; k <= hi; k++)
       for (int32_t j = 0; j < B; j++) samples[k * B + j] = bytes[k * B + j];
-    const int32_t from = std::max(0, lo - b), to = std::min(length - 1, hi + b);
-    for (int32_t k = from; k <= to; k++) {
-      double sum[B] = {};
-      const int32_t lFirst = std::max(0, lo - (k - b));
-      const int32_t lLast = std::min(2 * b, hi - (k - b));
-      const double* in = samples + size_t(k - b) * B;
-      for (int32_t l = lFirst; l <= lLast; l++) {
-        const double weight = w[l];
-        const double* s = in + size_t(l) * B;
-        for (int32_t j = 0; j < B; j++) sum[j] += weight * s[j];
-      }
-      for (int32_t j = 0; j < B; j++) bytes[k * B + j] = blurredByte(sum[j], doubled);
-    }
+    blurStretch(samples, w, bytes, lo, hi, b, length, doubled);
   }
 }
 

@@ -282,9 +282,9 @@ FilmCoLetterPieces collectFilmCoLetterPieces(const FilmCoLetter& letter) {
   return out;
 }
 
-double distToFilmCoPieces(const FilmCoLetterPieces& letter, double x, double y) {
+double distToFilmCoPieces(const FilmCoLetterPieces& letter, double x, double y, double limit) {
   const double yt = sampleLine(y);
-  double best = NoDistance;
+  double best = limit;
   for (const FilmCoPiece& p : letter.pieces) {
     // A piece lies within the box of its points: farther than the best so
     // far, it cannot lower it.

@@ -55,7 +55,9 @@ struct FilmCoLetterPieces {
   double minX = 0, minY = 0, maxX = 0, maxY = 0;  // of all pieces
 };
 FilmCoLetterPieces collectFilmCoLetterPieces(const FilmCoLetter& letter);
-// The same distance as distToFilmCoChar from the cached pieces.
-double distToFilmCoPieces(const FilmCoLetterPieces& letter, double x, double y);
+// The same distance as distToFilmCoChar from the cached pieces, when it is
+// below limit; limit otherwise (pieces that cannot come nearer are skipped).
+double distToFilmCoPieces(const FilmCoLetterPieces& letter, double x, double y,
+                          double limit = 9999999);
 
 }  // namespace filmco

@@ -89,13 +89,15 @@ void buildNodeRows(int32_t y, const RowShapes& shapes, PixelScratch& scratch) {
 
 // The smallest distance from a sample outside the letters to a name
 // letter's outline, looking only at letters whose box is near.
+// Distances beyond the ring's reach all count alike, so the search stops
+// looking at pieces that cannot come within it.
 double ringDistance(double x, double y) {
-  double best = 9999999;
+  double best = RingReach;
   for (const FilmCoDrawnLetter& d : FilmCoNameLetters) {
     if (!d.draws) continue;
     const FilmCoLetter& l = d.letter;
     if (!(l.left - RingReach <= x && x < l.right + RingReach && d.low - RingReach <= y)) continue;
-    const double dist = distToFilmCoPieces(d.pieces, x, y);
+    const double dist = distToFilmCoPieces(d.pieces, x, y, best);
     if (dist < best) best = dist;
   }
   return best;

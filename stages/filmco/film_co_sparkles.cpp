@@ -61,6 +61,9 @@ void addGlints(double rgb[3], double x, double y, double p) {
     const double f = 1 - std::fabs(a);
     const double s = f * f + 0.0001;
     const double dx = x - g.x, dy = y - g.y;
+    // The spot reaches s / 4; a little beyond that nothing can light.
+    const double reach = s / 4 * 1.001;
+    if (dx > reach || -dx > reach || dy > reach || -dy > reach) continue;
     const double q = (dx * dx + dy * dy) * (3.33 * 3.33) * (4.0 * 4.0) / (s * s);
     if (q >= 11.0889) continue;
     const double light = std::exp(-q / 2) * 255;
