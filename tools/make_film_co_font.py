@@ -31,12 +31,10 @@ def main():
     ap.add_argument('--check', action='store_true',
                     help='check the rules and compare with the committed table')
     ap.add_argument('--table', default=TABLE)
-    ap.add_argument('--allow-missing', action='store_true',
-                    help='emit only the glyphs drawn so far (while designing)')
     args = ap.parse_args()
 
-    entries = font.build_font(args.allow_missing)
-    problems = font.check_font(entries, args.allow_missing)
+    entries = font.build_font()
+    problems = font.check_font(entries)
     if problems:
         for p in problems:
             print('film-company font: ' + p, file=sys.stderr)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -202,17 +204,146 @@ class BuiltInFilmCoFont : public ::testing::Test {
   }
 };
 
-TEST_F(BuiltInFilmCoFont, BoxSpaceAndHyphen) {
+struct TableEntry {
+  int32_t code;   // converted
+  int32_t start;  // first outline value
+  int32_t end;    // index of its end marker
+};
+
+// Coordinates never take marker values, so an outline ends at the first end
+// marker after its header.
+std::vector<TableEntry> tableEntries() {
+  std::vector<TableEntry> entries;
+  for (int32_t i = 0; FilmCoFont[i] != End;) {
+    TableEntry e{static_cast<int32_t>(FilmCoFont[i]), i + FilmCoHeaderValues,
+                 i + FilmCoHeaderValues};
+    while (FilmCoFont[e.end] != End) e.end++;
+    entries.push_back(e);
+    i = e.end + 1;
+  }
+  return entries;
+}
+
+TEST_F(BuiltInFilmCoFont, HoldsTheCharacterSetWithTheDotlessITwice) {
+  const std::vector<TableEntry> entries = tableEntries();
+  EXPECT_EQ(entries.size(), 286u);
+  std::map<int32_t, std::vector<TableEntry>> byCode;
+  for (const TableEntry& e : entries) byCode[e.code].push_back(e);
+  EXPECT_EQ(byCode.size(), 285u);
+  EXPECT_EQ(FilmCoGlyphs, 64259);
+  EXPECT_EQ(byCode.rbegin()->first, 0xFB02);
+  EXPECT_EQ(entries[0].code, 0);
+  EXPECT_EQ(entries[1].code, ' ');
+  for (const auto& [code, defs] : byCode)
+    if (defs.size() > 1) EXPECT_EQ(code, 0x131) << "only the dotless i is defined twice";
+  EXPECT_EQ(FilmCoGlyph[0x131].start, byCode[0x131][1].start);
+  EXPECT_EQ(FilmCoFont_elementCount, entries.back().end + 2);
+
+  // Every Mac OS Roman character has its own glyph; so do these.
+  const std::u32string others = U"ÐðÝýÞþĂăĄąĆćČčĎďĐđĘęĚěĞğİıĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŤťŮůŰűŹźŻżŽžȘșȚț";
+  for (char32_t c : others) EXPECT_EQ(byCode.count(static_cast<int32_t>(c)), 1u) << int(c);
+  for (int32_t c = 0x21; c < 0x7F; c++)
+    EXPECT_EQ(byCode.count(c), c == '"' || c == '\'' ? 0u : 1u) << c;
+}
+
+TEST_F(BuiltInFilmCoFont, OutlinesKeepTheSplineModelRules) {
+  for (const TableEntry& e : tableEntries()) {
+    SCOPED_TRACE("U+" + std::to_string(e.code));
+    // Record kinds of one loop, in order: 'P'oint, 'C'ontrol, 'A'uto arc, 'R' centred arc.
+    std::vector<std::vector<char>> loops(1);
+    for (int32_t i = e.start; i < e.end;) {
+      const double v = FilmCoFont[i];
+      ASSERT_NE(v, geometry::PartMarker);
+      if (v == Loop || v == Section) {
+        ASSERT_FALSE(loops.back().empty()) << "a marker opens an empty loop";
+        loops.emplace_back();
+        i++;
+      } else if (v == Auto) {
+        loops.back().push_back('A');
+        i++;
+      } else if (v == Centred || v == Control) {
+        loops.back().push_back(v == Centred ? 'R' : 'C');
+        i += 3;
+      } else {
+        ASSERT_GT(v, -990) << "an unknown marker at " << i;
+        loops.back().push_back('P');
+        i += 2;
+      }
+      ASSERT_LE(i, e.end);
+    }
+    for (const std::vector<char>& loop : loops) {
+      const size_t n = loop.size();
+      ASSERT_GE(n, 2u);
+      auto at = [&](size_t k) { return loop[k % n]; };
+      for (size_t k = 0; k < n; k++) {
+        if (loop[k] == 'A') {
+          // Two plain points of the loop before it, the first of them not
+          // itself the end of an arc or a curve, and two plain points after.
+          EXPECT_GE(k, 2u) << "an automatic arc right after a loop's first record";
+          if (k >= 2) {
+            EXPECT_EQ(loop[k - 1], 'P');
+            EXPECT_EQ(loop[k - 2], 'P');
+          }
+          EXPECT_EQ(at(k + 1), 'P');
+          EXPECT_EQ(at(k + 2), 'P');
+        }
+        if (loop[k] == 'R') {
+          EXPECT_GE(k, 1u);
+          if (k >= 1) EXPECT_EQ(loop[k - 1], 'P');
+          EXPECT_EQ(at(k + 1), 'P');
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BuiltInFilmCoFont, TellingEntries) {
+  struct Case {
+    int32_t code;
+    double low, high, weight, tightening;
+    int overshoot;
+    int flatTop, flatBottom, reachesTop, dipsBelowLow;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, 0, 0, 1, 1, 1, 1},           {' ', 0, 0, 1, 0, 0, 0, 1, 0, 1},
+      {'-', -2.001, 2.001, 1, 0, 0, 0, 0, 0, 0}, {'I', 0, 0, 1, 0, 0, 1, 1, 1, 1},
+      {'O', 0, 0, 2, 0, 1, 0, 0, 1, 1},          {'.', 0, 0, 1, 0, 0, 0, 0, 0, 1},
+      {'A', -8, 4, 1, 0, 0, 0, 1, 1, 1},         {'K', -8, 8, 1, 5, 0, 1, 1, 1, 1},
+      {'L', -9, 0, 1, 7, 0, 1, 1, 1, 1},         {'S', -6.4, 6.4, 2.46, 0, 1, 0, 0, 1, 1},
+      {'V', 0, 0, 1, 2, 0, 1, 0, 1, 1},          {'E', -4.401, 4.401, 1.54545, 0, 0, 1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("U+" + std::to_string(c.code));
+    const FilmCoGlyphRecord& g = FilmCoGlyph[static_cast<size_t>(c.code)];
+    EXPECT_EQ(g.sectionLow, c.low);
+    EXPECT_EQ(g.sectionHigh, c.high);
+    EXPECT_EQ(g.strokeWeight, c.weight);
+    EXPECT_EQ(g.tightening, c.tightening);
+    EXPECT_EQ(g.overshoot, c.overshoot);
+    EXPECT_EQ(g.flatTop, c.flatTop);
+    EXPECT_EQ(g.flatBottom, c.flatBottom);
+    EXPECT_EQ(g.reachesTop, c.reachesTop);
+    EXPECT_EQ(g.dipsBelowLow, c.dipsBelowLow);
+  }
+  EXPECT_EQ(FilmCoGlyph['C'].strokeWeight, 1.75);
+  EXPECT_EQ(FilmCoGlyph['F'].strokeWeight, 1.54545);
+  const std::vector<double> box = {-16, 16, 16, 16, 16, -16, -16, -16, End};
+  const std::vector<double> space = {-16, -16, -4, -16, End};
+  EXPECT_TRUE(std::equal(box.begin(), box.end(), FilmCoFont + FilmCoGlyph[0].start));
+  EXPECT_TRUE(std::equal(space.begin(), space.end(), FilmCoFont + FilmCoGlyph[' '].start));
+}
+
+TEST_F(BuiltInFilmCoFont, WidthsAndCodesWithoutEntries) {
   EXPECT_EQ(FilmCoGlyph[0].width, 32);
-  EXPECT_EQ(FilmCoGlyph[0].start, 6);
-  EXPECT_EQ(FilmCoGlyph[0].flatTop, 1);
-  EXPECT_EQ(FilmCoGlyph[0].flatBottom, 1);
-  EXPECT_EQ(FilmCoGlyph[0].reachesTop, 1);
   EXPECT_EQ(FilmCoGlyph[' '].width, 12);
-  EXPECT_EQ(FilmCoGlyph['-'].flatTop, 0);
-  EXPECT_EQ(FilmCoGlyph['-'].flatBottom, 0);
+  // Every glyph of the name's capitals is wider than it is tall, but I.
+  for (char32_t c : std::u32string(U"ABCDEGHKMNOQRUVWXY")) EXPECT_GT(FilmCoGlyph[c].width, 32) << char(c);
+  EXPECT_EQ(FilmCoGlyph[0xBD].width, 32);  // one half: drawn as the box
+  EXPECT_EQ(FilmCoGlyph[0xBD].start, 6);
+  EXPECT_EQ(FilmCoGlyph[0x416].width, 0);  // a Cyrillic letter takes no room
   EXPECT_EQ(filmCoGlyphFor(-5).start, 6);
   EXPECT_EQ(filmCoGlyphFor(FilmCoGlyphs).start, 6);
+  EXPECT_EQ(filmCoGlyphFor('A').start, FilmCoGlyph['A'].start);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import math
 
 import outline as ol
 from glyphs import GLYPHS, Glyph
+from accents import BASE_OF
 
 END, SECTION, LOOP, AUTO, CENTRED, CONTROL = -993, -995, -996, -997, -998, -999
 
@@ -52,10 +53,10 @@ FIXED_WEIGHTS = {'O': 2, 'S': 2.46, 'C': 1.75, 'E': 1.54545, 'F': 1.54545}
 # letters stand on a flat edge on y = -16 (bent onto the outer arc);
 # FITTED_FOOT letters have a round or pointed bottom (fitted to the arc).
 # FLAT_HEAD and FITTED_HEAD are the same for the cap line and the inner arc.
-FLAT_FOOT = set('ABDEFHIKLMNPRTXYZ')
-FITTED_FOOT = set('CGJOQSUVW')
-FLAT_HEAD = set('BDEFHIJKLMNPRTUVWXYZ')
-FITTED_HEAD = set('ACGOQS')
+FLAT_FOOT = set('ABDEFHIKLMNPRTXYZΩÆŒÐĐŁĽÞ')
+FITTED_FOOT = set('CGJOQSUVWØ')
+FLAT_HEAD = set('BDEFHIJKLMNPRTUVWXYZbdhklÆŒÐĐŁĽÞ')
+FITTED_HEAD = set('ACGOQSΩØ')
 
 MAX_CROSSINGS = 10
 
@@ -145,14 +146,8 @@ def build_entry(ch, code):
     return Entry(ch, code, g)
 
 
-def build_font(allow_missing=False):
-    entries = []
-    for ch, code in character_list():
-        if ch in GLYPHS or ch in '\0 ':
-            entries.append(build_entry(ch, code))
-        elif not allow_missing:
-            raise KeyError('no glyph for U+%04X' % ord(ch))
-    return entries
+def build_font():
+    return [build_entry(ch, code) for ch, code in character_list()]
 
 
 # ---------------------------------------------------------------- flags
@@ -234,17 +229,19 @@ def check_structures(by_char):
     return problems
 
 
-def check_font(entries, allow_missing=False):
+def check_font(entries):
     problems = []
     chars = [e.ch for e in entries]
     by_char = {}
     for e in entries:
         by_char[e.ch] = e
-    if not allow_missing:
-        if len(entries) != 286 or len(set(chars)) != 285:
-            problems.append('%d entries for %d characters' % (len(entries), len(set(chars))))
-        if max(unicode_of(e.code) for e in entries) != 0xFB02:
-            problems.append('the highest code is not U+FB02')
+    if len(entries) != 286 or len(set(chars)) != 285:
+        problems.append('%d entries for %d characters' % (len(entries), len(set(chars))))
+    if max(unicode_of(e.code) for e in entries) != 0xFB02:
+        problems.append('the highest code is not U+FB02')
+    twice = [e for e in entries if e.ch == 'ı']
+    if len(twice) != 2 or twice[0].values()[1:] != twice[1].values()[1:]:
+        problems.append('the dotless i must be defined twice alike')
     if chars[:2] != ['\0', ' ']:
         problems.append('the box and the space must come first')
     for e in entries:
@@ -267,15 +264,16 @@ def check_font(entries, allow_missing=False):
         if any(v == -994 for v in markers):
             problems.append('%s holds a part marker' % name)
         ft, fb, rt, dl, width = flags(e)
-        if e.ch in FLAT_FOOT and not fb:
+        intent = BASE_OF.get(e.ch, e.ch)
+        if intent in FLAT_FOOT and not fb:
             problems.append('%s lacks its flat bottom' % name)
-        if e.ch not in FLAT_FOOT and fb and e.ch.isalpha() and e.ch.isupper():
-            problems.append('%s has an unwanted flat bottom' % name)
-        if e.ch in FITTED_FOOT and (fb or not dl):
+        if e.ch.isupper() and intent not in FLAT_FOOT | FITTED_FOOT:
+            problems.append('%s: a capital must be either bent or fitted' % name)
+        if intent in FITTED_FOOT and (fb or not dl):
             problems.append('%s is not fitted to the arc (flat %d, dips %d)' % (name, fb, dl))
-        if e.ch in FLAT_HEAD and not ft:
+        if intent in FLAT_HEAD and not ft:
             problems.append('%s lacks its flat top' % name)
-        if e.ch in FITTED_HEAD and (ft or not rt):
+        if intent in FITTED_HEAD and (ft or not rt):
             problems.append('%s is not fitted under the arc (flat %d, reaches %d)' % (name, ft, rt))
         if e.ch not in '\0 ' and max_crossings(e) > MAX_CROSSINGS:
             problems.append('%s crosses a sample line %d times' % (name, max_crossings(e)))

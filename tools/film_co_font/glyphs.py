@@ -70,21 +70,8 @@ def serif_stem(x0, x1, foot=True, head=True, reach_l=REACH, reach_r=REACH,
 # ================================================================ letters
 
 from capitals import *  # noqa: E402,F401,F403
+from lowercase import *  # noqa: E402,F401,F403
+from figures import *  # noqa: E402,F401,F403
+from accents import *  # noqa: E402,F401,F403
 
 
-# ================================================================ punctuation
-
-@glyph('-')
-def hyphen():
-    return Glyph([[rect(-16, -2, -4, 2)]], low=-2.001, high=2.001)
-
-
-@glyph('\u2013')
-def en_dash():
-    return Glyph([[rect(-16, -2, 4, 2)]], low=-2.001, high=2.001)
-
-
-@glyph('.')
-def period():
-    # Four tiny edges joined by four automatic arcs: a round dot.
-    return Glyph([[oval(-16, BASE, -16 + STEM, BASE + STEM, flat=0.006)]])
