@@ -14,6 +14,7 @@
 #include "stages/crawl/starfield.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
+#include "stages/filmco/film_co_text.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -63,6 +64,8 @@ Message applyProject(const ProjectSettings& p) {
   copyUtf8(texts::DistInfoText, p.distributorInfo, text::DistInfoCapacity);
   copyUtf8(texts::FilmCoText, p.filmCompany, text::FilmCoCapacity);
   copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
+  filmco::prepFilmCoText(texts::FilmCoText);
+  filmco::prepFilmCoIncText(texts::FilmCoIncText);
   copyUtf8(texts::IntroText, p.intro, text::IntroCapacity);
   copyUtf8(texts::TitleText, p.title, text::TitleCapacity);
   title::prepTitleText(texts::TitleText);

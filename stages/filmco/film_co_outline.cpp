@@ -9,7 +9,7 @@
 #include "geometry/node_row.h"
 #include "geometry/outline_arcs.h"
 #include "geometry/outline_walk.h"
-#include "stages/filmco/film_co_bend_pending.h"
+#include "stages/filmco/base_arc.h"
 #include "stages/filmco/film_co_font.h"
 
 namespace filmco {
@@ -76,10 +76,10 @@ void walkFilmCoLetter(const FilmCoLetter& letter, Sink& sink) {
       const double nan = std::numeric_limits<double>::quiet_NaN();
       Point pa{nan, nan}, pb{nan, nan};
       const bool split =
-          l.suffix ? wrapLineAroundBaseArcInc(s.x, s.y, pa.x, pa.y, pb.x, pb.y, l.left, f.top,
-                                              l.right, l.bottom, l.sectionHigh, e.x, e.y)
-                   : wrapLineAroundBaseArc(s.x, s.y, pa.x, pa.y, pb.x, pb.y, l.left, l.right,
-                                           l.bottom, l.sectionLow, e.x, e.y);
+          l.suffix ? wrapLineAroundBaseArcInc(s.x, s.y, pa.x, pa.y, pb.x, pb.y, f.top, l.bottom,
+                                              l.sectionHigh, e.x, e.y)
+                   : wrapLineAroundBaseArc(s.x, s.y, pa.x, pa.y, pb.x, pb.y, l.bottom,
+                                           l.sectionLow, e.x, e.y);
       if (!split) {
         sink.edge(s, e);
         return;
@@ -99,13 +99,12 @@ void walkFilmCoLetter(const FilmCoLetter& letter, Sink& sink) {
       Point q[3] = {f.map(p.start), f.map(p.control), f.map(p.end)};
       for (Point& point : q) f.compress(point.y);
       if (l.bend) {
-        double ys[3] = {q[0].y, q[1].y, q[2].y};
-        const double xs[3] = {q[0].x, q[1].x, q[2].x};
         if (l.suffix)
-          wrapSplineAroundBaseArcInc(ys, xs, f.top, l.bottom, l.sectionHigh);
+          wrapSplineAroundBaseArcInc(q[0].y, q[1].y, q[2].y, q[0].x, q[1].x, q[2].x, f.top,
+                                     l.bottom, l.sectionHigh);
         else
-          wrapSplineAroundBaseArc(ys, xs, l.bottom, l.sectionLow);
-        for (int i = 0; i < 3; i++) q[i].y = ys[i];
+          wrapSplineAroundBaseArc(q[0].y, q[1].y, q[2].y, q[0].x, q[1].x, q[2].x, l.bottom,
+                                  l.sectionLow);
       }
       sink.piece({p.startIsMidpoint ? geometry::midpoint(q[0], q[1]) : q[0], q[1],
                   p.endIsMidpoint ? geometry::midpoint(q[1], q[2]) : q[2]});
@@ -186,9 +185,9 @@ struct ClearanceSink {
 
   void sample(double x, double y) {
     if (!suffix) {
-      if (BaseArcRad2 - x * x >= 0) clearance = std::min(clearance, y - baseArcHeight(x));
+      if (BaseArcRad2 - x * x >= 0) clearance = std::min(clearance, y - outerArcY(x));
     } else if (BaseArcIncRad2 - x * x >= 0) {
-      clearance = std::min(clearance, baseArcIncHeight(x) - y);
+      clearance = std::min(clearance, innerArcY(x) - y);
     }
   }
   bool section() { return true; }

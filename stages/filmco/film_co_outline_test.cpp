@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/node_row.h"
+#include "stages/filmco/film_co_clearance.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_node_union.h"
 
@@ -151,6 +152,23 @@ TEST_F(FilmCoFontOutline, CachedPiecesGiveTheWalkersDistances) {
   // Its ring is a closed band: points in the hole are outside.
   EXPECT_FALSE(pointInSplineArcPoly(nullptr, o, 0, 0));
   EXPECT_TRUE(pointInSplineArcPoly(nullptr, o, -0.09, 0));
+}
+
+// The measuring walk gives the same clearance as the layout's fitting uses.
+TEST_F(FilmCoFontOutline, ClearanceMatchesTheFittingsMeasure) {
+  for (const int32_t code : {'O', 'V', 'A', 'S', 'e', 'g'})
+    for (const bool suffix : {false, true}) {
+      FilmCoLetter l = letterOf(code, 0.05, 0.13);
+      l.suffix = suffix;
+      if (suffix) l.top = -0.09, l.bottom = -0.169;
+      else l.bottom = -0.03;
+      double clearance = 9999999;
+      EXPECT_FALSE(pointInSplineArcPoly(&clearance, l, 0, 0));
+      EXPECT_EQ(clearance, filmCoArcClearance(l.outline, filmCoGlyphFor(code), suffix, l.left,
+                                              l.top, l.right, l.bottom))
+          << char(code) << suffix;
+      EXPECT_LT(clearance, 1);
+    }
 }
 
 }  // namespace

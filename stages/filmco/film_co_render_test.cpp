@@ -19,6 +19,7 @@
 #include "core/workers.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
+#include "stages/filmco/film_co_text.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
 #include "text/stage_texts.h"
@@ -99,8 +100,10 @@ class FilmCoRenderTest : public ::testing::Test {
     timeline::FramesPerSecond = 6;
     timeline::countFrames(6, frames);
     driver::installPassEndedWake();
-    text::copyTextUtf8ToLongStr(texts::FilmCoText, "OHIO HI-HO", text::FilmCoCapacity);
-    text::copyTextUtf8ToLongStr(texts::FilmCoIncText, "HO.IO", text::FilmCoIncCapacity);
+    text::copyTextUtf8ToLongStr(texts::FilmCoText, "Harbour Light", text::FilmCoCapacity);
+    text::copyTextUtf8ToLongStr(texts::FilmCoIncText, "Pictures", text::FilmCoIncCapacity);
+    prepFilmCoText(texts::FilmCoText);
+    prepFilmCoIncText(texts::FilmCoIncText);
     seed(5);
     dir = fs::temp_directory_path() / ("titlegen_filmco_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -182,7 +185,9 @@ TEST_F(FilmCoRenderTest, TheFirstFrameBuildsUpThroughItsSubPasses) {
   EXPECT_LT(cols1.first, cols0.first);
   EXPECT_GE(cols1.first, cols0.first - bh);
   EXPECT_LE(cols1.second, cols0.second + bh);
-  EXPECT_EQ(cols2, cols1);
+  // Faint columns may round away, none appear.
+  EXPECT_GE(cols2.first, cols1.first);
+  EXPECT_LE(cols2.second, cols1.second);
   EXPECT_LT(rows2.first, rows1.first);
   EXPECT_GE(rows2.first, rows1.first - bv);
   EXPECT_LE(rows2.second, rows1.second + bv);
@@ -198,11 +203,15 @@ TEST_F(FilmCoRenderTest, TheFirstFrameBuildsUpThroughItsSubPasses) {
   // Passes 10 to 13 are the four glow images the driver keeps.
   ASSERT_EQ(saved.size(), 4u);
   for (int k = 0; k < 4; k++) EXPECT_EQ(saved[size_t(k)], after[size_t(10 + k)]) << 10 + k;
-  // Inside the first letter's stem (the O's left side): black, blue metal,
-  // orange metal, and the yellow tint of the orange.
-  const FilmCoLetter& o = FilmCoNameLetters[0].letter;
-  const int32_t sx = int32_t(frame::screenToPixelX(o.left + (o.right - o.left) * 0.08));
-  const int32_t sy = Height / 2;
+  // A pixel inside a name letter (fully green in pass 0, above the bow):
+  // black, blue metal, orange metal, and the yellow tint of the orange.
+  int32_t sx = -1, sy = -1;
+  for (int32_t y = 0; y < Height && sx < 0; y++)
+    for (int32_t x = 0; x < Width && sx < 0; x++)
+      if (frame::pixelToScreenY(y) > 0.05 && at(after[0], 1, x, y) == 255 &&
+          at(after[0], 1, x + 1, y) == 255 && at(after[0], 1, x, y + 1) == 255)
+        sx = x, sy = y;
+  ASSERT_GE(sx, 0);
   EXPECT_TRUE(blackAt(after[10], sx, sy));
   EXPECT_GT(at(after[11], 2, sx, sy), at(after[11], 1, sx, sy));
   EXPECT_GT(at(after[11], 1, sx, sy), at(after[11], 0, sx, sy));

@@ -4,9 +4,9 @@
 
 #include "core/frame_image.h"
 #include "core/raster.h"
-#include "stages/filmco/film_co_bend_pending.h"
+#include "stages/filmco/base_arc.h"
+#include "stages/filmco/film_co_layout.h"
 #include "stages/filmco/film_co_font.h"
-#include "text/stage_texts.h"
 
 namespace filmco {
 
@@ -31,7 +31,7 @@ void collectLetters() {
   for (int32_t k = 0; k < FilmCoChars; k++) {
     FilmCoDrawnLetter& d = FilmCoNameLetters[size_t(k)];
     const FilmCoCharRecord& c = FilmCoChar[k];
-    const int32_t code = texts::FilmCoText[k];
+    const int32_t code = c.code;
     d.draws = code != 32;
     d.letter = letterFor(code, shouldFilmCoCharArc(k), false, c.left, 0.169, c.right, c.bottom);
     d.low = c.low;
@@ -41,7 +41,7 @@ void collectLetters() {
   for (int32_t k = 0; k < FilmCoIncChars; k++) {
     FilmCoDrawnLetter& d = FilmCoSuffixLetters[size_t(k)];
     const FilmCoIncCharRecord& c = FilmCoIncChar[k];
-    const int32_t code = texts::FilmCoIncText[k];
+    const int32_t code = c.code;
     d.draws = code != 32;
     d.letter = letterFor(code, filmCoGlyphFor(code).flatTop, true, c.left, c.top, c.right, -0.169);
   }
@@ -59,7 +59,7 @@ void prepareToDrawFilmCoImage(double strength) {
   FilmCoBellRadHmax = frame::ImageWid / 38.4;
   FilmCoBellRadVmax = frame::ImageHeiUsed / 16.34;
   if (FilmCoGlyphs == 0) return;  // the font is not processed: nothing to lay out
-  layOutFilmCoTexts();
+  layoutFilmCoTexts();
   collectLetters();
 }
 
