@@ -70,9 +70,9 @@ unsigned char blurredByte(double sum, bool doubled) {
 typedef double FourLanes __attribute__((vector_size(4 * sizeof(double))));
 static_assert(BlurBlockLines == 8);
 
-__attribute__((target_clones("avx2", "default"))) void blurStretch(
-    const double* samples, const double* w, unsigned char* bytes, int32_t lo, int32_t hi,
-    int32_t b, int32_t length, bool doubled) {
+[[gnu::always_inline]] inline void blurStretchBody(const double* samples, const double* w,
+                                                   unsigned char* bytes, int32_t lo, int32_t hi,
+                                                   int32_t b, int32_t length, bool doubled) {
   constexpr int32_t B = BlurBlockLines;
   const int32_t from = std::max(0, lo - b), to = std::min(length - 1, hi + b);
   for (int32_t k = from; k <= to; k++) {
@@ -93,6 +93,25 @@ __attribute__((target_clones("avx2", "default"))) void blurStretch(
       bytes[k * B + 4 + j] = blurredByte(high[j], doubled);
     }
   }
+}
+
+[[gnu::target("avx2")]] void blurStretchWide(const double* samples, const double* w,
+                                             unsigned char* bytes, int32_t lo, int32_t hi,
+                                             int32_t b, int32_t length, bool doubled) {
+  blurStretchBody(samples, w, bytes, lo, hi, b, length, doubled);
+}
+
+void blurStretchPlain(const double* samples, const double* w, unsigned char* bytes, int32_t lo,
+                      int32_t hi, int32_t b, int32_t length, bool doubled) {
+  blurStretchBody(samples, w, bytes, lo, hi, b, length, doubled);
+}
+
+// Chosen at run time rather than by the loader, which would run the choice
+// before sanitizers are ready.
+void blurStretch(const double* samples, const double* w, unsigned char* bytes, int32_t lo,
+                 int32_t hi, int32_t b, int32_t length, bool doubled) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  (wide ? blurStretchWide : blurStretchPlain)(samples, w, bytes, lo, hi, b, length, doubled);
 }
 
 }  // namespace
