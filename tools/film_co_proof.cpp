@@ -2,7 +2,10 @@
 // outline walk and crossing rules: every glyph in its cell with the cell's
 // guides, its section lines and the flags that its outline gives.
 //
-//   titlegen_film_co_proof DIR        writes DIR/film_co_glyphs_N.png
+//   titlegen_film_co_proof DIR                 writes DIR/film_co_glyphs_N.png
+//   titlegen_film_co_proof DIR NAME SUFFIX     also DIR/film_co_arc.png, the
+//                                              name bent onto the arc with
+//                                              its suffix, bow and frill
 //
 // Guides: grey the cell's bottom and top (y = -16, 16) and its width, blue
 // the section low and high lines. Marks under a glyph: green when it is bent
@@ -17,6 +20,7 @@
 #include "geometry/node_row.h"
 #include "geometry/outline_walk.h"
 #include "stages/filmco/film_co_font.h"
+#include "tools/film_co_arc_proof.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -162,9 +166,21 @@ void glyphSheets(const std::string& dir) {
 
 }  // namespace
 
+std::u32string fromUtf8(const char* s) {
+  std::u32string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
+    char32_t c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= 0x3F >> extra;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; extra--) c = (c << 6) | (*p++ & 0x3F);
+    out.push_back(c);
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: titlegen_film_co_proof DIR\n");
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: titlegen_film_co_proof DIR [NAME SUFFIX]\n");
     return 2;
   }
   if (Message failure = filmco::processFilmCoFont()) {
@@ -172,5 +188,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   glyphSheets(argv[1]);
+  if (argc == 4) {
+    int32_t height = 0;
+    const std::vector<uint8_t> rgb =
+        tools::drawFilmCoArcProof(fromUtf8(argv[2]), fromUtf8(argv[3]), 1920, height);
+    const std::string path = std::string(argv[1]) + "/film_co_arc.png";
+    if (Message failure = tools::writePng(path, 1920, height, rgb)) {
+      std::fprintf(stderr, "%s\n", failure->c_str());
+      return 1;
+    }
+    std::printf("%s\n", path.c_str());
+  }
   return 0;
 }

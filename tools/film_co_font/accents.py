@@ -43,7 +43,7 @@ def dot_above(cx, y):
 
 
 def ring(cx, y):
-    return [oval(cx - 4.2, y, cx + 4.2, y + 7.6), oval(cx - 2.0, y + 2.0, cx + 2.0, y + 5.6)]
+    return [oval(cx - 3.6, y, cx + 3.6, y + 6.0), oval(cx - 1.6, y + 1.8, cx + 1.6, y + 4.2)]
 
 
 def tilde(cx, y):
@@ -191,7 +191,7 @@ def with_extra(base, loops, **changes):
 
 @glyph('ĐÐ')
 def cap_d_bar():
-    return with_extra('D', [rect(-15.6, -1.6, 0.0, 1.6)])
+    return with_extra('D', [rect(-15.6, -1.6, 0.0, 1.6)], low=-1.601, high=1.601)
 
 
 @glyph('đ')
@@ -295,7 +295,7 @@ def lower_oe():
     o = lowercase.lower_o()
     e = lowercase.lower_e()
     return Glyph([o.sections[0], [moved(loop, 20.0, 0) for loop in e.sections[0]]],
-                 low=-6.601, high=-3.599, weight=1.6, overshoot=1)
+                 low=-6.601, high=lowercase.HIGH, weight=1.6, overshoot=1)
 
 
 @glyph('æ')
@@ -303,7 +303,7 @@ def lower_ae():
     a = lowercase.lower_a()
     e = lowercase.lower_e()
     return Glyph(a.sections + [[moved(loop, 18.0, 0) for loop in e.sections[0]]],
-                 low=-6.601, high=-3.599, weight=1.6, overshoot=1)
+                 low=-6.601, high=lowercase.HIGH, weight=1.6, overshoot=1)
 
 
 @glyph('ß')
@@ -378,7 +378,7 @@ def enclosed(letter):
     w = width(g) * 0.5
     loops = [moved(scaled(loop, 0.5, 0.5, -16, 0.0), 17.0 - w / 2, 0)
              for sec in g.sections for loop in sec]
-    return Glyph([ring, loops], overshoot=1)
+    return Glyph([ring, loops], low=-8.001, high=8.001, overshoot=1)
 
 
 @glyph('®')

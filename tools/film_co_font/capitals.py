@@ -213,7 +213,7 @@ def letter_p():
                  (21.0, -3.0, 9, 9.6), (21.0, CAP, 9.6, 10))
     inner = poly((L1, 1.0), (L1, 12), (10.0, 12, 5, 5.2), (14.0, 12, 2, 4.8),
                  (14.0, 1.0, 4.8, 2), (10.0, 1.0, 5, 5))
-    return Glyph([[outer, inner]], low=-3.001, high=-2.999, weight=1.4, tighten=3)
+    return Glyph([[outer, inner]], low=-3.001, high=1.001, weight=1.4, tighten=3)
 
 
 @glyph('Q')

@@ -81,7 +81,7 @@ def fig_6():
                 (10.4, BASE, BIG), (10.4, 3.4, BIG), (-8.6, 3.4, BIG, 2.0), (-8.6, 12.6, 2.0, BIG),
                 (2.6, 12.6, BIG, 1.0), (2.6, 9.0))
     hole = oval(-8.6, -12.6, 3.8, 0.4)
-    return Glyph([[loop, hole]], weight=1.5, overshoot=1)
+    return Glyph([[loop, hole]], low=0.399, high=3.401, weight=1.5, overshoot=1)
 
 
 @glyph('7')
@@ -95,14 +95,14 @@ def fig_7():
 def fig_8():
     top = [oval(-14.4, -1.4, 8.8, CAP), oval(-8.0, 2.2, 2.4, 12.6)]
     bottom = [oval(-16, BASE, 10.4, 1.6), oval(-9.2, -12.6, 3.6, -1.6)]
-    return Glyph([top, bottom], weight=1.5, overshoot=1)
+    return Glyph([top, bottom], low=-1.601, high=2.201, weight=1.5, overshoot=1)
 
 
 @glyph('9')
 def fig_9():
     g = fig_6()
     sections = [[mirrored_y(mirrored_x(loop, -3.0), 0) for loop in sec] for sec in g.sections]
-    return Glyph(sections, weight=1.5, overshoot=1)
+    return Glyph(sections, low=-3.401, high=-0.399, weight=1.5, overshoot=1)
 
 
 # ---------------------------------------------------------------- punctuation
@@ -122,13 +122,13 @@ def comma():
 
 @glyph(':')
 def colon():
-    return Glyph([[dot(-16, BASE), dot(-16, -4.0)]])
+    return Glyph([[dot(-16, BASE), dot(-16, -4.0)]], low=-4.001, high=2.401)
 
 
 @glyph(';')
 def semicolon():
     c = comma()
-    return Glyph([[dot(-16, -4.0)] + c.sections[0], c.sections[1]])
+    return Glyph([[dot(-16, -4.0)] + c.sections[0], c.sections[1]], low=-4.001, high=2.401)
 
 
 @glyph('!')
@@ -246,7 +246,7 @@ def cross(cx, cy, arm, w):
 
 @glyph('+')
 def plus():
-    return Glyph([[cross(-4.0, 0.0, 12.0, 3.6)]])
+    return Glyph([[cross(-4.0, 0.0, 12.0, 3.6)]], low=-1.801, high=1.801)
 
 
 @glyph('\u00b1')
@@ -266,7 +266,8 @@ def not_equal():
 
 @glyph('\u00ac')
 def not_sign():
-    return Glyph([[poly((-16, 3.0), (8, 3.0), (8, -6.4), (4.6, -6.4), (4.6, -0.4), (-16, -0.4))]])
+    return Glyph([[poly((-16, 3.0), (8, 3.0), (8, -6.4), (4.6, -6.4), (4.6, -0.4), (-16, -0.4))]],
+                 low=-0.401, high=3.001)
 
 
 def chevron(x0, x1, cy, half, w, open_right=True):
@@ -406,7 +407,7 @@ def pound():
                 (3.6, 12.6, BIG, 2), (7.6, 12.6), (7.6, 8.6), (11.0, 8.6), (11.0, CAP, 1.0, BIG),
                 (-8.4, CAP, BIG, 6.0), (-8.4, 0.8), (-14.0, 0.8), (-14.0, -2.4), (-8.4, -2.4),
                 (-8.4, -9.0), (-15.0, -12.0))
-    return Glyph([[loop]])
+    return Glyph([[loop]], low=-2.401, high=0.801)
 
 
 @glyph('\u00a5')
@@ -427,12 +428,12 @@ def section_sign():
 
 @glyph('\u2022')
 def bullet():
-    return Glyph([[oval(-16, -5.0, -4.0, 7.0, flat=0.006)]])
+    return Glyph([[oval(-16, -5.0, -4.0, 7.0, flat=0.006)]], low=-5.001, high=7.001)
 
 
 @glyph('\u00b7')
 def middle_dot():
-    return Glyph([[dot(-16, -2.0)]])
+    return Glyph([[dot(-16, -2.0)]], low=-2.001, high=4.401)
 
 
 @glyph('\u2026')
@@ -516,12 +517,13 @@ def radical():
 @glyph('\u221e')
 def infinity():
     return Glyph([[oval(-16, -8.0, 2.0, 8.0), oval(-12.6, -4.8, -1.4, 4.8)],
-                  [oval(-1.0, -8.0, 17.0, 8.0), oval(2.4, -4.8, 13.6, 4.8)]])
+                  [oval(-1.0, -8.0, 17.0, 8.0), oval(2.4, -4.8, 13.6, 4.8)]], low=-8.001, high=8.001)
 
 
 @glyph('\u00f7')
 def divide():
-    return Glyph([[rect(-16, -1.7, 8, 1.7), dot(-7.2, 4.6, 5.6), dot(-7.2, -10.2, 5.6)]])
+    return Glyph([[rect(-16, -1.7, 8, 1.7), dot(-7.2, 4.6, 5.6), dot(-7.2, -10.2, 5.6)]],
+                 low=-1.701, high=1.701)
 
 
 @glyph('\uf8ff')

@@ -15,7 +15,7 @@ LSTEM = 5.6         # lower-case stem
 LBAR = 3.0          # lower-case horizontal stroke
 LS, LR, LB = 2.4, 2.8, 1.8   # serif height, reach and bracket
 BIG = 99.0
-LOW, HIGH = -5.0, 12.0       # section lines of the lower case
+LOW, HIGH = -5.0, 13.5       # section lines of the lower case: marks stay below 13.5
 
 
 def lower(sections, **kw):
@@ -106,7 +106,7 @@ def lower_e():
                 (9.0, -11.0), (6.4, -11.0), (6.4, -13.0, 1.5, BIG), (-10.6, -13.0, BIG),
                 (-10.6, -6.6, BIG, 0))
     eye = poly((-10.6, -3.6), (-10.6, 1.0, 3.0, BIG), (3.4, 1.0, BIG, 3.0), (3.4, -3.6))
-    return lower([[loop, eye]], low=-6.601, high=-3.599, weight=1.6, overshoot=1)
+    return lower([[loop, eye]], low=-6.601, weight=1.6, overshoot=1)
 
 
 @glyph('n')
@@ -214,7 +214,10 @@ def small_cap(ch, sx=0.74, sy=0.625):
     g = capitals.GLYPHS[ch]()
     sections = [[scaled(loop, sx, sy, -16, BASE) for loop in section] for section in g.sections]
     lo, hi, weight, tighten, over = g.header
-    return lower(sections, weight=weight, tighten=tighten, overshoot=over)
+    # The section lines move with the strokes they enclose.
+    return Glyph(sections, low=round(BASE + (lo - BASE) * sy, 3),
+                 high=round(BASE + (hi - BASE) * sy, 3), weight=weight, tighten=tighten,
+                 overshoot=over)
 
 
 @glyph('s')
