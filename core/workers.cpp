@@ -28,7 +28,7 @@ namespace {
 // Signalled under RenderLock whenever a worker ends.
 std::condition_variable WorkerEnded;
 
-// Everything one worker owns (about 530 KB with the blur block), so it lives
+// Everything one worker owns (about 600 KB with the blur block), so it lives
 // on the heap rather than on a thread stack of unknown size. One per worker
 // slot, allocated the first time the slot is used and kept, so a pass costs
 // no allocation.
@@ -75,11 +75,12 @@ bool blurOne(filmco::FilmCoBlurScratch& scratch, bool rows) {
   {
     std::lock_guard<std::mutex> lock(RenderLock);
     index = rows ? filmco::BlurRow : filmco::BlurCol;
-    (rows ? filmco::BlurRow : filmco::BlurCol) += filmco::BlurBlockLines;
+    (rows ? filmco::BlurRow : filmco::BlurCol) += rows ? filmco::BlurRowBlock : filmco::BlurColumnBlock;
   }
   const int32_t limit = rows ? frame::ImageHei : frame::ImageWid;
   if (index >= limit) return false;
-  const int32_t count = std::min(filmco::BlurBlockLines, limit - index);
+  const int32_t count =
+      std::min(rows ? filmco::BlurRowBlock : filmco::BlurColumnBlock, limit - index);
   const int32_t mode = filmco::FilmCoRenderMode;
   {
     std::lock_guard<std::mutex> lock(BitmapLock);

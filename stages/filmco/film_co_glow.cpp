@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -46,9 +47,15 @@ void buildFilmCoBellCurve(std::vector<double>& bell, double radius) {
   for (int32_t i = 0; i <= 2 * n; i++) bell[size_t(i)] /= sum;
 }
 
+namespace {
+constexpr size_t BlurBytesPerPlane =
+    std::max(size_t(MaxBlurRowLength) * BlurRowBlock, size_t(MaxBlurColumnLength) * BlurColumnBlock);
+}  // namespace
+
 FilmCoBlurScratch::FilmCoBlurScratch() {
-  for (auto& plane : bytes) plane.reset(new unsigned char[size_t(MaxBlurLength) * BlurBlockLines]());
-  samples.reset(new double[size_t(MaxBlurLength) * BlurBlockLines]());
+  for (auto& plane : bytes) plane.reset(new unsigned char[BlurBytesPerPlane]());
+  for (auto& plane : rows) plane.reset(new unsigned char[size_t(MaxBlurRowLength) * BlurRowBlock]());
+  samples.reset(new double[size_t(MaxBlurRowLength) * BlurLanes]());
 }
 
 namespace {
@@ -68,12 +75,13 @@ unsigned char blurredByte(double sum, bool doubled) {
 // The eight lines of a block side by side: one multiply and one add per tap
 // for all of them, each lane summing its own taps in rising order.
 typedef double FourLanes __attribute__((vector_size(4 * sizeof(double))));
-static_assert(BlurBlockLines == 8);
+static_assert(BlurLanes == 8);
 
 [[gnu::always_inline]] inline void blurStretchBody(const double* samples, const double* w,
-                                                   unsigned char* bytes, int32_t lo, int32_t hi,
-                                                   int32_t b, int32_t length, bool doubled) {
-  constexpr int32_t B = BlurBlockLines;
+                                                   unsigned char* bytes, int32_t stride,
+                                                   int32_t lo, int32_t hi, int32_t b,
+                                                   int32_t length, bool doubled) {
+  constexpr int32_t B = BlurLanes;
   const int32_t from = std::max(0, lo - b), to = std::min(length - 1, hi + b);
   for (int32_t k = from; k <= to; k++) {
     FourLanes low = {}, high = {};
@@ -89,29 +97,49 @@ static_assert(BlurBlockLines == 8);
       high += weight * s1;
     }
     for (int32_t j = 0; j < 4; j++) {
-      bytes[k * B + j] = blurredByte(low[j], doubled);
-      bytes[k * B + 4 + j] = blurredByte(high[j], doubled);
+      bytes[k * stride + j] = blurredByte(low[j], doubled);
+      bytes[k * stride + 4 + j] = blurredByte(high[j], doubled);
     }
   }
 }
 
 [[gnu::target("avx2")]] void blurStretchWide(const double* samples, const double* w,
-                                             unsigned char* bytes, int32_t lo, int32_t hi,
-                                             int32_t b, int32_t length, bool doubled) {
-  blurStretchBody(samples, w, bytes, lo, hi, b, length, doubled);
+                                             unsigned char* bytes, int32_t stride, int32_t lo,
+                                             int32_t hi, int32_t b, int32_t length,
+                                             bool doubled) {
+  blurStretchBody(samples, w, bytes, stride, lo, hi, b, length, doubled);
 }
 
-void blurStretchPlain(const double* samples, const double* w, unsigned char* bytes, int32_t lo,
-                      int32_t hi, int32_t b, int32_t length, bool doubled) {
-  blurStretchBody(samples, w, bytes, lo, hi, b, length, doubled);
+void blurStretchPlain(const double* samples, const double* w, unsigned char* bytes, int32_t stride,
+                      int32_t lo, int32_t hi, int32_t b, int32_t length, bool doubled) {
+  blurStretchBody(samples, w, bytes, stride, lo, hi, b, length, doubled);
 }
 
 // Chosen at run time rather than by the loader, which would run the choice
 // before sanitizers are ready.
-void blurStretch(const double* samples, const double* w, unsigned char* bytes, int32_t lo,
-                 int32_t hi, int32_t b, int32_t length, bool doubled) {
+void blurStretch(const double* samples, const double* w, unsigned char* bytes, int32_t stride,
+                 int32_t lo, int32_t hi, int32_t b, int32_t length, bool doubled) {
   static const bool wide = __builtin_cpu_supports("avx2");
-  (wide ? blurStretchWide : blurStretchPlain)(samples, w, bytes, lo, hi, b, length, doubled);
+  (wide ? blurStretchWide : blurStretchPlain)(samples, w, bytes, stride, lo, hi, b, length,
+                                              doubled);
+}
+
+// Between the rows as copied and the position-major block (unused lanes zero).
+void arrangeRows(FilmCoBlurScratch& scratch, int32_t length, bool in) {
+  constexpr int32_t n = BlurRowBlock;
+  for (int c = 0; c < 3; c++) {
+    unsigned char* block = scratch.bytes[c].get();
+    for (int32_t j = 0; j < n; j++) {
+      unsigned char* row = scratch.rows[c].get() + size_t(j) * MaxBlurRowLength;
+      if (in && j >= scratch.rowCount) {
+        for (int32_t k = 0; k < length; k++) block[k * n + j] = 0;
+      } else if (in) {
+        for (int32_t k = 0; k < length; k++) block[k * n + j] = row[k];
+      } else if (j < scratch.rowCount) {
+        for (int32_t k = 0; k < length; k++) row[k] = block[k * n + j];
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -120,18 +148,18 @@ void loadBlurBlock(FilmCoBlurScratch& scratch, unsigned char* const planes[3], i
                    int32_t first, int32_t count, int32_t mode) {
   const int32_t length = lineLength(mode);
   const bool rows = blurModeIsRow(mode);
+  const int32_t n = blurBlockLines(mode);
   for (int c = 0; c < 3; c++) {
     unsigned char* to = scratch.bytes[c].get();
-    std::memset(to, 0, size_t(length) * BlurBlockLines);
     if (rows) {
-      for (int32_t j = 0; j < count; j++) {
-        const unsigned char* from = planes[c] + size_t(first + j) * rowBytes;
-        for (int32_t k = 0; k < length; k++) to[k * BlurBlockLines + j] = from[k];
-      }
+      for (int32_t j = 0; j < count; j++)
+        std::memcpy(scratch.rows[c].get() + size_t(j) * MaxBlurRowLength,
+                    planes[c] + size_t(first + j) * rowBytes, size_t(length));
+      scratch.rowCount = count;
     } else {
+      std::memset(to, 0, size_t(length) * n);
       for (int32_t k = 0; k < length; k++)
-        std::memcpy(to + size_t(k) * BlurBlockLines, planes[c] + size_t(k) * rowBytes + first,
-                    size_t(count));
+        std::memcpy(to + size_t(k) * n, planes[c] + size_t(k) * rowBytes + first, size_t(count));
     }
   }
 }
@@ -140,17 +168,16 @@ void storeBlurBlock(const FilmCoBlurScratch& scratch, unsigned char* const plane
                     int32_t rowBytes, int32_t first, int32_t count, int32_t mode) {
   const int32_t length = lineLength(mode);
   const bool rows = blurModeIsRow(mode);
+  const int32_t n = blurBlockLines(mode);
   for (int c = 0; c < 3; c++) {
     const unsigned char* from = scratch.bytes[c].get();
     if (rows) {
-      for (int32_t j = 0; j < count; j++) {
-        unsigned char* to = planes[c] + size_t(first + j) * rowBytes;
-        for (int32_t k = 0; k < length; k++) to[k] = from[k * BlurBlockLines + j];
-      }
+      for (int32_t j = 0; j < count; j++)
+        std::memcpy(planes[c] + size_t(first + j) * rowBytes,
+                    scratch.rows[c].get() + size_t(j) * MaxBlurRowLength, size_t(length));
     } else {
       for (int32_t k = 0; k < length; k++)
-        std::memcpy(planes[c] + size_t(k) * rowBytes + first, from + size_t(k) * BlurBlockLines,
-                    size_t(count));
+        std::memcpy(planes[c] + size_t(k) * rowBytes + first, from + size_t(k) * n, size_t(count));
     }
   }
 }
@@ -162,38 +189,53 @@ void storeBlurBlock(const FilmCoBlurScratch& scratch, unsigned char* const plane
 void blurFilmCoBlock(FilmCoBlurScratch& scratch, int32_t mode) {
   const bool rows = blurModeIsRow(mode);
   const int32_t length = lineLength(mode);
+  const int32_t n = blurBlockLines(mode);
   const int32_t b = bellHalfWidth(rows ? FilmCoBellRadH : FilmCoBellRadV);
   const double* w = rows ? FilmCoBellH.data() : FilmCoBellV.data();
   const bool doubled = mode == 8;
-  constexpr int32_t B = BlurBlockLines;
+  constexpr int32_t B = BlurLanes;
   double* samples = scratch.samples.get();
-  for (int c = 0; c < 3; c++) {
-    unsigned char* bytes = scratch.bytes[c].get();
-    int32_t lo = 0;
-    while (lo < length * B && bytes[lo] == 0) lo++;
-    if (lo == length * B) continue;  // all zero: blurs to zero
-    int32_t hi = length * B - 1;
-    while (bytes[hi] == 0) hi--;
-    lo /= B;
-    hi /= B;
-    for (int32_t k = lo; k <= hi; k++)
-      for (int32_t j = 0; j < B; j++) samples[k * B + j] = bytes[k * B + j];
-    blurStretch(samples, w, bytes, lo, hi, b, length, doubled);
-  }
+  if (rows) arrangeRows(scratch, length, true);
+  for (int c = 0; c < 3; c++)
+    for (int32_t group = 0; group < n; group += B) {
+      unsigned char* bytes = scratch.bytes[c].get() + group;
+      auto lit = [&](int32_t k) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes + size_t(k) * n, sizeof eight);
+        return eight != 0;
+      };
+      int32_t lo = 0;
+      while (lo < length && !lit(lo)) lo++;
+      if (lo == length) continue;  // all zero: blurs to zero
+      int32_t hi = length - 1;
+      while (!lit(hi)) hi--;
+      for (int32_t k = lo; k <= hi; k++)
+        for (int32_t j = 0; j < B; j++) samples[k * B + j] = bytes[k * n + j];
+      blurStretch(samples, w, bytes, n, lo, hi, b, length, doubled);
+    }
+  if (rows) arrangeRows(scratch, length, false);
 }
 
 void blurFilmCoPixels(unsigned char* red, unsigned char* green, unsigned char* blue,
                       int32_t mode, FilmCoBlurScratch& scratch) {
   const int32_t length = lineLength(mode);
+  const int32_t n = blurBlockLines(mode);
+  const bool rows = blurModeIsRow(mode);
   unsigned char* line[3] = {red, green, blue};
   for (int c = 0; c < 3; c++) {
-    unsigned char* to = scratch.bytes[c].get();
-    std::memset(to, 0, size_t(length) * BlurBlockLines);
-    for (int32_t k = 0; k < length; k++) to[k * BlurBlockLines] = line[c][k];
+    if (rows) {
+      std::memcpy(scratch.rows[c].get(), line[c], size_t(length));
+    } else {
+      unsigned char* to = scratch.bytes[c].get();
+      std::memset(to, 0, size_t(length) * n);
+      for (int32_t k = 0; k < length; k++) to[k * n] = line[c][k];
+    }
   }
+  scratch.rowCount = 1;
   blurFilmCoBlock(scratch, mode);
   for (int c = 0; c < 3; c++)
-    for (int32_t k = 0; k < length; k++) line[c][k] = scratch.bytes[c][k * BlurBlockLines];
+    for (int32_t k = 0; k < length; k++)
+      line[c][k] = rows ? scratch.rows[c][size_t(k)] : scratch.bytes[c][size_t(k) * n];
 }
 
 }  // namespace filmco

@@ -36,16 +36,27 @@ void buildFilmCoBellCurve(std::vector<double>& bell, double radius);
 // Sub-pass types 1, 4, 7 blur rows; 2, 5, 8 columns. Type 8 doubles the glow.
 inline bool blurModeIsRow(int32_t mode) { return mode == 1 || mode == 4 || mode == 7; }
 
-// Lines blurred at once: a block of neighbouring rows or columns shares its
-// loads, so the work runs in vector registers across the block.
-constexpr int32_t BlurBlockLines = 8;
-constexpr int32_t MaxBlurLength = 3840;
+// Lines blurred at once: neighbouring rows or columns share their loads, and
+// eight of them at a time are summed side by side in vector lanes. Columns
+// come in blocks of 64, so that copying a block reads whole cache lines.
+constexpr int32_t BlurLanes = 8;
+constexpr int32_t BlurRowBlock = 8;
+constexpr int32_t BlurColumnBlock = 64;
+constexpr int32_t MaxBlurRowLength = 3840;
+constexpr int32_t MaxBlurColumnLength = 2160;
+inline int32_t blurBlockLines(int32_t mode) {
+  return blurModeIsRow(mode) ? BlurRowBlock : BlurColumnBlock;
+}
 
 // One worker's working memory for a block of lines, position-major: the byte
-// of line j at position k of colour c is bytes[c][k * BlurBlockLines + j].
+// of line j at position k of colour c is bytes[c][k * blurBlockLines(mode) + j].
+// Rows are copied in as they lie (rows[c][j * MaxBlurRowLength + k]) and
+// rearranged outside the image's lock.
 struct FilmCoBlurScratch {
   std::unique_ptr<unsigned char[]> bytes[3];
-  std::unique_ptr<double[]> samples;
+  std::unique_ptr<unsigned char[]> rows[3];
+  int32_t rowCount = 0;
+  std::unique_ptr<double[]> samples;  // eight lanes at a time
   FilmCoBlurScratch();
 };
 
@@ -56,7 +67,7 @@ void loadBlurBlock(FilmCoBlurScratch& scratch, unsigned char* const planes[3], i
 void storeBlurBlock(const FilmCoBlurScratch& scratch, unsigned char* const planes[3],
                     int32_t rowBytes, int32_t first, int32_t count, int32_t mode);
 
-// Blurs the lines held in the scratch (unused lanes hold zeros) with the
+// Blurs the lines held in the scratch (unused lines hold zeros) with the
 // mode's bell curve and radius (FilmCoBellH and ImageWid for rows,
 // FilmCoBellV and ImageHei for columns). Zero samples add nothing to a sum,
 // so all-zero stretches are skipped without changing a byte.

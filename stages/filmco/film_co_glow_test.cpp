@@ -131,8 +131,8 @@ TEST(FilmCoBlur, BlocksMatchThePlainRingBlurByteForByte) {
       unsigned char* p[3] = {planes.data(), planes.data() + size_t(width) * height,
                              planes.data() + size_t(2) * width * height};
       FilmCoBlurScratch scratch;
-      for (int32_t first = 0; first < lines; first += BlurBlockLines) {
-        const int32_t count = std::min(BlurBlockLines, lines - first);
+      for (int32_t first = 0; first < lines; first += blurBlockLines(mode)) {
+        const int32_t count = std::min(blurBlockLines(mode), lines - first);
         loadBlurBlock(scratch, p, width, first, count, mode);
         blurFilmCoBlock(scratch, mode);
         storeBlurBlock(scratch, p, width, first, count, mode);

@@ -14,6 +14,7 @@
 #include "app/headless/headless_testing.h"
 #include "core/frame_image.h"
 #include "core/numeric.h"
+#include "core/raster.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/workers.h"
@@ -219,6 +220,20 @@ TEST_F(FilmCoRenderTest, TheFirstFrameBuildsUpThroughItsSubPasses) {
   EXPECT_GT(at(after[12], 1, sx, sy), at(after[12], 2, sx, sy));
   EXPECT_GE(at(after[13], 0, sx, sy), at(after[13], 1, sx, sy));
   EXPECT_GT(at(after[13], 1, sx, sy), at(after[13], 2, sx, sy));
+
+  // The glow never reaches past the area the later passes redraw.
+  raster::nullRaster(true, true);
+  forceRasterFilmCo(true, false);
+  for (int32_t y = 0; y < Height; y++)
+    for (int32_t x = 0; x < Width; x++) {
+      int32_t* r = raster::Raster[y];
+      bool marked = false;
+      for (int i = 0; i < 4; i++)
+        marked |= raster::layerStarts(r, 0)[i] <= x && x < raster::layerEnds(r, 0)[i];
+      if (!marked) {
+        ASSERT_TRUE(blackAt(after[8], x, y)) << x << " " << y;
+      }
+    }
 
   // The letterbox bars stay black through every pass.
   for (const Image& image : after)
