@@ -49,25 +49,4 @@ void filmCoPassColour(int32_t pass, const FilmCoCoverage& cv, unsigned char rgb[
   }
 }
 
-int32_t composeFilmCoChannel(int32_t stage, double fade, int32_t green, int32_t blue,
-                             int32_t orange, int32_t yellow) {
-  const double f = fade;
-  switch (stage) {
-    case 5:
-      return int32_t(green * f + 0.5);
-    case 6:
-      return green;
-    case 7:
-      return int32_t(green * (1 - f) + blue * f + 0.5);
-    case 8:
-      return int32_t(blue * (1 - f) + orange * f + 0.5);
-    case 9:
-      return int32_t(orange * (1 - f) + yellow * f + 0.5);
-    case 10:
-      return int32_t(yellow * (1 - f) + 0.5);
-    default:
-      return 0;
-  }
-}
-
 }  // namespace filmco

@@ -274,28 +274,60 @@ double distToFilmCoChar(const FilmCoLetter& letter, double x, double y) {
   return sink.best;
 }
 
-FilmCoLetterPieces collectFilmCoLetterPieces(const FilmCoLetter& letter) {
+FilmCoLetterPieces collectFilmCoLetterPieces(const FilmCoLetter& letter, double reach) {
   FilmCoLetterPieces out;
   CollectSink sink{out};
   walkFilmCoLetter(letter, sink);
+  if (reach > 0 && !out.pieces.empty()) {
+    out.reach = reach;
+    out.binBase = out.minY - reach;
+    // One band more at each end of every range than its box asks for, so
+    // that rounding at a band's edge never loses a piece.
+    const int32_t count = int32_t((out.maxY + reach - out.binBase) / reach) + 3;
+    out.bins.resize(size_t(count));
+    for (size_t i = 0; i < out.pieces.size(); i++) {
+      const FilmCoPiece& p = out.pieces[i];
+      const int32_t first = std::max(0, int32_t((p.minY - reach - out.binBase) / reach) - 1);
+      const int32_t last = std::min(count - 1, int32_t((p.maxY + reach - out.binBase) / reach) + 1);
+      for (int32_t b = first; b <= last; b++) out.bins[size_t(b)].push_back(int32_t(i));
+    }
+  }
   return out;
+}
+
+namespace {
+
+// Lowers best to the distance of the piece from (x, yt) when it can be lower.
+void nearerPiece(const FilmCoPiece& p, double x, double yt, double& best) {
+  // A piece lies within the box of its points: farther than the best so
+  // far, it cannot lower it.
+  const double dx = std::max({p.minX - x, 0.0, x - p.maxX});
+  const double dy = std::max({p.minY - yt, 0.0, yt - p.maxY});
+  if (dx > best || dy > best || std::sqrt(dx * dx + dy * dy) > best) return;
+  const double d = p.isEdge ? geometry::distPointToSeg(x, yt, p.p0.x, p.p0.y, p.p2.x, p.p2.y)
+                            : geometry::distPointToSpline_HoningMethod(
+                                  x, yt, p.p0.x, p.p0.y, p.p1.x, p.p1.y, p.p2.x, p.p2.y);
+  best = std::min(best, d);
+}
+
+}  // namespace
+
+double distToFilmCoPiecesNear(const FilmCoLetterPieces& letter, double x, double y,
+                              double limit) {
+  const double yt = sampleLine(y);
+  double best = limit;
+  if (letter.bins.empty() || !(limit <= letter.reach)) return distToFilmCoPieces(letter, x, y, limit);
+  // Pieces outside the band are at least reach away in height.
+  const double at = (yt - letter.binBase) / letter.reach;
+  if (!(at >= 0 && at < double(letter.bins.size()))) return best;
+  for (const int32_t i : letter.bins[size_t(at)]) nearerPiece(letter.pieces[size_t(i)], x, yt, best);
+  return best;
 }
 
 double distToFilmCoPieces(const FilmCoLetterPieces& letter, double x, double y, double limit) {
   const double yt = sampleLine(y);
   double best = limit;
-  for (const FilmCoPiece& p : letter.pieces) {
-    // A piece lies within the box of its points: farther than the best so
-    // far, it cannot lower it.
-    const double dx = std::max({p.minX - x, 0.0, x - p.maxX});
-    const double dy = std::max({p.minY - yt, 0.0, yt - p.maxY});
-    if (dx > best || dy > best || std::sqrt(dx * dx + dy * dy) > best) continue;
-    const double d =
-        p.isEdge ? geometry::distPointToSeg(x, yt, p.p0.x, p.p0.y, p.p2.x, p.p2.y)
-                 : geometry::distPointToSpline_HoningMethod(x, yt, p.p0.x, p.p0.y, p.p1.x,
-                                                            p.p1.y, p.p2.x, p.p2.y);
-    best = std::min(best, d);
-  }
+  for (const FilmCoPiece& p : letter.pieces) nearerPiece(p, x, yt, best);
   return best;
 }
 

@@ -53,11 +53,20 @@ struct FilmCoPiece {
 struct FilmCoLetterPieces {
   std::vector<FilmCoPiece> pieces;
   double minX = 0, minY = 0, maxX = 0, maxY = 0;  // of all pieces
+  // Bands of height `reach` from binBase up: the pieces whose box comes
+  // within `reach` of each band, for searches that stop at that distance.
+  double reach = 0, binBase = 0;
+  std::vector<std::vector<int32_t>> bins;
 };
-FilmCoLetterPieces collectFilmCoLetterPieces(const FilmCoLetter& letter);
+// With reach > 0 the pieces are also sorted into bands for distToFilmCoPiecesNear.
+FilmCoLetterPieces collectFilmCoLetterPieces(const FilmCoLetter& letter, double reach = 0);
 // The same distance as distToFilmCoChar from the cached pieces, when it is
 // below limit; limit otherwise (pieces that cannot come nearer are skipped).
 double distToFilmCoPieces(const FilmCoLetterPieces& letter, double x, double y,
                           double limit = 9999999);
+// The same for a limit of at most the pieces' reach, looking only at the
+// pieces of the sample's band.
+double distToFilmCoPiecesNear(const FilmCoLetterPieces& letter, double x, double y,
+                              double limit);
 
 }  // namespace filmco

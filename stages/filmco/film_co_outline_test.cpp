@@ -140,14 +140,15 @@ TEST_F(FilmCoFontOutline, TheHyphenCrossesItsBarTwiceAndNothingAbove) {
 
 TEST_F(FilmCoFontOutline, CachedPiecesGiveTheWalkersDistances) {
   const FilmCoLetter o = letterOf('O', -0.1, 0.1);
-  const FilmCoLetterPieces cached = collectFilmCoLetterPieces(o);
+  const FilmCoLetterPieces cached = collectFilmCoLetterPieces(o, 0.0133);
   ASSERT_FALSE(cached.pieces.empty());
-  for (double y = -0.2; y <= 0.2; y += 0.0131)
+  for (double y = -0.2; y <= 0.2; y += 0.00131)
     for (double x = -0.15; x <= 0.15; x += 0.0097) {
       const double d = distToFilmCoChar(o, x, y);
       ASSERT_EQ(distToFilmCoPieces(cached, x, y), d) << x << " " << y;
       // Below a limit exact, beyond it the limit.
       ASSERT_EQ(distToFilmCoPieces(cached, x, y, 0.0133), d < 0.0133 ? d : 0.0133);
+      ASSERT_EQ(distToFilmCoPiecesNear(cached, x, y, 0.0133), d < 0.0133 ? d : 0.0133);
     }
   // Its ring is a closed band: points in the hole are outside.
   EXPECT_FALSE(pointInSplineArcPoly(nullptr, o, 0, 0));

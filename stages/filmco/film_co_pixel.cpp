@@ -18,7 +18,6 @@ namespace filmco {
 
 namespace {
 
-constexpr double RingReach = 0.0133;
 
 // What the node rows of a pass hold.
 struct RowShapes {
@@ -98,7 +97,7 @@ double ringDistance(double x, double y) {
     if (!d.draws) continue;
     const FilmCoLetter& l = d.letter;
     if (!(l.left - RingReach <= x && x < l.right + RingReach && d.low - RingReach <= y)) continue;
-    const double dist = distToFilmCoPieces(d.pieces, x, y, best);
+    const double dist = distToFilmCoPiecesNear(d.pieces, x, y, best);
     if (dist < best) best = dist;
   }
   return best;
@@ -165,7 +164,7 @@ void composePixel(unsigned char* out[3], int32_t x, int32_t y) {
     v[c] = composeFilmCoChannel(stage, FilmCoFade, values[0], values[1], values[2], values[3]);
   }
   if (stage >= 5 && stage <= 10)
-    addGlints(v, frame::pixelToScreenX(x + 0.5), frame::pixelToScreenY(y + 0.5), FilmCoProgress);
+    addShiningGlints(v, frame::pixelToScreenX(x + 0.5), frame::pixelToScreenY(y + 0.5));
   for (int c = 0; c < 3; c++) *out[c] = v[c] > 255 ? 255 : clampToByte(v[c] + 0.5);
 }
 

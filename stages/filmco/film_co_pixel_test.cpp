@@ -153,12 +153,13 @@ TEST_F(FilmCoPixelTest, CompositionShowsTheGlowImagesAndTheGlintsOnTop) {
   for (const Case& c : cases) {
     timeline::RenderStage = c.stage;
     FilmCoFade = c.fade;
-    FilmCoProgress = c.progress;
+    setFilmCoProgress(c.progress);
     EXPECT_EQ(pixel(cx, cy), c.expected) << c.stage << " " << c.progress;
   }
   // Far from the glint, stage 10 stays black.
   timeline::RenderStage = 10;
   FilmCoFade = 1;
+  setFilmCoProgress(0.625);
   EXPECT_EQ(pixel(2, 2), (Rgb{0, 0, 0}));
   driver::FilmCoBufferGreen.reset();
   driver::FilmCoBufferBlue.reset();

@@ -22,8 +22,42 @@ double filmCoProgressOf(double movieTime) {
   return (movieTime - t5) / (t11 - t5);
 }
 
-void setFilmCoProgressByMovieTime(double movieTime) {
-  FilmCoProgress = filmCoProgressOf(movieTime);
+void setFilmCoProgressByMovieTime(double movieTime) { setFilmCoProgress(filmCoProgressOf(movieTime)); }
+
+namespace {
+
+// The size of a glint at progress p, if it shines then.
+bool glintSize(const SparkleRecord& g, double p, double& s) {
+  const double d = FilmCoSparkleDur;
+  if (p < g.start || p > g.start + d) return false;
+  const double a = (p - (g.start + d / 2)) / (d / 2);
+  const double f = 1 - std::fabs(a);
+  s = f * f + 0.0001;
+  return true;
+}
+
+// Adds the light of a glint of size s centred at (gx, gy) at (x, y).
+void addGlint(double rgb[3], double x, double y, double gx, double gy, double s, double reach) {
+  const double dx = x - gx, dy = y - gy;
+  if (dx > reach || -dx > reach || dy > reach || -dy > reach) return;
+  const double q = (dx * dx + dy * dy) * (3.33 * 3.33) * (4.0 * 4.0) / (s * s);
+  if (q >= 11.0889) return;
+  const double light = std::exp(-q / 2) * 255;
+  for (int c = 0; c < 3; c++) rgb[c] += light;
+}
+
+// The spot reaches s / 4; a little beyond that nothing can light.
+double reachOf(double s) { return s / 4 * 1.001; }
+
+}  // namespace
+
+void setFilmCoProgress(double progress) {
+  FilmCoProgress = progress;
+  FilmCoShiningCount = 0;
+  for (const SparkleRecord& g : Sparkle) {
+    double s;
+    if (glintSize(g, progress, s)) FilmCoShining[FilmCoShiningCount++] = {g.x, g.y, s, reachOf(s)};
+  }
 }
 
 void generateMetalScratches() {
@@ -54,20 +88,16 @@ void constructSparkles() {
 }
 
 void addGlints(double rgb[3], double x, double y, double p) {
-  const double d = FilmCoSparkleDur;
   for (const SparkleRecord& g : Sparkle) {
-    if (p < g.start || p > g.start + d) continue;
-    const double a = (p - (g.start + d / 2)) / (d / 2);
-    const double f = 1 - std::fabs(a);
-    const double s = f * f + 0.0001;
-    const double dx = x - g.x, dy = y - g.y;
-    // The spot reaches s / 4; a little beyond that nothing can light.
-    const double reach = s / 4 * 1.001;
-    if (dx > reach || -dx > reach || dy > reach || -dy > reach) continue;
-    const double q = (dx * dx + dy * dy) * (3.33 * 3.33) * (4.0 * 4.0) / (s * s);
-    if (q >= 11.0889) continue;
-    const double light = std::exp(-q / 2) * 255;
-    for (int c = 0; c < 3; c++) rgb[c] += light;
+    double s;
+    if (glintSize(g, p, s)) addGlint(rgb, x, y, g.x, g.y, s, reachOf(s));
+  }
+}
+
+void addShiningGlints(double rgb[3], double x, double y) {
+  for (int32_t i = 0; i < FilmCoShiningCount; i++) {
+    const ShiningGlint& g = FilmCoShining[i];
+    addGlint(rgb, x, y, g.x, g.y, g.s, g.reach);
   }
 }
 

@@ -23,9 +23,21 @@ inline SparkleRecord Sparkle[SparkleCount];
 inline double FilmCoSparkleDur = 0;  // every glint's life on the progress clock
 inline double FilmCoProgress = 0;
 
+// The glints shining at FilmCoProgress with their size, gathered once per
+// frame by setFilmCoProgress so that a pixel looks at no others.
+struct ShiningGlint {
+  double x = 0, y = 0;
+  double s = 0;      // its size now: the spot reaches s / 4
+  double reach = 0;  // a little beyond that, to rule pixels out cheaply
+};
+inline ShiningGlint FilmCoShining[SparkleCount];
+inline int32_t FilmCoShiningCount = 0;
+
 // The progress clock: 0 when stage 5 begins, 1 when stage 10 ends.
 double filmCoProgressOf(double movieTime);
 void setFilmCoProgressByMovieTime(double movieTime);
+// Sets FilmCoProgress and gathers the glints shining then.
+void setFilmCoProgress(double progress);
 
 void generateMetalScratches();
 void constructSparkles();
@@ -41,5 +53,7 @@ inline unsigned char metalTexture(double x, double y) {
 // Adds the light of every glint shining at progress p to a colour, at the
 // screen point (x, y): a white Gaussian spot cut at 3.33 deviations.
 void addGlints(double rgb[3], double x, double y, double p);
+// The same for the glints gathered by setFilmCoProgress.
+void addShiningGlints(double rgb[3], double x, double y);
 
 }  // namespace filmco

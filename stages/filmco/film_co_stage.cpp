@@ -35,7 +35,7 @@ void collectLetters() {
     d.draws = code != 32;
     d.letter = letterFor(code, shouldFilmCoCharArc(k), false, c.left, 0.169, c.right, c.bottom);
     d.low = c.low;
-    if (d.draws) d.pieces = collectFilmCoLetterPieces(d.letter);
+    if (d.draws) d.pieces = collectFilmCoLetterPieces(d.letter, RingReach);
   }
   FilmCoSuffixLetters.assign(size_t(FilmCoIncChars), FilmCoDrawnLetter());
   for (int32_t k = 0; k < FilmCoIncChars; k++) {

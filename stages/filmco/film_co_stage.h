@@ -37,6 +37,8 @@ struct FilmCoDrawnLetter {
   FilmCoLetterPieces pieces;   // name letters: for the outline rings
 };
 inline std::vector<FilmCoDrawnLetter> FilmCoNameLetters, FilmCoSuffixLetters;
+// How far from a name letter its outline rings reach, in screen units.
+constexpr double RingReach = 0.0133;
 inline double FilmCoFrillX = 0;
 inline bool FilmCoHasFrill = false;
 
