@@ -78,16 +78,21 @@ def ogonek(cx, y=None):
              ('P', cx + 3.2, -22.8), ('C', cx - 1.4, -20.4), ('P', cx + 5.6, -16.4)]]
 
 
+class Sections(list):
+    """A mark whose parts overlap (a comma's dot and tail): one section per
+    part, added after the base's sections."""
+
+
 def comma_below(cx, y=None):
     c = comma()
-    return [moved(loop, cx + 12.8, -8.6) for sec in c.sections for loop in sec]
+    return Sections([[moved(loop, cx + 12.8, -8.6) for loop in sec] for sec in c.sections])
 
 
 def apostrophe_mark(x, y):
     """The caron of ď, ľ, ť and Ľ: a small comma beside the stem."""
     c = comma()
-    return [moved(scaled(loop, 0.8, 0.8, -16, BASE), x + 16, y - BASE)
-            for sec in c.sections for loop in sec]
+    return Sections([[moved(scaled(loop, 0.8, 0.8, -16, BASE), x + 16, y - BASE) for loop in sec]
+                     for sec in c.sections])
 
 
 def base_glyph(ch):
@@ -100,16 +105,17 @@ def width(g):
     return max(r[1] for sec in g.sections for loop in sec for r in loop if r[0] != 'A') + 16
 
 
-def compose(base, mark, shift=0.0, separate=False):
+def compose(base, mark, shift=0.0):
     """base plus a mark centred over it (or under it): the mark joins the
-    base's first section when it stays clear of it, else gets its own."""
+    base's first section (marks stay clear of their letters); a mark of
+    overlapping parts adds a section per part."""
     g = base_glyph(base)
     cx = -16 + width(g) / 2 + shift
     y = CAP_MARK if base.isupper() else LOW_MARK
     loops = mark(cx, y)
     sections = [list(sec) for sec in g.sections]
-    if separate:
-        sections.append(loops)
+    if isinstance(loops, Sections):
+        sections += loops
     else:
         sections[0] = sections[0] + loops
     lo, hi, weight, tighten, over = g.header
@@ -122,7 +128,7 @@ def dotless_i():
 
 
 COMPOSITES = {
-    # base, mark, horizontal shift of the mark, mark in a section of its own
+    # base, mark, horizontal shift of the mark
     'À': ('A', grave, 0), 'Á': ('A', acute, 0), 'Â': ('A', circumflex, 0), 'Ã': ('A', tilde, 0),
     'Ä': ('A', dieresis, 0), 'Å': ('A', ring, 0), 'Ă': ('A', breve, 0), 'Ą': ('A', ogonek, 13.0),
     'Ç': ('C', cedilla, 0), 'Ć': ('C', acute, 1.0), 'Č': ('C', caron, 1.0),
@@ -186,7 +192,8 @@ def with_extra(base, loops, **changes):
     lo, hi, weight, tighten, over = g.header
     kw = dict(low=lo, high=hi, weight=weight, tighten=tighten, overshoot=over)
     kw.update(changes)
-    return Glyph([list(sec) for sec in g.sections] + [loops], **kw)
+    extra = list(loops) if isinstance(loops, Sections) else [loops]
+    return Glyph([list(sec) for sec in g.sections] + extra, **kw)
 
 
 @glyph('ĐÐ')
