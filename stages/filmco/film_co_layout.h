@@ -11,8 +11,10 @@
 // Written by layoutFilmCoTexts on the main thread while no worker renders
 // the logo; read by the workers without locks afterwards.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
+#include "stages/filmco/base_arc.h"
 #include "text/long_string.h"
 
 namespace filmco {
@@ -43,6 +45,35 @@ inline int32_t FilmCoIncChars = 0;
 constexpr int32_t FilmCoFitStepsMax = 64;
 // A fitted letter rests on its arc when its clearance lies within this.
 constexpr double FilmCoFitTolerance = 0.001;
+
+// Lowers a name letter from bottom until it rests on the outer arc:
+// clearanceAt(bottom) measures the letter standing at bottom; each step moves
+// it by half the clearance. Stops within the tolerance, at the band's floor, on a non-finite clearance (keeping the last position) or after
+// FilmCoFitStepsMax steps. Returns the final bottom.
+template <typename Measure>
+double fitBottomToArc(double bottom, Measure clearanceAt) {
+  for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {
+    const double clearance = clearanceAt(bottom);
+    if (!std::isfinite(clearance)) break;
+    bottom = bottom - clearance / 2;
+    if (bottom < -FilmCoTextBand) return -FilmCoTextBand;
+    if (clearance >= -FilmCoFitTolerance && clearance <= FilmCoFitTolerance) break;
+  }
+  return bottom;
+}
+
+// Raises or lowers a suffix letter's top until it meets the inner arc; the
+// same steps without a floor.
+template <typename Measure>
+double fitTopToArc(double top, Measure clearanceAt) {
+  for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {
+    const double clearance = clearanceAt(top);
+    if (!std::isfinite(clearance)) break;
+    top = top + clearance / 2;
+    if (clearance >= -FilmCoFitTolerance && clearance <= FilmCoFitTolerance) break;
+  }
+  return top;
+}
 
 // Sets the arc constants and lays out texts::FilmCoText and
 // texts::FilmCoIncText (the font must be processed). Codes the font cannot
