@@ -77,11 +77,19 @@ def fig_5():
 
 @glyph('6')
 def fig_6():
-    loop = poly((9.0, 9.0), (9.0, CAP, 1.0, BIG), (-15.6, CAP, BIG), (-15.6, BASE, BIG),
-                (10.4, BASE, BIG), (10.4, 3.4, BIG), (-8.6, 3.4, BIG, 2.0), (-8.6, 12.6, 2.0, BIG),
-                (2.6, 12.6, BIG, 1.0), (2.6, 9.0))
-    hole = oval(-8.6, -12.6, 3.8, 0.4)
-    return Glyph([[loop, hole]], low=0.399, high=3.401, weight=1.5, overshoot=1)
+    # A round bowl, and a hook rising from its left side over the top to a
+    # beak: overlapping strokes, so two sections.
+    bowl = [oval(-15.6, BASE, 10.4, 4.4), oval(-8.6, -12.6, 3.4, 1.0)]
+    hook = poly((-15.6, -6.0), (-15.6, CAP, BIG), (9.0, CAP, BIG, 1.0), (9.0, 8.6), (2.6, 8.6),
+                (2.6, 12.6, 1.0, BIG), (-8.6, 12.6, BIG), (-8.6, -6.0))
+    return Glyph([bowl, [hook]], low=0.999, high=4.401, weight=1.5, overshoot=1)
+
+
+@glyph('9')
+def fig_9():
+    g = fig_6()
+    sections = [[mirrored_y(mirrored_x(loop, -3.0), 0) for loop in sec] for sec in g.sections]
+    return Glyph(sections, low=-4.401, high=-0.999, weight=1.5, overshoot=1)
 
 
 @glyph('7')
@@ -96,13 +104,6 @@ def fig_8():
     top = [oval(-14.4, -1.4, 8.8, CAP), oval(-8.0, 2.2, 2.4, 12.6)]
     bottom = [oval(-16, BASE, 10.4, 1.6), oval(-9.2, -12.6, 3.6, -1.6)]
     return Glyph([top, bottom], low=-1.601, high=2.201, weight=1.5, overshoot=1)
-
-
-@glyph('9')
-def fig_9():
-    g = fig_6()
-    sections = [[mirrored_y(mirrored_x(loop, -3.0), 0) for loop in sec] for sec in g.sections]
-    return Glyph(sections, low=-3.401, high=-0.399, weight=1.5, overshoot=1)
 
 
 # ---------------------------------------------------------------- punctuation
