@@ -150,10 +150,14 @@ void glyphSheets(const std::string& dir) {
       fillGlyph(canvas, filmco::FilmCoFont + g.start, left, baseline, s);
       const Rgb bent = {60, 200, 90}, fitted = {240, 150, 40};
       const int32_t footY = int32_t(baseline + 8 * s), headY = int32_t(baseline - 40 * s);
-      if (g.flatBottom) canvas.box(cx0, footY, cx0 + 10, footY + 6, bent);
-      else if (g.dipsBelowLow) canvas.box(cx0, footY, cx0 + 10, footY + 6, fitted);
-      if (g.flatTop) canvas.box(cx0, headY, cx0 + 10, headY + 6, bent);
-      else if (g.reachesTop) canvas.box(cx0, headY, cx0 + 10, headY + 6, fitted);
+      if (g.flatBottom)
+        canvas.box(cx0, footY, cx0 + 10, footY + 6, bent);
+      else if (g.dipsBelowLow)
+        canvas.box(cx0, footY, cx0 + 10, footY + 6, fitted);
+      if (g.flatTop)
+        canvas.box(cx0, headY, cx0 + 10, headY + 6, bent);
+      else if (g.reachesTop)
+        canvas.box(cx0, headY, cx0 + 10, headY + 6, fitted);
     }
     const std::string path = dir + "/film_co_glyphs_" + std::to_string(sheet) + ".png";
     if (Message failure = tools::writePng(path, canvas.width, canvas.height, canvas.rgb)) {

@@ -7,22 +7,23 @@
 
 #include "geometry/outline_walk.h"
 #include "stages/filmco/base_arc.h"
+#include "stages/filmco/film_co_font.h"
 
 namespace filmco {
 
 namespace {
 
 struct ClearanceWalk {
-  const FilmCoGlyphRecord& glyph;
   bool suffix;
   double left, top, right, bottom;
+  double width, sectionLow, sectionHigh, strokeWeight;
   double sx, sy;
   double clearance = FilmCoNoClearance;
 
   geometry::Point place(const geometry::Point& p) const {
     geometry::Point s = {left + (p.x + 16) * sx, bottom + (p.y + 16) * sy};
-    compressFilmCoGlyphSections(s.y, left, top, right, bottom, glyph.width, glyph.sectionLow,
-                                glyph.sectionHigh, glyph.strokeWeight);
+    compressFilmCoGlyphSections(s.y, left, top, right, bottom, width, sectionLow, sectionHigh,
+                                strokeWeight);
     return s;
   }
 
@@ -67,12 +68,22 @@ struct ClearanceWalk {
 
 }  // namespace
 
-double filmCoArcClearance(const double* outline, const FilmCoGlyphRecord& glyph, bool suffix,
-                          double left, double top, double right, double bottom) {
+double filmCoArcClearance(const double* outline, bool overshoot, bool suffix, double left,
+                          double top, double right, double bottom, double width, double sectionLow,
+                          double sectionHigh, double strokeWeight) {
   // A round letter reaching from -0.169 to 0.169 is stretched up to 0.173.
-  if (glyph.overshoot) top = bottom + (top - bottom) * 0.342 / 0.338;
-  ClearanceWalk walk{glyph, suffix, left, top, right, bottom,
-                     (right - left) / glyph.width, (top - bottom) / 32};
+  if (overshoot) top = bottom + (top - bottom) * 0.342 / 0.338;
+  ClearanceWalk walk{suffix,
+                     left,
+                     top,
+                     right,
+                     bottom,
+                     width,
+                     sectionLow,
+                     sectionHigh,
+                     strokeWeight,
+                     (right - left) / width,
+                     (top - bottom) / 32};
   geometry::walkOutline(outline, walk);
   return walk.clearance;
 }

@@ -51,8 +51,9 @@ double nearestToCentre(double left, double right) {
 void fitNameLetter(FilmCoCharRecord& c) {
   const FilmCoGlyphRecord& g = glyphOf(c.code);
   c.bottom = fitBottomToArc(c.bottom, [&](double bottom) {
-    return filmCoArcClearance(FilmCoFont + g.start, g, false, c.left, FilmCoTextBand, c.right,
-                              bottom);
+    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, false, c.left, FilmCoTextBand,
+                              c.right, bottom, g.width, g.sectionLow, g.sectionHigh,
+                              g.strokeWeight);
   });
   c.low = c.bottom;
 }
@@ -60,8 +61,9 @@ void fitNameLetter(FilmCoCharRecord& c) {
 void fitSuffixLetter(FilmCoIncCharRecord& c) {
   const FilmCoGlyphRecord& g = glyphOf(c.code);
   c.top = fitTopToArc(c.top, [&](double top) {
-    return filmCoArcClearance(FilmCoFont + g.start, g, true, c.left, top, c.right,
-                              -FilmCoTextBand);
+    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, true, c.left, top, c.right,
+                              -FilmCoTextBand, g.width, g.sectionLow, g.sectionHigh,
+                              g.strokeWeight);
   });
 }
 
@@ -93,8 +95,8 @@ void layoutFilmCoName(int32_t* text) {
   x = 0;
   for (int32_t i = 0; i < count; i++) {
     FilmCoCharRecord& c = FilmCoChar[i];
-    c.bottom = charMoreThanHalfOffLeftSideOfArc(i) ? -FilmCoTextBand
-                                                   : outerArcY((c.left + c.right) / 2);
+    c.bottom =
+        charMoreThanHalfOffLeftSideOfArc(i) ? -FilmCoTextBand : outerArcY((c.left + c.right) / 2);
     c.left = x;
     x += glyphOf(text[i]).width / 16 * (FilmCoTextBand - c.bottom) / FullLetterHeight;
     c.right = x;

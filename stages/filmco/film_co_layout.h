@@ -32,7 +32,7 @@ struct FilmCoIncCharRecord {
   int32_t code = 0;
   double left = 0;
   double right = 0;
-  double top = 0;     // screen y onto which the glyph's top (y = 16) is placed
+  double top = 0;  // screen y onto which the glyph's top (y = 16) is placed
 };
 
 inline FilmCoCharRecord FilmCoChar[text::FilmCoCapacity];
@@ -48,8 +48,8 @@ constexpr double FilmCoFitTolerance = 0.001;
 
 // Lowers a name letter from bottom until it rests on the outer arc:
 // clearanceAt(bottom) measures the letter standing at bottom; each step moves
-// it by half the clearance. Stops within the tolerance, at the band's floor, on a non-finite clearance (keeping the last position) or after
-// FilmCoFitStepsMax steps. Returns the final bottom.
+// it by half the clearance. Stops within the tolerance, at the band's floor, on a non-finite
+// clearance (keeping the last position) or after FilmCoFitStepsMax steps. Returns the final bottom.
 template <typename Measure>
 double fitBottomToArc(double bottom, Measure clearanceAt) {
   for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {

@@ -37,14 +37,16 @@ class FilmCoLayout : public ::testing::Test {
   double nameClearance(int32_t i) const {
     const FilmCoCharRecord& c = FilmCoChar[i];
     const FilmCoGlyphRecord& g = FilmCoGlyph[static_cast<size_t>(c.code)];
-    return filmCoArcClearance(FilmCoFont + g.start, g, false, c.left, FilmCoTextBand, c.right,
-                              c.bottom);
+    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, false, c.left, FilmCoTextBand,
+                              c.right, c.bottom, g.width, g.sectionLow, g.sectionHigh,
+                              g.strokeWeight);
   }
   double suffixClearance(int32_t i) const {
     const FilmCoIncCharRecord& c = FilmCoIncChar[i];
     const FilmCoGlyphRecord& g = FilmCoGlyph[static_cast<size_t>(c.code)];
-    return filmCoArcClearance(FilmCoFont + g.start, g, true, c.left, c.top, c.right,
-                              -FilmCoTextBand);
+    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, true, c.left, c.top, c.right,
+                              -FilmCoTextBand, g.width, g.sectionLow, g.sectionHigh,
+                              g.strokeWeight);
   }
 
   std::vector<int32_t> nameText, suffixText;
@@ -80,8 +82,8 @@ TEST_F(FilmCoLayout, LettersStandOnTheArcAndWidenTowardTheEnds) {
   const double middle = FilmCoChar[2].right - FilmCoChar[2].left;
   EXPECT_GT(FilmCoChar[1].right - FilmCoChar[1].left, middle);
   EXPECT_GT(FilmCoChar[0].right - FilmCoChar[0].left, FilmCoChar[1].right - FilmCoChar[1].left);
-  EXPECT_NEAR(FilmCoChar[0].right - FilmCoChar[0].left,
-              FilmCoChar[4].right - FilmCoChar[4].left, 1e-12);
+  EXPECT_NEAR(FilmCoChar[0].right - FilmCoChar[0].left, FilmCoChar[4].right - FilmCoChar[4].left,
+              1e-12);
   EXPECT_LT(FilmCoChar[0].bottom, FilmCoChar[1].bottom);
 }
 
@@ -137,8 +139,7 @@ TEST_F(FilmCoLayout, SuffixHangsUnderTheInnerArc) {
   // A short suffix is narrower: f = sqrt(U / 10.5).
   laySuffix(U"I");
   const double u = FilmCoGlyph['I'].width / 16;
-  EXPECT_NEAR(FilmCoIncChar[0].right - FilmCoIncChar[0].left, 0.27672 * std::sqrt(u / 10.5),
-              1e-12);
+  EXPECT_NEAR(FilmCoIncChar[0].right - FilmCoIncChar[0].left, 0.27672 * std::sqrt(u / 10.5), 1e-12);
 }
 
 TEST_F(FilmCoLayout, CodesBeyondTheFontAndEmptyWidths) {
@@ -173,10 +174,11 @@ TEST(FilmCoFitting, StopsOnTheArcAtTheFloorOrAfterItsSteps) {
   EXPECT_LT(calls, 20);
   // Pushed below the band's floor: stops at -0.169 at once.
   calls = 0;
-  EXPECT_EQ(fitBottomToArc(0.0, [&](double) {
-              calls++;
-              return 1.0;
-            }),
+  EXPECT_EQ(fitBottomToArc(0.0,
+                           [&](double) {
+                             calls++;
+                             return 1.0;
+                           }),
             -0.169);
   EXPECT_EQ(calls, 1);
   // A clearance that never settles is measured 64 times and no more.
@@ -189,19 +191,21 @@ TEST(FilmCoFitting, StopsOnTheArcAtTheFloorOrAfterItsSteps) {
   EXPECT_NEAR(top, 0.0, 1e-12);
   // A non-finite clearance stops the fitting where it stands.
   calls = 0;
-  EXPECT_EQ(fitTopToArc(-0.08, [&](double) {
-              calls++;
-              return std::nan("");
-            }),
+  EXPECT_EQ(fitTopToArc(-0.08,
+                        [&](double) {
+                          calls++;
+                          return std::nan("");
+                        }),
             -0.08);
   EXPECT_EQ(fitBottomToArc(-0.05, [](double) { return INFINITY; }), -0.05);
   EXPECT_EQ(calls, 1);
   // The first measurement is always taken, even when already resting.
   calls = 0;
-  EXPECT_EQ(fitTopToArc(-0.07, [&](double) {
-              calls++;
-              return 0.0;
-            }),
+  EXPECT_EQ(fitTopToArc(-0.07,
+                        [&](double) {
+                          calls++;
+                          return 0.0;
+                        }),
             -0.07);
   EXPECT_EQ(calls, 1);
 }
