@@ -340,8 +340,8 @@ def fl():
 def florin():
     j = lowercase.lower_j()
     body = [moved(j.sections[0][0], 2.0, 0)]
-    top = poly((-6.4, 0.0), (-0.8, 0.0), (-0.8, 8.6, 2.0, BIG), (3.0, 12.6, BIG, 2.0), (6.0, 12.6),
-               (6.0, 10.4), (9.0, 10.4), (9.0, CAP, 2.0, BIG), (-6.4, CAP, BIG, 5.0))
+    top = poly((-6.4, 0.0), (-0.8, 0.0), (-0.8, 9.6, 2.0, BIG), (3.0, 13.6, BIG, 2.0), (6.0, 13.6),
+               (6.0, 11.0), (9.0, 11.0), (9.0, CAP, 2.0, BIG), (-6.4, CAP, BIG, 5.0))
     return Glyph([body, [top], [rect(-12.0, 1.0, 4.0, 3.8)]], low=lowercase.LOW,
                  high=lowercase.HIGH)
 
@@ -365,8 +365,9 @@ def omega():
 def ordinal(base):
     g = base_glyph(base)
     loops = [moved(scaled(loop, 0.55, 0.55, -16, BASE), 0, 19.0) for sec in g.sections for loop in sec]
+    # The underline keeps to the middle section, the letter above it to the top one.
     return Glyph([loops[:2], loops[2:] + [rect(-16, -1.0, -2.0, 1.2)]] if len(loops) > 2
-                 else [loops + [rect(-16, -1.0, -2.0, 1.2)]])
+                 else [loops + [rect(-16, -1.0, -2.0, 1.2)]], low=-1.001, high=1.201)
 
 
 @glyph('ª')

@@ -351,4 +351,4 @@ def letter_z():
                 (diag_r.at_y(-12)[0], -12), (b[0], CAP - 4.0), (b[0], CAP), (-13.4, CAP),
                 (-13.4, 5.6), (-11.0, 5.6), (-11.0, 12, 'b', 2.0), (diag_l.at_y(12)[0], 12),
                 (a[0], BASE + 4.0))
-    return Glyph([[loop]], low=-12.001, high=12.001, weight=1.4)
+    return Glyph([[loop]], low=-5.601, high=5.601, weight=1.4)

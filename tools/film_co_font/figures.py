@@ -44,7 +44,7 @@ def fig_2():
                 (-6.6, -12.0), (5.4, -12.0), (5.4, -8.0), (9.8, -8.0), (9.8, BASE), (-15.6, BASE),
                 (-15.6, -12.0), (2.6, 3.6, 3.0, BIG), (2.6, 12.6, BIG), (-8.6, 12.6, BIG, 3.0),
                 (-8.6, 6.0))
-    return Glyph([[loop]], low=-12.001, high=12.001, weight=1.5)
+    return Glyph([[loop]], low=-7.999, high=12.001, weight=1.5)
 
 
 @glyph('3')
@@ -280,42 +280,44 @@ def chevron(x0, x1, cy, half, w, open_right=True):
 
 @glyph('<')
 def less():
-    return Glyph([[chevron(-16, 8, 0, 11, 2.8)]])
+    return Glyph([[chevron(-16, 8, 0, 11, 2.8)]], low=-11.001, high=11.001)
 
 
 @glyph('>')
 def greater():
-    return Glyph([[chevron(-16, 8, 0, 11, 2.8, False)]])
+    return Glyph([[chevron(-16, 8, 0, 11, 2.8, False)]], low=-11.001, high=11.001)
 
 
 @glyph('\u2264')
 def less_equal():
-    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6), rect(-16, -13.0, 6, -9.8)]])
+    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6), rect(-16, -13.0, 6, -9.8)]], low=-5.001,
+                 high=13.001)
 
 
 @glyph('\u2265')
 def greater_equal():
-    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6, False), rect(-16, -13.0, 6, -9.8)]])
+    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6, False), rect(-16, -13.0, 6, -9.8)]],
+                 low=-5.001, high=13.001)
 
 
 @glyph('\u2039')
 def guil_left():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4)]], low=-10.001, high=2.001)
 
 
 @glyph('\u203a')
 def guil_right():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False)]], low=-10.001, high=2.001)
 
 
 @glyph('\u00ab')
 def guil_left_double():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4), chevron(-7, 3, -4.0, 6, 2.4)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4), chevron(-7, 3, -4.0, 6, 2.4)]], low=-10.001, high=2.001)
 
 
 @glyph('\u00bb')
 def guil_right_double():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False), chevron(-7, 3, -4.0, 6, 2.4, False)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False), chevron(-7, 3, -4.0, 6, 2.4, False)]], low=-10.001, high=2.001)
 
 
 @glyph('^')
@@ -327,13 +329,14 @@ def caret():
 @glyph('~')
 def tilde_ascii():
     return Glyph([[spline((-16, -2.0), (-10, 6.0), (-2.0, -4.6), (4.0, 3.4), (8.0, 1.6), (8.0, -1.4),
-                          (3.0, -0.4), (-3.0, -8.6), (-11.0, 2.6), (-16.0, -4.6))]])
+                          (3.0, -0.4), (-3.0, -8.6), (-11.0, 2.6), (-16.0, -4.6))]],
+                 low=-8.601, high=7.001)
 
 
 @glyph('\u2248')
 def almost_equal():
     t = tilde_ascii().sections[0][0]
-    return Glyph([[moved(t, 0, 5.4), moved(t, 0, -5.4)]])
+    return Glyph([[moved(t, 0, 5.4), moved(t, 0, -5.4)]], low=-14.001, high=12.401)
 
 
 @glyph('*')
@@ -367,7 +370,7 @@ def ampersand():
     body = [oval(-16, BASE, 6.0, 4.0), oval(-9.4, -12.6, 1.0, 0.6)]
     leg = poly((-6.4, 2.6), (-2.0, 2.6), (16.0, BASE), (10.8, BASE))
     arm = poly((3.0, -6.6), (13.6, -6.6), (13.6, -3.6), (3.0, -3.6))
-    return Glyph([head, body, [leg], [arm]], overshoot=1)
+    return Glyph([head, body, [leg], [arm]], low=0.599, high=4.601, overshoot=1)
 
 
 @glyph('@')
@@ -375,7 +378,7 @@ def at_sign():
     ring = [oval(-16, -19.0, 22.0, 17.0), oval(-12.6, -15.8, 18.6, 13.8)]
     inner = [oval(-8.0, -10.0, 6.0, 6.0), oval(-4.6, -7.0, 2.6, 3.0)]
     st = rect(4.0, -10.0, 8.0, 6.0)
-    return Glyph([ring, inner, [st]])
+    return Glyph([ring, inner, [st]], low=-10.001, high=6.001)
 
 
 @glyph('$')
@@ -424,7 +427,7 @@ def section_sign():
     s = lowercase.lower_s()
     up = [moved(scaled(loop, 0.9, 0.9, -16, BASE), 0, 12.0) for loop in s.sections[0]]
     down = [moved(scaled(loop, 0.9, 0.9, -16, BASE), 0, -4.0) for loop in s.sections[0]]
-    return Glyph([up, down])
+    return Glyph([up, down], low=-20.001, high=14.001)
 
 
 @glyph('\u2022')
@@ -470,7 +473,8 @@ def degree():
 @glyph('\u25ca')
 def lozenge():
     return Glyph([[poly((-4.0, -19.0), (8.0, 0.0), (-4.0, 19.0), (-16.0, 0.0)),
-                   poly((-4.0, -13.0), (4.2, 0.0), (-4.0, 13.0), (-12.2, 0.0))]])
+                   poly((-4.0, -13.0), (4.2, 0.0), (-4.0, 13.0), (-12.2, 0.0))]],
+                 low=-19.001, high=19.001)
 
 
 @glyph('\u2206')
@@ -531,4 +535,4 @@ def divide():
 def private_mark():
     # A four-pointed sparkle, the mark of the logo's own light.
     return Glyph([[poly((-4.0, CAP), (-1.6, 2.4), (12.0, 0.0), (-1.6, -2.4), (-4.0, BASE), (-6.4, -2.4),
-                        (-20.0 + 4.0, 0.0), (-6.4, 2.4))]])
+                        (-20.0 + 4.0, 0.0), (-6.4, 2.4))]], low=-2.401, high=2.401)
