@@ -334,6 +334,9 @@ TEST_F(BuiltInFilmCoFont, TellingEntries) {
 }
 
 TEST_F(BuiltInFilmCoFont, WidthsAndCodesWithoutEntries) {
+  // Every glyph of the table takes room (its plain points define its width).
+  for (const TableEntry& e : tableEntries())
+    EXPECT_GT(FilmCoGlyph[static_cast<size_t>(e.code)].width, 0) << "U+" << e.code;
   EXPECT_EQ(FilmCoGlyph[0].width, 32);
   EXPECT_EQ(FilmCoGlyph[' '].width, 12);
   // Every glyph of the name's capitals is wider than it is tall, but I.

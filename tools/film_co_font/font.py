@@ -305,6 +305,9 @@ def check_font(entries):
             problems.append('%s lacks its flat top' % name)
         if intent in FITTED_HEAD and (ft or not rt):
             problems.append('%s is not fitted under the arc (flat %d, reaches %d)' % (name, ft, rt))
+        if e.ch not in '\0' and width <= 0:
+            problems.append('%s has no plain point to the right of its cell\'s left edge: '
+                            'it would take no room' % name)
         for si, i, j in overlapping_loops(e):
             problems.append('%s section %d: loops %d and %d overlap' % (name, si, i, j))
         if e.ch not in '\0 ' and max_crossings(e) > MAX_CROSSINGS:
