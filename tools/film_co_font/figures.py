@@ -369,11 +369,14 @@ def per_mille():
 
 @glyph('&')
 def ampersand():
-    head = [oval(-12.0, 1.0, 4.0, CAP), oval(-7.6, 4.6, -0.4, 12.6)]
-    body = [oval(-16, BASE, 6.0, 4.0), oval(-9.4, -12.6, 1.0, 0.6)]
-    leg = poly((-6.4, 2.6), (-2.0, 2.6), (16.0, BASE), (10.8, BASE))
-    arm = poly((3.0, -6.6), (13.6, -6.6), (13.6, -3.6), (3.0, -3.6))
-    return Glyph([head, body, [leg], [arm]], low=0.599, high=4.601, overshoot=1)
+    # A small loop on a larger bowl that opens to the upper right in a short
+    # arm; the leg runs from the loop down through the bowl to the right foot.
+    head = [oval(-11.6, 2.0, 3.0, CAP), oval(-7.4, 5.4, -1.2, 12.8)]
+    body = poly((-10.0, 4.0), (-16.0, -5.0, 6.0, BIG), (-16.0, BASE, BIG), (8.0, BASE, BIG, 6.0),
+                (14.4, -3.4), (10.8, -2.0), (4.8, -12.0, 3.0, BIG), (-9.6, -12.0, BIG),
+                (-9.6, -2.0, BIG, 3.0), (-4.6, 4.6))
+    leg = poly((-3.0, 4.6), (2.2, 4.6), (18.0, BASE), (11.6, BASE))
+    return Glyph([head, [body], [leg]], low=1.999, high=5.401, overshoot=1)
 
 
 @glyph('@')
