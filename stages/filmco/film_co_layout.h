@@ -8,6 +8,11 @@
 // the renderer; round and pointed ones are fitted instead, lowered until
 // they rest on it. Suffix letters hang with their tops on the inner arc.
 //
+// The renderer draws name letter i in the cell (left, 0.169, right, bottom),
+// bent when shouldFilmCoCharArc(i), and suffix letter i in (left, top, right,
+// -0.169), bent when its glyph has a flat top; spaces get cells like any
+// letter but are not drawn.
+//
 // Written by layoutFilmCoTexts on the main thread while no worker renders
 // the logo; read by the workers without locks afterwards.
 #pragma once
