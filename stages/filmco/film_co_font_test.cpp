@@ -92,7 +92,7 @@ TEST(FilmCoFontTable, FlagsComeFromTheStraightEdges) {
 }
 
 TEST(FilmCoFontTable, HeaderFieldsAndCodeConversion) {
-  Processed p = process(table({{0xA5, -9, 1, 1.5, 7, 1, -16, -16, 0, -16, End},   // Mac bullet
+  Processed p = process(table({{0xA5, -9, 1, 1.5, 7, 1, -16, -16, 0, -16, End},   // Mac OS Roman bullet
                                {-0xDE, 0, 0, 1, 0, 0, -16, -16, 2, -16, End},    // negated Þ
                                {0x131, 0, 0, 1, 0, 0, -16, -16, 1, -16, End}}));
   ASSERT_FALSE(p.failure.has_value()) << *p.failure;

@@ -177,7 +177,7 @@ def register_composites():
 
 
 register_composites()
-BASE_OF = {ch: spec[0] for ch, spec in COMPOSITES.items()}
+BASE_OF = {ch: entry[0] for ch, entry in COMPOSITES.items()}
 
 
 # ---------------------------------------------------------------- combined and special letters
