@@ -7,7 +7,6 @@
 
 #include "geometry/outline_walk.h"
 #include "stages/filmco/base_arc.h"
-#include "stages/filmco/film_co_font.h"
 
 namespace filmco {
 
@@ -68,9 +67,11 @@ struct ClearanceWalk {
 
 }  // namespace
 
-double filmCoArcClearance(const double* outline, bool overshoot, bool suffix, double left,
-                          double top, double right, double bottom, double width, double sectionLow,
-                          double sectionHigh, double strokeWeight) {
+double filmCoArcClearance(const double* outline, const FilmCoGlyphRecord& glyph, bool suffix,
+                          double left, double top, double right, double bottom) {
+  const bool overshoot = glyph.overshoot != 0;
+  const double width = glyph.width, sectionLow = glyph.sectionLow, sectionHigh = glyph.sectionHigh,
+               strokeWeight = glyph.strokeWeight;
   // A round letter reaching from -0.169 to 0.169 is stretched up to 0.173.
   if (overshoot) top = bottom + (top - bottom) * 0.342 / 0.338;
   ClearanceWalk walk{suffix,

@@ -6,6 +6,8 @@
 // Pure; reads the processed font only.
 #pragma once
 
+#include "stages/filmco/film_co_font.h"
+
 namespace filmco {
 
 // What the clearance returns for an outline that yields no sample over the
@@ -17,10 +19,9 @@ constexpr double FilmCoNoClearance = 9999999;
 // every spline piece is sampled at 11 points, t = 0, 0.1, ... up to just
 // below 1; each sample over the arc's span gives its height above the outer
 // arc (name) or below the inner arc (suffix). Returns the smallest, or
-// FilmCoNoClearance. width, section low and high and stroke weight are the
-// glyph's (FilmCoGlyph), as is overshoot.
-double filmCoArcClearance(const double* outline, bool overshoot, bool suffix, double left,
-                          double top, double right, double bottom, double width, double sectionLow,
-                          double sectionHigh, double strokeWeight);
+// FilmCoNoClearance. The glyph's record gives its width, section lines,
+// stroke weight and overshoot.
+double filmCoArcClearance(const double* outline, const FilmCoGlyphRecord& glyph, bool suffix,
+                          double left, double top, double right, double bottom);
 
 }  // namespace filmco

@@ -51,9 +51,8 @@ double nearestToCentre(double left, double right) {
 void fitNameLetter(FilmCoCharRecord& c) {
   const FilmCoGlyphRecord& g = glyphOf(c.code);
   c.bottom = fitBottomToArc(c.bottom, [&](double bottom) {
-    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, false, c.left, FilmCoTextBand,
-                              c.right, bottom, g.width, g.sectionLow, g.sectionHigh,
-                              g.strokeWeight);
+    return filmCoArcClearance(FilmCoFont + g.start, g, false, c.left, FilmCoTextBand, c.right,
+                              bottom);
   });
   c.low = c.bottom;
 }
@@ -61,9 +60,7 @@ void fitNameLetter(FilmCoCharRecord& c) {
 void fitSuffixLetter(FilmCoIncCharRecord& c) {
   const FilmCoGlyphRecord& g = glyphOf(c.code);
   c.top = fitTopToArc(c.top, [&](double top) {
-    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, true, c.left, top, c.right,
-                              -FilmCoTextBand, g.width, g.sectionLow, g.sectionHigh,
-                              g.strokeWeight);
+    return filmCoArcClearance(FilmCoFont + g.start, g, true, c.left, top, c.right, -FilmCoTextBand);
   });
 }
 

@@ -37,16 +37,14 @@ class FilmCoLayout : public ::testing::Test {
   double nameClearance(int32_t i) const {
     const FilmCoCharRecord& c = FilmCoChar[i];
     const FilmCoGlyphRecord& g = FilmCoGlyph[static_cast<size_t>(c.code)];
-    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, false, c.left, FilmCoTextBand,
-                              c.right, c.bottom, g.width, g.sectionLow, g.sectionHigh,
-                              g.strokeWeight);
+    return filmCoArcClearance(FilmCoFont + g.start, g, false, c.left, FilmCoTextBand, c.right,
+                              c.bottom);
   }
   double suffixClearance(int32_t i) const {
     const FilmCoIncCharRecord& c = FilmCoIncChar[i];
     const FilmCoGlyphRecord& g = FilmCoGlyph[static_cast<size_t>(c.code)];
-    return filmCoArcClearance(FilmCoFont + g.start, g.overshoot, true, c.left, c.top, c.right,
-                              -FilmCoTextBand, g.width, g.sectionLow, g.sectionHigh,
-                              g.strokeWeight);
+    return filmCoArcClearance(FilmCoFont + g.start, g, true, c.left, c.top, c.right,
+                              -FilmCoTextBand);
   }
 
   std::vector<int32_t> nameText, suffixText;
