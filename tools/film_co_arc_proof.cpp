@@ -103,8 +103,13 @@ struct BentWalk {
 void addLetterNodes(const Letter& letter, double y, int32_t& id, NodeRow& row) {
   double top = letter.top;
   if (letter.glyph->overshoot) top = letter.bottom + (top - letter.bottom) * 0.342 / 0.338;
-  BentWalk walk{letter, row, y, id, (letter.right - letter.left) / letter.glyph->width,
-                (top - letter.bottom) / 32, top};
+  BentWalk walk{letter,
+                row,
+                y,
+                id,
+                (letter.right - letter.left) / letter.glyph->width,
+                (top - letter.bottom) / 32,
+                top};
   geometry::walkOutline(letter.outline, walk);
   id = walk.id + 1;
 }
@@ -138,8 +143,7 @@ std::vector<uint8_t> drawFilmCoArcProof(const std::u32string& name, const std::u
     letters.push_back({filmco::FilmCoFont + g.start, &g, g.flatTop != 0, true, c.left, c.top,
                        c.right, -filmco::FilmCoTextBand});
   }
-  const double frillX =
-      filmco::FilmCoIncChars > 0 ? filmco::FilmCoIncChar[0].left - 0.04167 : -0.2;
+  const double frillX = filmco::FilmCoIncChars > 0 ? filmco::FilmCoIncChar[0].left - 0.04167 : -0.2;
 
   height = int32_t(width / 2.35);
   std::vector<uint8_t> rgb(size_t(width) * height * 3);

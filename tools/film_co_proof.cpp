@@ -1,8 +1,10 @@
 // Proof sheets of the film-company font, drawn through the engine's own
 // outline walk and crossing rules: every glyph in its cell with the cell's
-// guides, its section lines and the flags that its outline gives.
+// guides, its section lines and the flags that its outline gives; and every
+// glyph again squeezed into a narrow cell the way a long name squeezes it.
 //
 //   titlegen_film_co_proof DIR                 writes DIR/film_co_glyphs_N.png
+//                                              and DIR/film_co_squeezed_N.png
 //   titlegen_film_co_proof DIR NAME SUFFIX     also DIR/film_co_arc.png, the
 //                                              name bent onto the arc with
 //                                              its suffix, bow and frill
@@ -57,31 +59,56 @@ struct Canvas {
   }
 };
 
-// Collects one sample line's crossings with an outline in glyph units.
+// Collects one sample line's crossings with an outline in glyph units,
+// drawn squeezed to the fraction squeeze of its width with the section
+// compression that a cell that narrow gets in the logo.
 struct CrossingCollector {
   NodeRow* row;
   double y;
+  const filmco::FilmCoGlyphRecord* glyph;
+  double squeeze;
   int32_t id = 0;
+
+  geometry::Point place(const geometry::Point& p) const {
+    if (squeeze == 1) return p;
+    geometry::Point q = {-16 + (p.x + 16) * squeeze, p.y};
+    filmco::compressFilmCoGlyphSections(q.y, -16, 16, -16 + glyph->width * squeeze, -16,
+                                        glyph->width, glyph->sectionLow, glyph->sectionHigh,
+                                        glyph->strokeWeight);
+    return q;
+  }
   bool marker(double m, int32_t) {
     if (m == geometry::SectionMarker) id++;
     return true;
   }
-  void edge(const geometry::Point& a, const geometry::Point& b, int32_t) {
+  void edge(const geometry::Point& a0, const geometry::Point& b0, int32_t) {
+    const geometry::Point a = place(a0), b = place(b0);
     geometry::handleLineSegmentForNodesRow(*row, id, y, a.x, a.y, b.x, b.y);
   }
   void spline(const geometry::ControlledPiece& piece) {
-    const geometry::SplinePiece p = piece.piece();
+    geometry::ControlledPiece placed = piece;
+    placed.start = place(piece.start);
+    placed.control = place(piece.control);
+    placed.end = place(piece.end);
+    const geometry::SplinePiece p = placed.piece();
     geometry::handleSplinePieceForNodesRow(*row, id, y, p.p0.x, p.p0.y, p.p1.x, p.p1.y, p.p2.x,
                                            p.p2.y);
   }
-  void arc(const geometry::ArcPieces& arc) { geometry::splitArc(arc, *this); }
+  void arc(const geometry::ArcPieces& arc) {
+    const geometry::Point p1 = place(arc.p1), q1 = place(arc.q1), m = place(arc.m),
+                          q2 = place(arc.q2), p2 = place(arc.p2);
+    geometry::handleSplinePieceForNodesRow(*row, id, y, p1.x, p1.y, q1.x, q1.y, m.x, m.y);
+    geometry::handleSplinePieceForNodesRow(*row, id, y, m.x, m.y, q2.x, q2.y, p2.x, p2.y);
+  }
 };
 
 constexpr int32_t Samples = 4;
 
 // Fills the outline at (left, baseline) in pixels, s pixels per glyph unit,
 // with a polished-metal ramp from dark at the bottom to bright at the top.
-void fillGlyph(Canvas& canvas, const double* outline, double left, double baseline, double s) {
+void fillGlyph(Canvas& canvas, const filmco::FilmCoGlyphRecord& glyph, double squeeze,
+               double left, double baseline, double s) {
+  const double* outline = filmco::FilmCoFont + glyph.start;
   static NodeRow row;
   const int32_t top = int32_t(baseline - 44 * s), bottom = int32_t(baseline + 12 * s);
   for (int32_t py = std::max(0, top); py < std::min(canvas.height, bottom); py++) {
@@ -91,7 +118,7 @@ void fillGlyph(Canvas& canvas, const double* outline, double left, double baseli
       const double sy = py + (sub + 0.5) / Samples;
       const double gy = (baseline - sy) / s - 16 + geometry::SampleLift;
       row.count = 0;
-      CrossingCollector collect{&row, gy};
+      CrossingCollector collect{&row, gy, &glyph, squeeze};
       geometry::walkOutline(outline, collect);
       geometry::sortNodeRow(row);
       for (int32_t i = 0; i < row.count; i++) {
@@ -120,7 +147,9 @@ void fillGlyph(Canvas& canvas, const double* outline, double left, double baseli
   }
 }
 
-void glyphSheets(const std::string& dir) {
+// squeeze 1 draws the glyphs as designed; below 1 as the logo draws them in
+// cells that narrow.
+void glyphSheets(const std::string& dir, double squeeze, const char* stem) {
   std::vector<int32_t> codes;
   for (int32_t i = 0; filmco::FilmCoFont[i] != geometry::EndMarker;) {
     const int32_t code = int32_t(filmco::FilmCoFont[i]);
@@ -139,7 +168,7 @@ void glyphSheets(const std::string& dir) {
       const filmco::FilmCoGlyphRecord& g = filmco::FilmCoGlyph[size_t(codes[first + k])];
       const double left = double(k % cols) * cellW + 10 * s;
       const double baseline = double(k / cols) * cellH + 50 * s;  // pixel row of y = -16
-      const int32_t cx0 = int32_t(left), cx1 = int32_t(left + g.width * s);
+      const int32_t cx0 = int32_t(left), cx1 = int32_t(left + g.width * squeeze * s);
       const Rgb guide = {70, 74, 100}, section = {60, 90, 170};
       canvas.hline(cx0 - 6, cx1 + 6, int32_t(baseline), guide);
       canvas.hline(cx0 - 6, cx1 + 6, int32_t(baseline - 32 * s), guide);
@@ -147,15 +176,19 @@ void glyphSheets(const std::string& dir) {
       canvas.vline(cx1, int32_t(baseline - 34 * s), int32_t(baseline + 2 * s), guide);
       for (double line : {g.sectionLow, g.sectionHigh})
         canvas.hline(cx0 - 6, cx0 - 1, int32_t(baseline - (line + 16) * s), section);
-      fillGlyph(canvas, filmco::FilmCoFont + g.start, left, baseline, s);
+      fillGlyph(canvas, g, squeeze, left, baseline, s);
       const Rgb bent = {60, 200, 90}, fitted = {240, 150, 40};
       const int32_t footY = int32_t(baseline + 8 * s), headY = int32_t(baseline - 40 * s);
-      if (g.flatBottom) canvas.box(cx0, footY, cx0 + 10, footY + 6, bent);
-      else if (g.dipsBelowLow) canvas.box(cx0, footY, cx0 + 10, footY + 6, fitted);
-      if (g.flatTop) canvas.box(cx0, headY, cx0 + 10, headY + 6, bent);
-      else if (g.reachesTop) canvas.box(cx0, headY, cx0 + 10, headY + 6, fitted);
+      if (g.flatBottom)
+        canvas.box(cx0, footY, cx0 + 10, footY + 6, bent);
+      else if (g.dipsBelowLow)
+        canvas.box(cx0, footY, cx0 + 10, footY + 6, fitted);
+      if (g.flatTop)
+        canvas.box(cx0, headY, cx0 + 10, headY + 6, bent);
+      else if (g.reachesTop)
+        canvas.box(cx0, headY, cx0 + 10, headY + 6, fitted);
     }
-    const std::string path = dir + "/film_co_glyphs_" + std::to_string(sheet) + ".png";
+    const std::string path = dir + "/" + stem + std::to_string(sheet) + ".png";
     if (Message failure = tools::writePng(path, canvas.width, canvas.height, canvas.rgb)) {
       std::fprintf(stderr, "%s\n", failure->c_str());
       return;
@@ -187,7 +220,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", failure->c_str());
     return 1;
   }
-  glyphSheets(argv[1]);
+  glyphSheets(argv[1], 1.0, "film_co_glyphs_");
+  glyphSheets(argv[1], 0.45, "film_co_squeezed_");
   if (argc == 4) {
     int32_t height = 0;
     const std::vector<uint8_t> rgb =

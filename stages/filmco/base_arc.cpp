@@ -54,8 +54,8 @@ void wrapSplineAroundBaseArc(double& y0, double& y1, double& y2, double x0, doub
   if (y2 < b) y2 -= bottom - outerArcClampedY(x2);
 }
 
-void wrapSplineAroundBaseArcInc(double& y0, double& y1, double& y2, double x0, double x1,
-                                double x2, double top, double bottom, double sectionHigh) {
+void wrapSplineAroundBaseArcInc(double& y0, double& y1, double& y2, double x0, double x1, double x2,
+                                double top, double bottom, double sectionHigh) {
   const double b = suffixBendLine(top, bottom, sectionHigh);
   if (y0 > b) y0 += innerArcY(x0) - top;
   if (y1 > b) y1 += innerArcY(x1) - top;

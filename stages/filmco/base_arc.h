@@ -21,15 +21,15 @@ constexpr double BaseArcCentreY = -0.8333;
 // The name's letters reach up to this height, the suffix's down to its negative.
 constexpr double FilmCoTextBand = 0.169;
 
-inline double BaseArcRad = 0.81133;              // outer arc; its top is y = -0.02197
+inline double BaseArcRad = 0.81133;  // outer arc; its top is y = -0.02197
 inline double BaseArcRad2 = 0.6582563689;
-inline double BaseArcIncRad = 0.76133;           // inner arc
+inline double BaseArcIncRad = 0.76133;  // inner arc
 inline double BaseArcIncRad2 = 0.5796233689;
-inline double BaseArcFrillRad = 0.78633;         // the bow's centre line
+inline double BaseArcFrillRad = 0.78633;  // the bow's centre line
 inline double BaseArcFrillRad2 = 0.6183148689;
 inline double BaseArcLimitR = 0.4657916689894745;  // x where the outer arc sinks to -0.169
 inline double BaseArcLimitL = -0.4657916689894745;
-inline double BaseArcFrillCapY = -0.15233;       // the bow's end points
+inline double BaseArcFrillCapY = -0.15233;  // the bow's end points
 inline double BaseArcFrillCapX = -0.3931853608668563;
 // The bow spans the angles from the centre whose tangent (horizontal over
 // vertical) is below this.
@@ -53,8 +53,8 @@ void wrapSplineAroundBaseArc(double& y0, double& y1, double& y2, double x0, doub
 
 // The same for a suffix letter whose glyph top sits at top and bottom at
 // bottom: points above the bend line (from section high) follow the inner arc.
-void wrapSplineAroundBaseArcInc(double& y0, double& y1, double& y2, double x0, double x1,
-                                double x2, double top, double bottom, double sectionHigh);
+void wrapSplineAroundBaseArcInc(double& y0, double& y1, double& y2, double x0, double x1, double x2,
+                                double top, double bottom, double sectionHigh);
 
 // Bends one straight edge (start -> end, both moved in place) of a name
 // letter. A horizontal bottom edge cannot follow the arc: it is split into

@@ -40,9 +40,9 @@ TEST(BaseArc, SplinePointsBelowTheBendLineFollowTheArc) {
   const double bottom = -0.05, bend = bottom + (0.169 - bottom) * 0.25;
   double y0 = bottom, y1 = bend - 1e-9, y2 = bend;
   wrapSplineAroundBaseArc(y0, y1, y2, 0.3, 0.6, 0.1, bottom, -8);
-  EXPECT_DOUBLE_EQ(y0, outerArcY(0.3));           // the cell's bottom lands on the arc
+  EXPECT_DOUBLE_EQ(y0, outerArcY(0.3));                   // the cell's bottom lands on the arc
   EXPECT_DOUBLE_EQ(y1, bend - 1e-9 - (bottom - -0.169));  // clamped beyond the limit
-  EXPECT_EQ(y2, bend);                            // on the bend line: stays
+  EXPECT_EQ(y2, bend);                                    // on the bend line: stays
 
   // Suffix letter with top -0.08: points above its bend line hang from the inner arc.
   const double top = -0.08;
@@ -67,16 +67,16 @@ TEST(BaseArc, StraightEdgesOfANameLetter) {
   const Case cases[] = {
       {"a bottom edge over the arc", 0.1, -0.1, 0.2, -0.1, true, 0.1, outerArcY(0.1), 0.2,
        outerArcY(0.2), 0.1001, 0.1999},
-      {"a bottom edge reaching past the left limit is clipped first", -0.6, -0.1, -0.3, -0.1,
-       true, limL, -0.169, -0.3, outerArcY(-0.3), limL + 0.0001, -0.3001},
-      {"drawn right to left, clipped at the right limit", 0.6, -0.1, 0.4, -0.1, true, limR,
-       -0.169, 0.4, outerArcY(0.4), limR - 0.0001, 0.4001},
-      {"wholly beyond the right limit: moved, not split", 0.5, -0.1, 0.6, -0.1, false, 0.5,
-       -0.169, 0.6, -0.169, 0, 0},
+      {"a bottom edge reaching past the left limit is clipped first", -0.6, -0.1, -0.3, -0.1, true,
+       limL, -0.169, -0.3, outerArcY(-0.3), limL + 0.0001, -0.3001},
+      {"drawn right to left, clipped at the right limit", 0.6, -0.1, 0.4, -0.1, true, limR, -0.169,
+       0.4, outerArcY(0.4), limR - 0.0001, 0.4001},
+      {"wholly beyond the right limit: moved, not split", 0.5, -0.1, 0.6, -0.1, false, 0.5, -0.169,
+       0.6, -0.169, 0, 0},
       {"wholly beyond the left limit: moved, not split", -0.7, -0.1, -0.6, -0.1, false, -0.7,
        -0.169, -0.6, -0.169, 0, 0},
-      {"a slanted edge: both ends move", 0.1, -0.1, 0.15, -0.05, false, 0.1,
-       outerArcY(0.1), 0.15, -0.05 - (bottom - outerArcY(0.15)), 0, 0},
+      {"a slanted edge: both ends move", 0.1, -0.1, 0.15, -0.05, false, 0.1, outerArcY(0.1), 0.15,
+       -0.05 - (bottom - outerArcY(0.15)), 0, 0},
       {"only the end below the bend line moves", 0.1, 0.1, 0.1, -0.1, false, 0.1, 0.1, 0.1,
        outerArcY(0.1), 0, 0},
       {"above the bend line: untouched", 0.1, 0.1, 0.2, 0.1, false, 0.1, 0.1, 0.2, 0.1, 0, 0},
@@ -162,11 +162,11 @@ TEST(BaseArc, ThreeBowWidthsMakeABandARingAndAGap) {
     // Moving along the line by d moves about d * |x| / r across the band.
     return centre - radialOffset * BaseArcFrillRad / std::abs(centre);
   };
-  EXPECT_TRUE(insideRow(row, at(0)));         // core band
-  EXPECT_FALSE(insideRow(row, at(0.0033)));   // gap between core and ring
-  EXPECT_TRUE(insideRow(row, at(0.0067)));    // ring
-  EXPECT_FALSE(insideRow(row, at(0.0110)));   // outside
-  EXPECT_TRUE(insideRow(row, -at(0)));        // the mirror half
+  EXPECT_TRUE(insideRow(row, at(0)));        // core band
+  EXPECT_FALSE(insideRow(row, at(0.0033)));  // gap between core and ring
+  EXPECT_TRUE(insideRow(row, at(0.0067)));   // ring
+  EXPECT_FALSE(insideRow(row, at(0.0110)));  // outside
+  EXPECT_TRUE(insideRow(row, -at(0)));       // the mirror half
 }
 
 TEST(BaseArc, CurlyFrillIsMirroredAndBounded) {

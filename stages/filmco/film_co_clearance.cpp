@@ -13,16 +13,16 @@ namespace filmco {
 namespace {
 
 struct ClearanceWalk {
-  const FilmCoGlyphRecord& glyph;
   bool suffix;
   double left, top, right, bottom;
+  double width, sectionLow, sectionHigh, strokeWeight;
   double sx, sy;
   double clearance = FilmCoNoClearance;
 
   geometry::Point place(const geometry::Point& p) const {
     geometry::Point s = {left + (p.x + 16) * sx, bottom + (p.y + 16) * sy};
-    compressFilmCoGlyphSections(s.y, left, top, right, bottom, glyph.width, glyph.sectionLow,
-                                glyph.sectionHigh, glyph.strokeWeight);
+    compressFilmCoGlyphSections(s.y, left, top, right, bottom, width, sectionLow, sectionHigh,
+                                strokeWeight);
     return s;
   }
 
@@ -69,10 +69,22 @@ struct ClearanceWalk {
 
 double filmCoArcClearance(const double* outline, const FilmCoGlyphRecord& glyph, bool suffix,
                           double left, double top, double right, double bottom) {
+  const bool overshoot = glyph.overshoot != 0;
+  const double width = glyph.width, sectionLow = glyph.sectionLow, sectionHigh = glyph.sectionHigh,
+               strokeWeight = glyph.strokeWeight;
   // A round letter reaching from -0.169 to 0.169 is stretched up to 0.173.
-  if (glyph.overshoot) top = bottom + (top - bottom) * 0.342 / 0.338;
-  ClearanceWalk walk{glyph, suffix, left, top, right, bottom,
-                     (right - left) / glyph.width, (top - bottom) / 32};
+  if (overshoot) top = bottom + (top - bottom) * 0.342 / 0.338;
+  ClearanceWalk walk{suffix,
+                     left,
+                     top,
+                     right,
+                     bottom,
+                     width,
+                     sectionLow,
+                     sectionHigh,
+                     strokeWeight,
+                     (right - left) / width,
+                     (top - bottom) / 32};
   geometry::walkOutline(outline, walk);
   return walk.clearance;
 }

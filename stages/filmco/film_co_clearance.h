@@ -19,7 +19,8 @@ constexpr double FilmCoNoClearance = 9999999;
 // every spline piece is sampled at 11 points, t = 0, 0.1, ... up to just
 // below 1; each sample over the arc's span gives its height above the outer
 // arc (name) or below the inner arc (suffix). Returns the smallest, or
-// FilmCoNoClearance.
+// FilmCoNoClearance. The glyph's record gives its width, section lines,
+// stroke weight and overshoot.
 double filmCoArcClearance(const double* outline, const FilmCoGlyphRecord& glyph, bool suffix,
                           double left, double top, double right, double bottom);
 

@@ -107,8 +107,7 @@ void readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record)
     int32_t next = i + 2;
     if (opensLoop(font[next]) || font[next] == EndMarker) next = loopStart;
     const double nextValue = font[next];
-    if (nextValue != CentredArcMarker && nextValue != ControlMarker &&
-        nextValue != AutoArcMarker) {
+    if (nextValue != CentredArcMarker && nextValue != ControlMarker && nextValue != AutoArcMarker) {
       const double nx = nextValue, ny = font[next + 1];
       if (y >= FilmCoCellTop || ny >= FilmCoCellTop) record.reachesTop = 1;
       if (y < record.sectionLow || ny < record.sectionLow) record.dipsBelowLow = 1;

@@ -44,16 +44,16 @@ extern int32_t FilmCoFont_elementCount;
 // What the layout and the renderers know of one code point's glyph. The
 // initial values are the missing glyph's: the box outline at index 6.
 struct FilmCoGlyphRecord {
-  double width = 0;         // glyph units
-  double strokeWeight = 1;  // header value 3
-  double sectionLow = 0;    // header value 1
-  double sectionHigh = 0;   // header value 2
-  double tightening = 0;    // header value 4
-  uint8_t flatTop = 1;      // a straight edge runs along y = 16
-  uint8_t flatBottom = 1;   // a straight edge runs along y = -16
-  uint8_t reachesTop = 1;   // some straight edge ends at y >= 16
-  uint8_t overshoot = 0;    // header value 5
-  uint8_t dipsBelowLow = 1; // some straight edge ends below the section low line
+  double width = 0;                    // glyph units
+  double strokeWeight = 1;             // header value 3
+  double sectionLow = 0;               // header value 1
+  double sectionHigh = 0;              // header value 2
+  double tightening = 0;               // header value 4
+  uint8_t flatTop = 1;                 // a straight edge runs along y = 16
+  uint8_t flatBottom = 1;              // a straight edge runs along y = -16
+  uint8_t reachesTop = 1;              // some straight edge ends at y >= 16
+  uint8_t overshoot = 0;               // header value 5
+  uint8_t dipsBelowLow = 1;            // some straight edge ends below the section low line
   int32_t start = FilmCoHeaderValues;  // index of the first outline value
 };
 

@@ -92,7 +92,7 @@ TEST(FilmCoFontTable, FlagsComeFromTheStraightEdges) {
 }
 
 TEST(FilmCoFontTable, HeaderFieldsAndCodeConversion) {
-  Processed p = process(table({{0xA5, -9, 1, 1.5, 7, 1, -16, -16, 0, -16, End},   // Mac bullet
+  Processed p = process(table({{0xA5, -9, 1, 1.5, 7, 1, -16, -16, 0, -16, End},   // Mac OS Roman bullet
                                {-0xDE, 0, 0, 1, 0, 0, -16, -16, 2, -16, End},    // negated Þ
                                {0x131, 0, 0, 1, 0, 0, -16, -16, 1, -16, End}}));
   ASSERT_FALSE(p.failure.has_value()) << *p.failure;
@@ -334,6 +334,9 @@ TEST_F(BuiltInFilmCoFont, TellingEntries) {
 }
 
 TEST_F(BuiltInFilmCoFont, WidthsAndCodesWithoutEntries) {
+  // Every glyph of the table takes room (its plain points define its width).
+  for (const TableEntry& e : tableEntries())
+    EXPECT_GT(FilmCoGlyph[static_cast<size_t>(e.code)].width, 0) << "U+" << e.code;
   EXPECT_EQ(FilmCoGlyph[0].width, 32);
   EXPECT_EQ(FilmCoGlyph[' '].width, 12);
   // Every glyph of the name's capitals is wider than it is tall, but I.

@@ -48,31 +48,20 @@ double nearestToCentre(double left, double right) {
   return std::abs(left) < std::abs(right) ? left : right;
 }
 
-void fitNameLetter(FilmCoCharRecord& c, int32_t code) {
-  const FilmCoGlyphRecord& g = glyphOf(code);
-  for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {
-    const double clearance = filmCoArcClearance(FilmCoFont + g.start, g, false, c.left,
-                                                FilmCoTextBand, c.right, c.bottom);
-    if (!std::isfinite(clearance)) break;
-    c.bottom = c.bottom - clearance / 2;
-    if (c.bottom < -FilmCoTextBand) {
-      c.bottom = -FilmCoTextBand;
-      break;
-    }
-    if (clearance >= -FilmCoFitTolerance && clearance <= FilmCoFitTolerance) break;
-  }
+void fitNameLetter(FilmCoCharRecord& c) {
+  const FilmCoGlyphRecord& g = glyphOf(c.code);
+  c.bottom = fitBottomToArc(c.bottom, [&](double bottom) {
+    return filmCoArcClearance(FilmCoFont + g.start, g, false, c.left, FilmCoTextBand, c.right,
+                              bottom);
+  });
   c.low = c.bottom;
 }
 
-void fitSuffixLetter(FilmCoIncCharRecord& c, int32_t code) {
-  const FilmCoGlyphRecord& g = glyphOf(code);
-  for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {
-    const double clearance = filmCoArcClearance(FilmCoFont + g.start, g, true, c.left, c.top,
-                                                c.right, -FilmCoTextBand);
-    if (!std::isfinite(clearance)) break;
-    c.top = c.top + clearance / 2;
-    if (clearance >= -FilmCoFitTolerance && clearance <= FilmCoFitTolerance) break;
-  }
+void fitSuffixLetter(FilmCoIncCharRecord& c) {
+  const FilmCoGlyphRecord& g = glyphOf(c.code);
+  c.top = fitTopToArc(c.top, [&](double top) {
+    return filmCoArcClearance(FilmCoFont + g.start, g, true, c.left, top, c.right, -FilmCoTextBand);
+  });
 }
 
 }  // namespace
@@ -103,8 +92,8 @@ void layoutFilmCoName(int32_t* text) {
   x = 0;
   for (int32_t i = 0; i < count; i++) {
     FilmCoCharRecord& c = FilmCoChar[i];
-    c.bottom = charMoreThanHalfOffLeftSideOfArc(i) ? -FilmCoTextBand
-                                                   : outerArcY((c.left + c.right) / 2);
+    c.bottom =
+        charMoreThanHalfOffLeftSideOfArc(i) ? -FilmCoTextBand : outerArcY((c.left + c.right) / 2);
     c.left = x;
     x += glyphOf(text[i]).width / 16 * (FilmCoTextBand - c.bottom) / FullLetterHeight;
     c.right = x;
@@ -128,7 +117,7 @@ void layoutFilmCoName(int32_t* text) {
   // Curved and slanted bottoms rest on the arc instead of being bent.
   for (int32_t i = 0; i < count; i++) {
     const FilmCoGlyphRecord& g = glyphOf(text[i]);
-    if (!g.flatBottom && g.dipsBelowLow) fitNameLetter(FilmCoChar[i], text[i]);
+    if (!g.flatBottom && g.dipsBelowLow) fitNameLetter(FilmCoChar[i]);
   }
 }
 
@@ -158,7 +147,7 @@ void layoutFilmCoSuffix(int32_t* text) {
   }
   for (int32_t i = 0; i < count; i++) {
     const FilmCoGlyphRecord& g = glyphOf(text[i]);
-    if (!g.flatTop && g.reachesTop) fitSuffixLetter(FilmCoIncChar[i], text[i]);
+    if (!g.flatTop && g.reachesTop) fitSuffixLetter(FilmCoIncChar[i]);
   }
 }
 

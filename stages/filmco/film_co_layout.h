@@ -8,11 +8,18 @@
 // the renderer; round and pointed ones are fitted instead, lowered until
 // they rest on it. Suffix letters hang with their tops on the inner arc.
 //
+// The renderer draws name letter i in the cell (left, 0.169, right, bottom),
+// bent when shouldFilmCoCharArc(i), and suffix letter i in (left, top, right,
+// -0.169), bent when its glyph has a flat top; spaces get cells like any
+// letter but are not drawn.
+//
 // Written by layoutFilmCoTexts on the main thread while no worker renders
 // the logo; read by the workers without locks afterwards.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
+#include "stages/filmco/base_arc.h"
 #include "text/long_string.h"
 
 namespace filmco {
@@ -30,7 +37,7 @@ struct FilmCoIncCharRecord {
   int32_t code = 0;
   double left = 0;
   double right = 0;
-  double top = 0;     // screen y onto which the glyph's top (y = 16) is placed
+  double top = 0;  // screen y onto which the glyph's top (y = 16) is placed
 };
 
 inline FilmCoCharRecord FilmCoChar[text::FilmCoCapacity];
@@ -43,6 +50,35 @@ inline int32_t FilmCoIncChars = 0;
 constexpr int32_t FilmCoFitStepsMax = 64;
 // A fitted letter rests on its arc when its clearance lies within this.
 constexpr double FilmCoFitTolerance = 0.001;
+
+// Lowers a name letter from bottom until it rests on the outer arc:
+// clearanceAt(bottom) measures the letter standing at bottom; each step moves
+// it by half the clearance. Stops within the tolerance, at the band's floor, on a non-finite
+// clearance (keeping the last position) or after FilmCoFitStepsMax steps. Returns the final bottom.
+template <typename Measure>
+double fitBottomToArc(double bottom, Measure clearanceAt) {
+  for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {
+    const double clearance = clearanceAt(bottom);
+    if (!std::isfinite(clearance)) break;
+    bottom = bottom - clearance / 2;
+    if (bottom < -FilmCoTextBand) return -FilmCoTextBand;
+    if (clearance >= -FilmCoFitTolerance && clearance <= FilmCoFitTolerance) break;
+  }
+  return bottom;
+}
+
+// Raises or lowers a suffix letter's top until it meets the inner arc; the
+// same steps without a floor.
+template <typename Measure>
+double fitTopToArc(double top, Measure clearanceAt) {
+  for (int32_t step = 0; step < FilmCoFitStepsMax; step++) {
+    const double clearance = clearanceAt(top);
+    if (!std::isfinite(clearance)) break;
+    top = top + clearance / 2;
+    if (clearance >= -FilmCoFitTolerance && clearance <= FilmCoFitTolerance) break;
+  }
+  return top;
+}
 
 // Sets the arc constants and lays out texts::FilmCoText and
 // texts::FilmCoIncText (the font must be processed). Codes the font cannot

@@ -80,8 +80,8 @@ TEST_F(FilmCoLayout, LettersStandOnTheArcAndWidenTowardTheEnds) {
   const double middle = FilmCoChar[2].right - FilmCoChar[2].left;
   EXPECT_GT(FilmCoChar[1].right - FilmCoChar[1].left, middle);
   EXPECT_GT(FilmCoChar[0].right - FilmCoChar[0].left, FilmCoChar[1].right - FilmCoChar[1].left);
-  EXPECT_NEAR(FilmCoChar[0].right - FilmCoChar[0].left,
-              FilmCoChar[4].right - FilmCoChar[4].left, 1e-12);
+  EXPECT_NEAR(FilmCoChar[0].right - FilmCoChar[0].left, FilmCoChar[4].right - FilmCoChar[4].left,
+              1e-12);
   EXPECT_LT(FilmCoChar[0].bottom, FilmCoChar[1].bottom);
 }
 
@@ -137,8 +137,7 @@ TEST_F(FilmCoLayout, SuffixHangsUnderTheInnerArc) {
   // A short suffix is narrower: f = sqrt(U / 10.5).
   laySuffix(U"I");
   const double u = FilmCoGlyph['I'].width / 16;
-  EXPECT_NEAR(FilmCoIncChar[0].right - FilmCoIncChar[0].left, 0.27672 * std::sqrt(u / 10.5),
-              1e-12);
+  EXPECT_NEAR(FilmCoIncChar[0].right - FilmCoIncChar[0].left, 0.27672 * std::sqrt(u / 10.5), 1e-12);
 }
 
 TEST_F(FilmCoLayout, CodesBeyondTheFontAndEmptyWidths) {
@@ -160,6 +159,53 @@ TEST_F(FilmCoLayout, CodesBeyondTheFontAndEmptyWidths) {
   layName(U"A\u0416B");
   ASSERT_EQ(FilmCoChars, 3);
   EXPECT_EQ(FilmCoChar[1].left, FilmCoChar[1].right);
+}
+
+TEST(FilmCoFitting, StopsOnTheArcAtTheFloorOrAfterItsSteps) {
+  // A letter whose clearance is its height above -0.1 settles there.
+  int32_t calls = 0;
+  double bottom = fitBottomToArc(0.05, [&](double b) {
+    calls++;
+    return b + 0.1;
+  });
+  EXPECT_NEAR(bottom, -0.1, 0.001);
+  EXPECT_LT(calls, 20);
+  // Pushed below the band's floor: stops at -0.169 at once.
+  calls = 0;
+  EXPECT_EQ(fitBottomToArc(0.0,
+                           [&](double) {
+                             calls++;
+                             return 1.0;
+                           }),
+            -0.169);
+  EXPECT_EQ(calls, 1);
+  // A clearance that never settles is measured 64 times and no more.
+  calls = 0;
+  const double top = fitTopToArc(0.0, [&](double) {
+    calls++;
+    return calls % 2 ? 0.5 : -0.5;
+  });
+  EXPECT_EQ(calls, FilmCoFitStepsMax);
+  EXPECT_NEAR(top, 0.0, 1e-12);
+  // A non-finite clearance stops the fitting where it stands.
+  calls = 0;
+  EXPECT_EQ(fitTopToArc(-0.08,
+                        [&](double) {
+                          calls++;
+                          return std::nan("");
+                        }),
+            -0.08);
+  EXPECT_EQ(fitBottomToArc(-0.05, [](double) { return INFINITY; }), -0.05);
+  EXPECT_EQ(calls, 1);
+  // The first measurement is always taken, even when already resting.
+  calls = 0;
+  EXPECT_EQ(fitTopToArc(-0.07,
+                        [&](double) {
+                          calls++;
+                          return 0.0;
+                        }),
+            -0.07);
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

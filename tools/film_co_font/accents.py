@@ -78,16 +78,21 @@ def ogonek(cx, y=None):
              ('P', cx + 3.2, -22.8), ('C', cx - 1.4, -20.4), ('P', cx + 5.6, -16.4)]]
 
 
+class Sections(list):
+    """A mark whose parts overlap (a comma's dot and tail): one section per
+    part, added after the base's sections."""
+
+
 def comma_below(cx, y=None):
     c = comma()
-    return [moved(loop, cx + 12.8, -8.6) for sec in c.sections for loop in sec]
+    return Sections([[moved(loop, cx + 12.8, -8.6) for loop in sec] for sec in c.sections])
 
 
 def apostrophe_mark(x, y):
     """The caron of ď, ľ, ť and Ľ: a small comma beside the stem."""
     c = comma()
-    return [moved(scaled(loop, 0.8, 0.8, -16, BASE), x + 16, y - BASE)
-            for sec in c.sections for loop in sec]
+    return Sections([[moved(scaled(loop, 0.8, 0.8, -16, BASE), x + 16, y - BASE) for loop in sec]
+                     for sec in c.sections])
 
 
 def base_glyph(ch):
@@ -100,16 +105,17 @@ def width(g):
     return max(r[1] for sec in g.sections for loop in sec for r in loop if r[0] != 'A') + 16
 
 
-def compose(base, mark, shift=0.0, separate=False):
+def compose(base, mark, shift=0.0):
     """base plus a mark centred over it (or under it): the mark joins the
-    base's first section when it stays clear of it, else gets its own."""
+    base's first section (marks stay clear of their letters); a mark of
+    overlapping parts adds a section per part."""
     g = base_glyph(base)
     cx = -16 + width(g) / 2 + shift
     y = CAP_MARK if base.isupper() else LOW_MARK
     loops = mark(cx, y)
     sections = [list(sec) for sec in g.sections]
-    if separate:
-        sections.append(loops)
+    if isinstance(loops, Sections):
+        sections += loops
     else:
         sections[0] = sections[0] + loops
     lo, hi, weight, tighten, over = g.header
@@ -122,7 +128,7 @@ def dotless_i():
 
 
 COMPOSITES = {
-    # base, mark, horizontal shift of the mark, mark in a section of its own
+    # base, mark, horizontal shift of the mark
     'À': ('A', grave, 0), 'Á': ('A', acute, 0), 'Â': ('A', circumflex, 0), 'Ã': ('A', tilde, 0),
     'Ä': ('A', dieresis, 0), 'Å': ('A', ring, 0), 'Ă': ('A', breve, 0), 'Ą': ('A', ogonek, 13.0),
     'Ç': ('C', cedilla, 0), 'Ć': ('C', acute, 1.0), 'Č': ('C', caron, 1.0),
@@ -171,7 +177,7 @@ def register_composites():
 
 
 register_composites()
-BASE_OF = {ch: spec[0] for ch, spec in COMPOSITES.items()}
+BASE_OF = {ch: entry[0] for ch, entry in COMPOSITES.items()}
 
 
 # ---------------------------------------------------------------- combined and special letters
@@ -186,7 +192,8 @@ def with_extra(base, loops, **changes):
     lo, hi, weight, tighten, over = g.header
     kw = dict(low=lo, high=hi, weight=weight, tighten=tighten, overshoot=over)
     kw.update(changes)
-    return Glyph([list(sec) for sec in g.sections] + [loops], **kw)
+    extra = list(loops) if isinstance(loops, Sections) else [loops]
+    return Glyph([list(sec) for sec in g.sections] + extra, **kw)
 
 
 @glyph('ĐÐ')
@@ -333,8 +340,8 @@ def fl():
 def florin():
     j = lowercase.lower_j()
     body = [moved(j.sections[0][0], 2.0, 0)]
-    top = poly((-6.4, 0.0), (-0.8, 0.0), (-0.8, 8.6, 2.0, BIG), (3.0, 12.6, BIG, 2.0), (6.0, 12.6),
-               (6.0, 10.4), (9.0, 10.4), (9.0, CAP, 2.0, BIG), (-6.4, CAP, BIG, 5.0))
+    top = poly((-6.4, 0.0), (-0.8, 0.0), (-0.8, 9.6, 2.0, BIG), (3.0, 13.6, BIG, 2.0), (6.0, 13.6),
+               (6.0, 11.0), (9.0, 11.0), (9.0, CAP, 2.0, BIG), (-6.4, CAP, BIG, 5.0))
     return Glyph([body, [top], [rect(-12.0, 1.0, 4.0, 3.8)]], low=lowercase.LOW,
                  high=lowercase.HIGH)
 
@@ -358,8 +365,9 @@ def omega():
 def ordinal(base):
     g = base_glyph(base)
     loops = [moved(scaled(loop, 0.55, 0.55, -16, BASE), 0, 19.0) for sec in g.sections for loop in sec]
+    # The underline keeps to the middle section, the letter above it to the top one.
     return Glyph([loops[:2], loops[2:] + [rect(-16, -1.0, -2.0, 1.2)]] if len(loops) > 2
-                 else [loops + [rect(-16, -1.0, -2.0, 1.2)]])
+                 else [loops + [rect(-16, -1.0, -2.0, 1.2)]], low=-1.001, high=1.201)
 
 
 @glyph('ª')

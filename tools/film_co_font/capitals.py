@@ -160,7 +160,6 @@ def letter_k():
 
 @glyph('L')
 def letter_l():
-    loop = [('P', -16, CAP), ('P', -1.8, CAP), ('P', -1.8, YH), ('P', -1.8 - R + 1.2, YH)]
     loop = poly((-16, CAP), (-1.8, CAP), (-1.8, YH), (L1, YH, 'b', B), (L1, -12, 'b', B),
                 (13.5, -12)) + [('C', 18.0, -11.6)] + poly((19.0, -4.0), (21.0, -4.0),
                                                             (21.0, BASE), (-16, BASE), (-16, YS),
@@ -352,4 +351,4 @@ def letter_z():
                 (diag_r.at_y(-12)[0], -12), (b[0], CAP - 4.0), (b[0], CAP), (-13.4, CAP),
                 (-13.4, 5.6), (-11.0, 5.6), (-11.0, 12, 'b', 2.0), (diag_l.at_y(12)[0], 12),
                 (a[0], BASE + 4.0))
-    return Glyph([[loop]], low=-12.001, high=12.001, weight=1.4)
+    return Glyph([[loop]], low=-5.601, high=5.601, weight=1.4)

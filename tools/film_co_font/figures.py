@@ -44,7 +44,7 @@ def fig_2():
                 (-6.6, -12.0), (5.4, -12.0), (5.4, -8.0), (9.8, -8.0), (9.8, BASE), (-15.6, BASE),
                 (-15.6, -12.0), (2.6, 3.6, 3.0, BIG), (2.6, 12.6, BIG), (-8.6, 12.6, BIG, 3.0),
                 (-8.6, 6.0))
-    return Glyph([[loop]], low=-12.001, high=12.001, weight=1.5)
+    return Glyph([[loop]], low=-7.999, high=12.001, weight=1.5)
 
 
 @glyph('3')
@@ -77,11 +77,19 @@ def fig_5():
 
 @glyph('6')
 def fig_6():
-    loop = poly((9.0, 9.0), (9.0, CAP, 1.0, BIG), (-15.6, CAP, BIG), (-15.6, BASE, BIG),
-                (10.4, BASE, BIG), (10.4, 3.4, BIG), (-8.6, 3.4, BIG, 2.0), (-8.6, 12.6, 2.0, BIG),
-                (2.6, 12.6, BIG, 1.0), (2.6, 9.0))
-    hole = oval(-8.6, -12.6, 3.8, 0.4)
-    return Glyph([[loop, hole]], low=0.399, high=3.401, weight=1.5, overshoot=1)
+    # A round bowl, and a hook rising from its left side over the top to a
+    # beak: overlapping strokes, so two sections.
+    bowl = [oval(-15.6, BASE, 10.4, 4.4), oval(-8.6, -12.6, 3.4, 1.0)]
+    hook = poly((-15.6, -6.0), (-15.6, CAP, BIG), (9.0, CAP, BIG, 1.0), (9.0, 8.6), (2.6, 8.6),
+                (2.6, 12.6, 1.0, BIG), (-8.6, 12.6, BIG), (-8.6, -6.0))
+    return Glyph([bowl, [hook]], low=0.999, high=4.401, weight=1.5, overshoot=1)
+
+
+@glyph('9')
+def fig_9():
+    g = fig_6()
+    sections = [[mirrored_y(mirrored_x(loop, -3.0), 0) for loop in sec] for sec in g.sections]
+    return Glyph(sections, low=-4.401, high=-0.999, weight=1.5, overshoot=1)
 
 
 @glyph('7')
@@ -96,13 +104,6 @@ def fig_8():
     top = [oval(-14.4, -1.4, 8.8, CAP), oval(-8.0, 2.2, 2.4, 12.6)]
     bottom = [oval(-16, BASE, 10.4, 1.6), oval(-9.2, -12.6, 3.6, -1.6)]
     return Glyph([top, bottom], low=-1.601, high=2.201, weight=1.5, overshoot=1)
-
-
-@glyph('9')
-def fig_9():
-    g = fig_6()
-    sections = [[mirrored_y(mirrored_x(loop, -3.0), 0) for loop in sec] for sec in g.sections]
-    return Glyph(sections, low=-3.401, high=-0.399, weight=1.5, overshoot=1)
 
 
 # ---------------------------------------------------------------- punctuation
@@ -279,42 +280,44 @@ def chevron(x0, x1, cy, half, w, open_right=True):
 
 @glyph('<')
 def less():
-    return Glyph([[chevron(-16, 8, 0, 11, 2.8)]])
+    return Glyph([[chevron(-16, 8, 0, 11, 2.8)]], low=-11.001, high=11.001)
 
 
 @glyph('>')
 def greater():
-    return Glyph([[chevron(-16, 8, 0, 11, 2.8, False)]])
+    return Glyph([[chevron(-16, 8, 0, 11, 2.8, False)]], low=-11.001, high=11.001)
 
 
 @glyph('\u2264')
 def less_equal():
-    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6), rect(-16, -13.0, 6, -9.8)]])
+    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6), rect(-16, -13.0, 6, -9.8)]], low=-5.001,
+                 high=13.001)
 
 
 @glyph('\u2265')
 def greater_equal():
-    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6, False), rect(-16, -13.0, 6, -9.8)]])
+    return Glyph([[chevron(-16, 6, 4.0, 9, 2.6, False), rect(-16, -13.0, 6, -9.8)]],
+                 low=-5.001, high=13.001)
 
 
 @glyph('\u2039')
 def guil_left():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4)]], low=-10.001, high=2.001)
 
 
 @glyph('\u203a')
 def guil_right():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False)]], low=-10.001, high=2.001)
 
 
 @glyph('\u00ab')
 def guil_left_double():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4), chevron(-7, 3, -4.0, 6, 2.4)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4), chevron(-7, 3, -4.0, 6, 2.4)]], low=-10.001, high=2.001)
 
 
 @glyph('\u00bb')
 def guil_right_double():
-    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False), chevron(-7, 3, -4.0, 6, 2.4, False)]])
+    return Glyph([[chevron(-16, -6, -4.0, 6, 2.4, False), chevron(-7, 3, -4.0, 6, 2.4, False)]], low=-10.001, high=2.001)
 
 
 @glyph('^')
@@ -325,14 +328,18 @@ def caret():
 
 @glyph('~')
 def tilde_ascii():
-    return Glyph([[spline((-16, -2.0), (-10, 6.0), (-2.0, -4.6), (4.0, 3.4), (8.0, 1.6), (8.0, -1.4),
-                          (3.0, -0.4), (-3.0, -8.6), (-11.0, 2.6), (-16.0, -4.6))]])
+    # A wave of control points between squared ends: the ends' plain points
+    # give the glyph its width.
+    return Glyph([[[('P', -16, -2.0), ('C', -10, 6.0), ('C', -2.0, -4.6), ('C', 4.0, 3.4),
+                    ('P', 8.0, 1.6), ('P', 8.0, -1.4), ('C', 3.0, -0.4), ('C', -3.0, -8.6),
+                    ('C', -11.0, 2.6), ('P', -16.0, -4.6)]]],
+                 low=-8.601, high=7.001)
 
 
 @glyph('\u2248')
 def almost_equal():
     t = tilde_ascii().sections[0][0]
-    return Glyph([[moved(t, 0, 5.4), moved(t, 0, -5.4)]])
+    return Glyph([[moved(t, 0, 5.4), moved(t, 0, -5.4)]], low=-14.001, high=12.401)
 
 
 @glyph('*')
@@ -362,11 +369,14 @@ def per_mille():
 
 @glyph('&')
 def ampersand():
-    head = [oval(-12.0, 1.0, 4.0, CAP), oval(-7.6, 4.6, -0.4, 12.6)]
-    body = [oval(-16, BASE, 6.0, 4.0), oval(-9.4, -12.6, 1.0, 0.6)]
-    leg = poly((-6.4, 2.6), (-2.0, 2.6), (16.0, BASE), (10.8, BASE))
-    arm = poly((3.0, -6.6), (13.6, -6.6), (13.6, -3.6), (3.0, -3.6))
-    return Glyph([head, body, [leg], [arm]], overshoot=1)
+    # A small loop on a larger bowl that opens to the upper right in a short
+    # arm; the leg runs from the loop down through the bowl to the right foot.
+    head = [oval(-11.6, 2.0, 3.0, CAP), oval(-7.4, 5.4, -1.2, 12.8)]
+    body = poly((-10.0, 4.0), (-16.0, -5.0, 6.0, BIG), (-16.0, BASE, BIG), (8.0, BASE, BIG, 6.0),
+                (14.4, -3.4), (10.8, -2.0), (4.8, -12.0, 3.0, BIG), (-9.6, -12.0, BIG),
+                (-9.6, -2.0, BIG, 3.0), (-4.6, 4.6))
+    leg = poly((-3.0, 4.6), (2.2, 4.6), (18.0, BASE), (11.6, BASE))
+    return Glyph([head, [body], [leg]], low=1.999, high=5.401, overshoot=1)
 
 
 @glyph('@')
@@ -374,7 +384,7 @@ def at_sign():
     ring = [oval(-16, -19.0, 22.0, 17.0), oval(-12.6, -15.8, 18.6, 13.8)]
     inner = [oval(-8.0, -10.0, 6.0, 6.0), oval(-4.6, -7.0, 2.6, 3.0)]
     st = rect(4.0, -10.0, 8.0, 6.0)
-    return Glyph([ring, inner, [st]])
+    return Glyph([ring, inner, [st]], low=-10.001, high=6.001)
 
 
 @glyph('$')
@@ -423,7 +433,7 @@ def section_sign():
     s = lowercase.lower_s()
     up = [moved(scaled(loop, 0.9, 0.9, -16, BASE), 0, 12.0) for loop in s.sections[0]]
     down = [moved(scaled(loop, 0.9, 0.9, -16, BASE), 0, -4.0) for loop in s.sections[0]]
-    return Glyph([up, down])
+    return Glyph([up, down], low=-20.001, high=14.001)
 
 
 @glyph('\u2022')
@@ -469,7 +479,8 @@ def degree():
 @glyph('\u25ca')
 def lozenge():
     return Glyph([[poly((-4.0, -19.0), (8.0, 0.0), (-4.0, 19.0), (-16.0, 0.0)),
-                   poly((-4.0, -13.0), (4.2, 0.0), (-4.0, 13.0), (-12.2, 0.0))]])
+                   poly((-4.0, -13.0), (4.2, 0.0), (-4.0, 13.0), (-12.2, 0.0))]],
+                 low=-19.001, high=19.001)
 
 
 @glyph('\u2206')
@@ -504,8 +515,9 @@ def pi():
 
 @glyph('\u222b')
 def integral():
-    return Glyph([[spline((4.0, 19.0), (-6.0, 19.0), (-9.0, 0.0), (-11.0, -21.0), (-16.0, -21.0),
-                          (-16.0, -18.6), (-13.0, -18.6), (-5.8, 0.0), (-2.0, 16.6), (4.0, 16.6))]])
+    return Glyph([[[('P', 4.0, 19.0), ('C', -6.0, 19.0), ('C', -9.0, 0.0), ('C', -11.0, -21.0),
+                    ('P', -16.0, -21.0), ('P', -16.0, -18.6), ('C', -13.0, -18.6), ('C', -5.8, 0.0),
+                    ('C', -2.0, 16.6), ('P', 4.0, 16.6)]]])
 
 
 @glyph('\u221a')
@@ -530,4 +542,4 @@ def divide():
 def private_mark():
     # A four-pointed sparkle, the mark of the logo's own light.
     return Glyph([[poly((-4.0, CAP), (-1.6, 2.4), (12.0, 0.0), (-1.6, -2.4), (-4.0, BASE), (-6.4, -2.4),
-                        (-20.0 + 4.0, 0.0), (-6.4, 2.4))]])
+                        (-20.0 + 4.0, 0.0), (-6.4, 2.4))]], low=-2.401, high=2.401)

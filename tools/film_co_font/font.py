@@ -191,6 +191,36 @@ def max_crossings(entry):
 
 # ---------------------------------------------------------------- checks
 
+def segments_cross(a, b, c, d):
+    """True when segment ab properly crosses segment cd."""
+    def side(p, q, r):
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+    d1, d2 = side(a, b, c), side(a, b, d)
+    d3, d4 = side(c, d, a), side(c, d, b)
+    return d1 * d2 < 0 and d3 * d4 < 0
+
+
+def overlapping_loops(entry):
+    """Pairs of loops of one section whose outlines cross: the even-odd rule
+    would cut a hole where they overlap, so such strokes need sections of
+    their own."""
+    found = []
+    for si, section in enumerate(entry.glyph.sections):
+        polys = [ol.flatten(loop, steps=6) for loop in section]
+        boxes = [(min(p[0] for p in q), min(p[1] for p in q), max(p[0] for p in q),
+                  max(p[1] for p in q)) for q in polys]
+        for i in range(len(polys)):
+            for j in range(i + 1, len(polys)):
+                bi, bj = boxes[i], boxes[j]
+                if bi[2] < bj[0] or bj[2] < bi[0] or bi[3] < bj[1] or bj[3] < bi[1]:
+                    continue
+                a, b = polys[i], polys[j]
+                if any(segments_cross(a[k], a[(k + 1) % len(a)], b[m], b[(m + 1) % len(b)])
+                       for k in range(len(a)) for m in range(len(b))):
+                    found.append((si, i, j))
+    return found
+
+
 def count_kinds(entry):
     kinds = {}
     for loop in entry.loops():
@@ -275,6 +305,11 @@ def check_font(entries):
             problems.append('%s lacks its flat top' % name)
         if intent in FITTED_HEAD and (ft or not rt):
             problems.append('%s is not fitted under the arc (flat %d, reaches %d)' % (name, ft, rt))
+        if e.ch not in '\0' and width <= 0:
+            problems.append('%s has no plain point to the right of its cell\'s left edge: '
+                            'it would take no room' % name)
+        for si, i, j in overlapping_loops(e):
+            problems.append('%s section %d: loops %d and %d overlap' % (name, si, i, j))
         if e.ch not in '\0 ' and max_crossings(e) > MAX_CROSSINGS:
             problems.append('%s crosses a sample line %d times' % (name, max_crossings(e)))
     problems += check_structures(by_char)

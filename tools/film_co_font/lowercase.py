@@ -182,8 +182,8 @@ def lower_l():
 @glyph('f')
 def lower_f():
     loop = poly((-15.0, BASE), (-0.4, BASE), (-0.4, BASE + LS), (-4.0, BASE + LS, 'b', LB),
-                (-4.0, 1.2), (2.0, 1.2), (2.0, XH), (-4.0, XH), (-4.0, 9.0, 4, BIG),
-                (0.0, 12.6, BIG, 2.0), (5.0, 12.6), (5.0, 10.4), (8.0, 10.4), (8.0, CAP, 2.0, BIG),
+                (-4.0, 1.2), (2.0, 1.2), (2.0, XH), (-4.0, XH), (-4.0, 9.6, 4, BIG),
+                (0.0, 13.6, BIG, 2.0), (5.0, 13.6), (5.0, 11.0), (8.0, 11.0), (8.0, CAP, 2.0, BIG),
                 (-9.6, CAP, BIG, 5), (-9.6, XH), (-14.0, XH), (-14.0, 1.2), (-9.6, 1.2),
                 (-9.6, BASE + LS, 'b', LB), (-15.0, BASE + LS))
     return lower([[loop]], tighten=2)
@@ -208,21 +208,21 @@ def lower_r():
     return lower([[loop]], tighten=2)
 
 
-def small_cap(ch, sx=0.74, sy=0.625):
+def small_cap(ch, sx=0.74, sy=0.625, low=LOW):
     """A capital drawn at the x-height: the small letters whose shape does not
-    differ from the capital's (s, v, w, x, z)."""
+    differ from the capital's (s, v, w, x, z). They take the lower case's
+    section lines, so that a squeezed one keeps the x-height of its
+    neighbours."""
     g = capitals.GLYPHS[ch]()
     sections = [[scaled(loop, sx, sy, -16, BASE) for loop in section] for section in g.sections]
-    lo, hi, weight, tighten, over = g.header
-    # The section lines move with the strokes they enclose.
-    return Glyph(sections, low=round(BASE + (lo - BASE) * sy, 3),
-                 high=round(BASE + (hi - BASE) * sy, 3), weight=weight, tighten=tighten,
-                 overshoot=over)
+    _, _, weight, tighten, over = g.header
+    return lower(sections, low=low, weight=weight, tighten=tighten, overshoot=over)
 
 
 @glyph('s')
 def lower_s():
-    return small_cap('S', 0.72)
+    # The spine lies lower than the lower case's section line: keep it whole.
+    return small_cap('S', 0.72, low=-9.001)
 
 
 @glyph('v')
