@@ -9,15 +9,14 @@
 #include "core/timeline.h"
 #include "geometry/node_row.h"
 #include "stages/filmco/base_arc.h"
-#include "stages/filmco/film_co_layout.h"
 #include "stages/filmco/film_co_colour.h"
+#include "stages/filmco/film_co_layout.h"
 #include "stages/filmco/film_co_node_union.h"
 #include "stages/filmco/film_co_stage.h"
 
 namespace filmco {
 
 namespace {
-
 
 // What the node rows of a pass hold.
 struct RowShapes {
@@ -53,10 +52,9 @@ RowShapes shapesOfPass(int32_t pass) {
   return s;
 }
 
-RowShapes previewShapes() {
-  RowShapes s = shapesOfPass(11);
-  return s;
-}
+// The preview draws the name, the suffix, the frill and the bow, each at its
+// thinnest: the shapes of the metal passes.
+RowShapes previewShapes() { return shapesOfPass(11); }
 
 // The node rows of every sub-row of image row y; the id counter runs on
 // across the sub-rows.
@@ -77,7 +75,8 @@ void buildNodeRows(int32_t y, const RowShapes& shapes, PixelScratch& scratch) {
         if (d.draws) addNodesFromSplineArcPoly_FilmCo(d.letter, id, sy, row);
         id++;
       }
-    if (shapes.frill >= 0 && FilmCoHasFrill) addNodesForCurlyFrill(id, shapes.frill, sy, FilmCoFrillX, row);
+    if (shapes.frill >= 0 && FilmCoHasFrill)
+      addNodesForCurlyFrill(id, shapes.frill, sy, FilmCoFrillX, row);
     for (int32_t bow : shapes.bows)
       if (bow >= 0) addNodesForBow(id, bow, sy, row);
     geometry::sortNodeRow(row);
@@ -88,9 +87,9 @@ void buildNodeRows(int32_t y, const RowShapes& shapes, PixelScratch& scratch) {
 }
 
 // The smallest distance from a sample outside the letters to a name
-// letter's outline, looking only at letters whose box is near.
-// Distances beyond the ring's reach all count alike, so the search stops
-// looking at pieces that cannot come within it.
+// letter's outline, looking only at letters whose box is near. Distances
+// beyond the ring's reach all count alike, so the search passes over pieces
+// that cannot come within it.
 double ringDistance(double x, double y) {
   double best = RingReach;
   for (const FilmCoDrawnLetter& d : FilmCoNameLetters) {
