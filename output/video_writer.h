@@ -34,6 +34,8 @@ struct Rational {
 // decimal it was typed as (12.5 is 25/2).
 Rational exactFrameRate(double fps);
 
+// One step finer than 18, where H.264 at 4:2:0 is commonly taken to look
+// lossless, for the margin the dark glows and gradients need against banding.
 constexpr int DefaultCrf = 17;
 
 struct VideoSettings {
