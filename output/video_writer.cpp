@@ -248,7 +248,10 @@ struct VideoWriter::State {
       case Container::Mp4: {
         const int crf = settings.crf >= 0 ? settings.crf : DefaultCrf;
         av_opt_set(encoder->priv_data, "crf", std::to_string(crf).c_str(), 0);
-        av_opt_set(encoder->priv_data, "preset", "fast", 0);
+        // The encoder's own default preset: at 1920 x 1080 on all cores the
+        // drawing sets the pace, and "fast" was no quicker in whole renders
+        // (46 to 54 s against 41 s, under load) for files 4% larger.
+        av_opt_set(encoder->priv_data, "preset", "medium", 0);
         break;
       }
       case Container::Mov:
