@@ -12,6 +12,8 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/distributor_font.h"
+#include "stages/distributor/resource_images.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -33,6 +35,7 @@ Message startUp(const StartOptions& options) {
   workers::WorkerCountOverride = options.threads;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
   if (Message m = timeline::initTimeline()) return m;
+  if (Message m = distributor::processDistributorFont()) return m;
   if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
@@ -41,6 +44,7 @@ Message startUp(const StartOptions& options) {
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
   frame::createBitmap();
+  if (Message m = distributor::loadDistributorImages()) return m;
   if (Message m = cbf::loadCbfDistInfo()) return m;
   if (Message m = cbf::loadCbfIntro()) return m;
   if (Message m = cbf::loadCbfCrawl()) return m;

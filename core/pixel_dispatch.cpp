@@ -3,14 +3,17 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "stages/crawl/crawl_stage.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
 
-// The distributor and film-company logos have no pixel functions yet; their
-// stages keep the row buffers as they are (black).
+// The film-company logo has no pixel function yet; its stages keep the row
+// buffers as they are (black).
 PixelFunction selectPixelFunction() {
   if (PixelFunctionOverride) return PixelFunctionOverride;
   switch (driver::WhichPreview) {
+    case 1:
+      return distributor::drawDistributorPixelPreview;
     case 3:
       return intro::drawIntroPixel;
     case 4:
@@ -22,6 +25,7 @@ PixelFunction selectPixelFunction() {
       return nullptr;
   }
   const int32_t stage = timeline::RenderStage;
+  if (stage >= 1 && stage <= 3) return distributor::drawDistributorPixelRender;
   if (stage == 12 && !driver::IntroImageReady) return intro::drawIntroPixel;
   if (stage >= 16 && stage <= 22) return crawl::drawCrawlPixelRender;
   return nullptr;

@@ -5,20 +5,24 @@
 #pragma once
 #include <cstdint>
 
-namespace distributor {
+#include "stages/distributor/distributor_font.h"
 
-struct MonumentGlyphRecord {
-  double width = 2;   // greatest x plus 1, glyph units
-  int32_t start = 1;  // index of the outline's first value in the font
-};
+namespace distributor {
 
 struct MonumentGlyphSet {
   const double* font = nullptr;
-  const MonumentGlyphRecord* glyph = nullptr;  // indexed by code point
-  int32_t glyphs = 0;                          // records in glyph
+  const DistributorGlyphRecord* glyph = nullptr;  // indexed by code point
+  int32_t glyphs = 0;                             // records in glyph
 
-  const MonumentGlyphRecord& record(int32_t code) const { return glyph[code]; }
+  const DistributorGlyphRecord& record(int32_t code) const { return glyph[code]; }
   const double* outline(int32_t code) const { return font + glyph[code].start; }
 };
+
+// The processed built-in font; empty (glyphs 0) until processDistributorFont
+// has run.
+inline MonumentGlyphSet builtInMonumentGlyphs() {
+  if (DistributorGlyphs <= 0 || DistributorGlyph.size() < size_t(DistributorGlyphs)) return {};
+  return {DistributorFont, DistributorGlyph.data(), DistributorGlyphs};
+}
 
 }  // namespace distributor

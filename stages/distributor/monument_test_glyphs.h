@@ -25,7 +25,7 @@ class TestMonumentFont {
   TestMonumentFont() {
     values_.push_back(0);  // code 0, so that the box outline starts at 1
     values_.insert(values_.end(), {-1, 1, 1, 1, 1, -1, -1, -1, geometry::EndMarker});
-    records_.resize(256, MonumentGlyphRecord{2, 1});
+    records_.resize(256, DistributorGlyphRecord{2, 1});
     add(Space, {-1, -1, -0.25, -1});
     add(LetterA, {-1, -1, -0.1875, 1, 0.1875, 1, 1, -1, 0.5, -1, 0.3223, -0.5625, -0.3223,
                   -0.5625, -0.5, -1, L, 0, 0.2308, -0.1953, -0.25, 0.1953, -0.25});
@@ -45,7 +45,7 @@ class TestMonumentFont {
 
  private:
   void add(int32_t code, const std::vector<double>& outline) {
-    MonumentGlyphRecord& r = records_[code];
+    DistributorGlyphRecord& r = records_[code];
     r.start = int32_t(values_.size());
     r.width = 0;
     for (size_t i = 0; i < outline.size();) {
@@ -75,7 +75,7 @@ class TestMonumentFont {
   }
 
   std::vector<double> values_;
-  std::vector<MonumentGlyphRecord> records_;
+  std::vector<DistributorGlyphRecord> records_;
 };
 
 }  // namespace distributor::testing
