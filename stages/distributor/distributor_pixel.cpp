@@ -1,6 +1,7 @@
 #include "stages/distributor/distributor_pixel.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/frame_image.h"
 #include "core/raster.h"
@@ -67,6 +68,8 @@ void undersideColor(const double* plate, double x, double y, double color[3]) {
 // letters may still lie in front of it. Lower slabs are tested first.
 bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow) {
   for (int32_t k = StackSlabs - 1; k >= 0; k--) {
+    const double* bounds = StackSlabBounds[k];
+    if (x < bounds[0] || y < bounds[1] || x > bounds[2] || y > bounds[3]) continue;
     const double* under = StackPlate[3 * k];
     const double* front = StackPlate[3 * k + 1];
     const double* side = StackPlate[3 * k + 2];
@@ -109,8 +112,11 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       const GlyphPoint p = glyphPoint(row, c, mx, my);
       if (!geometry::pointInSplinePoly(outline, p.gx, p.gy)) return false;
       double ax, ay, bx, by;
-      if (pointInSplinePolyBevel(outline, ax, ay, bx, by, p.gx, p.gy, row.glyphPerMonumentX(),
-                                 row.glyphPerMonumentY())) {
+      bool inBand = false;
+      for (int32_t k = 0; k < c.bandCount && !inBand; k++)
+        inBand = bevelBandContains(MonumentBevelBands[size_t(c.bandStart + k)], ax, ay, bx, by,
+                                   p.gx, p.gy);
+      if (inBand) {
         s.bevel += q;
         accumulateBevelColor(s.bevelColor[0], s.bevelColor[1], s.bevelColor[2], x, y, ax, ay, bx,
                              by, q);
@@ -220,21 +226,57 @@ double distributorTextColorB(double x, double y) { return faceChannel(2, x, y, c
 
 void storeDistributorColor(unsigned char* r, unsigned char* g, unsigned char* b,
                            const double color[3]) {
-  const unsigned char grey = (unsigned char)std::clamp(color[1], 0.0, 255.0);
+  const unsigned char grey =
+      (unsigned char)std::clamp(color[DistributorStoredChannel], 0.0, 255.0);
   *r = *g = *b = grey;
 }
 
-void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t column,
-                          int32_t row, PixelScratch& scratch, bool fullRender) {
-  (void)scratch;
-  const int32_t letterBox = frame::ImageHeiLetterBox;
-  if (row < letterBox || row >= letterBox + frame::ImageHeiUsed) {
-    *r = *g = *b = 0;
-    return;
-  }
+namespace {
+
+// The beam-independent part of a pixel, per channel: the picture under the
+// far beams (base), how much of it they may light (bgOpen: the uncovered
+// background where every sample sees open sky, else 0), and the affine map
+// of the near beam, tower and information line drawn over them
+// (out = scale * beamed + offset). Kept in float, the form the render's
+// cache holds, so that a cached pixel and a drawn one give the same bytes.
+struct StillPart {
+  float base[3];
+  float bgOpen;
+  float scale[3];
+  float offset[3];
+};
+
+// What the moving beams add over one pixel: the far sum (white, one value).
+double farLight(int32_t column, int32_t row) {
   const int32_t n = raster::RasterSubPixels;
   const double q = 1.0 / (n * n);
-  const bool allBeams = !fullRender || driver::DistributorImageReady;
+  double far[3] = {};
+  for (int32_t a = 0; a < n; a++) {
+    const double y = frame::pixelToScreenY(row + (a + 0.5) / n);
+    for (int32_t b = 0; b < n; b++)
+      searchlightCalc(far[0], far[1], far[2], false, true, frame::pixelToScreenX(column + (b + 0.5) / n), y, q);
+  }
+  return far[DistributorStoredChannel];
+}
+
+double composeChannel(double base, double bgOpen, double scale, double offset, double far,
+                      bool faded) {
+  double out = base;
+  if (bgOpen > 0 && far > 0) out = 255 - (255 - out) * (1 - far * bgOpen);
+  out = scale * out + offset;
+  // Clamped before the fade, as the buffered picture is, so that both ways
+  // of fading give the same bytes.
+  out = std::clamp(out, 0.0, 255.0);
+  if (faded) out = std::max(0.0, out - DistributorFade);
+  return out;
+}
+
+// Draws the pixel's samples; far receives the far beams' sums (all of them
+// when allBeams, else only those that do not move: none).
+StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, double far[3]) {
+  const int32_t letterBox = frame::ImageHeiLetterBox;
+  const int32_t n = raster::RasterSubPixels;
+  const double q = 1.0 / (n * n);
   const DistributorPicture& backdrop = DistributorBackdrop;
   const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
 
@@ -260,38 +302,90 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
           s.openSamples++;
       }
       sampleMonument(x, y, flood, q, s);
-      searchlightCalc(s.far[0], s.far[1], s.far[2], false, allBeams, x, y, q);
-      searchlightCalc(s.near[0], s.near[1], s.near[2], true, allBeams, x, y, q);
+      searchlightCalc(far[0], far[1], far[2], false, allBeams, x, y, q);
+      searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, x, y, q);
       sampleTower(x, y, q, s);
     }
   }
 
-  const double bg = 1 - s.face - s.bevel - s.side - s.slab;
-  double out[3];
-  for (int c = 0; c < 3; c++) {
-    // The face colour of the pixel's last sample stands for the whole pixel.
-    out[c] = faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +
-             s.bevelColor[c] + divided(s.sideColor[c], s.sideCount) * s.side +
-             divided(s.slabColor[c], s.slabCount) * s.slab;
-  }
   // Beams only where every sample sees open sky; far beams light only the
   // uncovered background, the near beam the monument as well.
-  if (s.openSamples == n * n) {
-    if (s.far[0] > 0 || s.far[1] > 0 || s.far[2] > 0)
-      for (int c = 0; c < 3; c++) out[c] = 255 - (255 - out[c]) * (1 - s.far[c] * bg);
-    if (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0)
-      for (int c = 0; c < 3; c++) out[c] = 255 - (255 - out[c]) * (1 - s.near[c]);
+  const bool open = s.openSamples == n * n;
+  const double bg = 1 - s.face - s.bevel - s.side - s.slab;
+  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
+  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
+  StillPart still;
+  still.bgOpen = float(open ? bg : 0);
+  for (int c = 0; c < 3; c++) {
+    // The face colour of the pixel's last sample stands for the whole pixel.
+    still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face +
+                          s.backdrop[c] * q * bg + s.bevelColor[c] +
+                          divided(s.sideColor[c], s.sideCount) * s.side +
+                          divided(s.slabColor[c], s.slabCount) * s.slab);
+    // The near beam, then the tower, then the information line over it all.
+    const double nearLight = nearLit ? s.near[c] : 0;
+    double scale = 1 - nearLight, offset = 255 * nearLight;
+    if (tower > 0) {
+      scale *= 1 - tower;
+      offset = offset * (1 - tower) + s.tower[c] / s.towerMask * tower;
+    }
+    still.scale[c] = float(scale);
+    still.offset[c] = float(offset);
   }
-  if (s.towerMask > 0) {
-    const double t = s.towerWeight;
-    for (int c = 0; c < 3; c++) out[c] = out[c] * (1 - t) + s.tower[c] / s.towerMask * t;
+  return still;
+}
+
+}  // namespace
+
+void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t column,
+                          int32_t row, PixelScratch& scratch, bool fullRender) {
+  (void)scratch;
+  const int32_t letterBox = frame::ImageHeiLetterBox;
+  if (row < letterBox || row >= letterBox + frame::ImageHeiUsed) {
+    *r = *g = *b = 0;
+    return;
   }
-  // Clamped before the fade, as the buffered picture is, so that both ways
-  // of fading give the same bytes.
-  for (double& v : out) v = std::clamp(v, 0.0, 255.0);
-  if (fullRender && driver::DistributorImageReady && DistributorFade > 0)
-    for (double& v : out) v = std::max(0.0, v - DistributorFade);
+  const bool ready = fullRender && driver::DistributorImageReady;
+  const bool faded = ready && DistributorFade > 0;
+  CachedStill* cached = fullRender ? cachedStillAt(column, row) : nullptr;
+  if (ready && cached && cached->filled()) {
+    const double out = composeChannel(cached->base, cached->bgOpen, cached->scale, cached->offset,
+                                      farLight(column, row), faded);
+    const double color[3] = {out, out, out};
+    storeDistributorColor(r, g, b, color);
+    return;
+  }
+  double far[3] = {};
+  const StillPart still = drawStillPart(column, row, !fullRender || ready, far);
+  const int c = DistributorStoredChannel;
+  if (cached) *cached = {still.base[c], still.bgOpen, still.scale[c], still.offset[c]};
+  double out[3];
+  for (int k = 0; k < 3; k++)
+    out[k] = composeChannel(still.base[k], still.bgOpen, still.scale[k], still.offset[k],
+                            far[k], faded);
   storeDistributorColor(r, g, b, out);
+}
+
+bool allocateDistributorStillCache(int32_t width, int32_t height) {
+  try {
+    DistributorStillCache.assign(size_t(width) * size_t(height), CachedStill{});
+  } catch (const std::bad_alloc&) {
+    releaseDistributorStillCache();
+    return false;
+  }
+  DistributorStillCacheWid = width;
+  return true;
+}
+
+void releaseDistributorStillCache() {
+  std::vector<CachedStill>().swap(DistributorStillCache);
+  DistributorStillCacheWid = 0;
+}
+
+CachedStill* cachedStillAt(int32_t column, int32_t row) {
+  if (DistributorStillCacheWid != frame::ImageWid) return nullptr;
+  const size_t i = size_t(row) * size_t(DistributorStillCacheWid) + size_t(column);
+  return i < DistributorStillCache.size() ? &DistributorStillCache[i] : nullptr;
 }
 
 void drawDistributorPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,

@@ -7,6 +7,7 @@
 // worker's decoder states.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/pixel_scratch.h"
 
@@ -28,6 +29,34 @@ void drawDistributorPixelRender(unsigned char* r, unsigned char* g, unsigned cha
                                 int32_t y, PixelScratch& scratch);
 void drawDistributorPixelPreview(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
                                  int32_t y, PixelScratch& scratch);
+
+// The channel the grey logo shows.
+constexpr int DistributorStoredChannel = 1;  // green
+
+// A render's record of one pixel's beam-independent part (see
+// distributor_pixel.cpp), kept for the stored channel: written when the
+// static picture is drawn, read by the redraws of the beams' bands, which
+// then only add the moving beams. A colour build would keep all three.
+struct CachedStill {
+  float base = -1;  // below 0: not drawn yet
+  float bgOpen = 0;
+  float scale = 1;
+  float offset = 0;
+  bool filled() const { return base >= 0; }
+};
+
+// One record per frame pixel while a render runs (empty otherwise): sized
+// and cleared by the render driver at the start of a render, released at
+// its end. Each worker writes only the records of its own pixels.
+inline std::vector<CachedStill> DistributorStillCache;
+inline int32_t DistributorStillCacheWid = 0;
+
+// False when the memory is not there (the cache is then empty).
+bool allocateDistributorStillCache(int32_t width, int32_t height);
+void releaseDistributorStillCache();
+
+// The record of pixel (column, row), or none without a cache of this size.
+CachedStill* cachedStillAt(int32_t column, int32_t row);
 
 // Stores a composed colour, each channel clamped to 0..255 and cut to an
 // integer. The logo is shown in grey: the green result goes into all three

@@ -195,7 +195,9 @@ TEST_F(DistributorPixelTest, FadedFramesAreTheFullPictureFaded) {
 
 TEST_F(DistributorPixelTest, BufferedPictureAndRedrawnBandsMakeTheFullFrame) {
   // As the render does it: the static picture (only the steady beam) drawn
-  // once, then per frame the buffer faded plus the moving beams' bands redrawn.
+  // once, then per frame the buffer faded plus the moving beams' bands
+  // redrawn from the cached still parts. The reference is drawn without the cache.
+  allocateDistributorStillCache(Wid, Hei);
   const std::vector<unsigned char> still = drawFrame(true);
   driver::DistributorImageReady = true;
   for (double t : {0.4, 3.0, 5.9}) {
@@ -212,8 +214,12 @@ TEST_F(DistributorPixelTest, BufferedPictureAndRedrawnBandsMakeTheFullFrame) {
           frame[size_t(row) * Wid + c] = draw(c, row, true).g;
     }
     raster::nullRaster(true, true);
+    std::vector<CachedStill> cache;
+    cache.swap(DistributorStillCache);
     ASSERT_EQ(frame, drawFrame(true)) << "t " << t;
+    cache.swap(DistributorStillCache);
   }
+  releaseDistributorStillCache();
 }
 
 }  // namespace

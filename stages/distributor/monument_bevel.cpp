@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 
 #include "geometry/distance.h"
@@ -79,12 +80,28 @@ struct Loop {
   }
 };
 
-struct BevelHit {
-  Point a, b;
-};
+// Bounds of a band's points, control points included (a curve stays within
+// them), widened past the crossing rules' nudges.
+void setBounds(BevelBand& band, int values) {
+  constexpr double Margin = 1e-3;
+  band.left = band.bottom = 1e300;
+  band.right = band.top = -1e300;
+  for (int i = 0; i < values;) {
+    if (band.outline[i] == geometry::EndMarker) break;
+    if (band.outline[i] == geometry::ControlMarker) i++;
+    band.left = std::min(band.left, band.outline[i]);
+    band.right = std::max(band.right, band.outline[i]);
+    band.bottom = std::min(band.bottom, band.outline[i + 1]);
+    band.top = std::max(band.top, band.outline[i + 1]);
+    i += 2;
+  }
+  band.left -= Margin;
+  band.bottom -= Margin;
+  band.right += Margin;
+  band.top += Margin;
+}
 
-bool inStraightBand(const Loop& loop, int32_t r, double gx, double gy, double sx, double sy,
-                    BevelHit& hit) {
+bool straightBand(const Loop& loop, int32_t r, double sx, double sy, BevelBand& band) {
   const int32_t e = loop.next(r);
   const Point p = loop.point(r), end = loop.point(e);
   if (p.x == end.x && p.y == end.y) return false;  // no direction, no band
@@ -95,13 +112,15 @@ bool inStraightBand(const Loop& loop, int32_t r, double gx, double gy, double sx
   const Point p1 = shifted(
       offsetMeeting(p, end, pe, before, p, inwardOffset(before, p, sx, sy), moved(p, pe)));
   const double quad[] = {p.x, p.y, end.x, end.y, e1.x, e1.y, p1.x, p1.y, geometry::EndMarker};
-  if (!geometry::pointInSplinePoly(quad, gx, gy)) return false;
-  hit = {p, end};
+  std::copy(std::begin(quad), std::end(quad), band.outline);
+  band.curved = false;
+  band.p0x = p.x, band.p0y = p.y, band.p2x = end.x, band.p2y = end.y;
+  band.qx = band.qy = 0;
+  setBounds(band, 9);
   return true;
 }
 
-bool inSplineBand(const Loop& loop, int32_t r, double gx, double gy, double sx, double sy,
-                  BevelHit& hit) {
+bool curvedBand(const Loop& loop, int32_t r, double sx, double sy, BevelBand& band) {
   const int32_t before = loop.previous(r), after = loop.next(r);
   const Point q = loop.point(r);
   const bool startStored = !loop.isControl(before), endStored = !loop.isControl(after);
@@ -128,48 +147,84 @@ bool inSplineBand(const Loop& loop, int32_t r, double gx, double gy, double sx, 
   p01 = shifted(p01);
   p21 = shifted(p21);
   q1 = shifted(q1);
-  const double band[] = {p0.x,  p0.y,  geometry::ControlMarker, q.x, q.y, p2.x,  p2.y,
-                         p21.x, p21.y, geometry::ControlMarker, q1.x, q1.y, p01.x, p01.y,
-                         geometry::EndMarker};
-  if (!geometry::pointInSplinePoly(band, gx, gy)) return false;
-
-  geometry::splineSlopeNearPoint(hit.a.x, hit.a.y, hit.b.x, hit.b.y, gx, gy, p0.x, p0.y, q.x,
-                                 q.y, p2.x, p2.y);
-  if (hit.a.x == hit.b.x && hit.a.y == hit.b.y) {
-    // A turning point of the curve gives no chord: take the piece's own.
-    hit.a = p0;
-    hit.b = (p2.x != p0.x || p2.y != p0.y) ? p2 : q;
-  }
+  const double outline[] = {p0.x,  p0.y,  geometry::ControlMarker, q.x, q.y, p2.x,  p2.y,
+                            p21.x, p21.y, geometry::ControlMarker, q1.x, q1.y, p01.x, p01.y,
+                            geometry::EndMarker};
+  std::copy(std::begin(outline), std::end(outline), band.outline);
+  band.curved = true;
+  band.p0x = p0.x, band.p0y = p0.y, band.qx = q.x, band.qy = q.y, band.p2x = p2.x,
+  band.p2y = p2.y;
+  setBounds(band, BevelBand::MaxValues);
   return true;
 }
 
-}  // namespace
-
-bool pointInSplinePolyBevel(const double* outline, double& ax, double& ay, double& bx, double& by,
-                            double gx, double gy, double sx, double sy) {
+// Hands every band of the outline, in stored order, to visit until it
+// returns true; true when one did.
+template <typename Visit>
+bool walkBands(const double* outline, double sx, double sy, Visit&& visit) {
   int32_t i = 0;
   for (;;) {
     const Loop loop{outline, geometry::skipLoopMarkers(outline, i)};
     if (outline[loop.start] == geometry::EndMarker) return false;
     int32_t r = loop.start;
     for (; !geometry::closesLoop(outline[r]); r += geometry::recordLength(outline, r)) {
-      BevelHit hit;
-      bool inBand = false;
+      BevelBand band;
+      bool made = false;
       if (loop.isControl(r))
-        inBand = inSplineBand(loop, r, gx, gy, sx, sy, hit);
+        made = curvedBand(loop, r, sx, sy, band);
       else if (!loop.isControl(loop.next(r)))
-        inBand = inStraightBand(loop, r, gx, gy, sx, sy, hit);
-      if (inBand) {
-        ax = hit.a.x;
-        ay = hit.a.y;
-        bx = hit.b.x;
-        by = hit.b.y;
-        return true;
-      }
+        made = straightBand(loop, r, sx, sy, band);
+      if (made && visit(band)) return true;
     }
     if (outline[r] == geometry::EndMarker) return false;
     i = r;
   }
+}
+
+}  // namespace
+
+bool bevelBandContains(const BevelBand& band, double& ax, double& ay, double& bx, double& by,
+                       double gx, double gy) {
+  if (gx < band.left || gx > band.right || gy < band.bottom || gy > band.top) return false;
+  if (!geometry::pointInSplinePoly(band.outline, gx, gy)) return false;
+  if (!band.curved) {
+    ax = band.p0x, ay = band.p0y, bx = band.p2x, by = band.p2y;
+    return true;
+  }
+  geometry::splineSlopeNearPoint(ax, ay, bx, by, gx, gy, band.p0x, band.p0y, band.qx, band.qy,
+                                 band.p2x, band.p2y);
+  if (ax == bx && ay == by) {
+    // A turning point of the curve gives no chord: take the piece's own.
+    ax = band.p0x, ay = band.p0y;
+    const bool chord = band.p2x != band.p0x || band.p2y != band.p0y;
+    bx = chord ? band.p2x : band.qx;
+    by = chord ? band.p2y : band.qy;
+  }
+  return true;
+}
+
+int bevelBandCount(const double* outline, double sx, double sy) {
+  int count = 0;
+  walkBands(outline, sx, sy, [&](const BevelBand&) {
+    count++;
+    return false;
+  });
+  return count;
+}
+
+void buildBevelBands(const double* outline, double sx, double sy, BevelBand* bands) {
+  int count = 0;
+  walkBands(outline, sx, sy, [&](const BevelBand& band) {
+    bands[count++] = band;
+    return false;
+  });
+}
+
+bool pointInSplinePolyBevel(const double* outline, double& ax, double& ay, double& bx, double& by,
+                            double gx, double gy, double sx, double sy) {
+  return walkBands(outline, sx, sy, [&](const BevelBand& band) {
+    return bevelBandContains(band, ax, ay, bx, by, gx, gy);
+  });
 }
 
 void accumulateBevelColor(double& r, double& g, double& b, double x, double y, double ax,

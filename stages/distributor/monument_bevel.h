@@ -10,6 +10,28 @@ namespace distributor {
 // Width of the band in monument units.
 constexpr double BevelDepth = 0.008;
 
+// One edge's or curve's piece of the band, in glyph units: a closed outline
+// (a quadrilateral, or two curves joined by straight ends) with its bounds,
+// and what gives the direction of a sample in it.
+struct BevelBand {
+  static constexpr int MaxValues = 15;
+  double outline[MaxValues];
+  double left, bottom, right, top;  // widened a little: nothing inside lies beyond
+  bool curved;
+  double p0x, p0y, qx, qy, p2x, p2y;  // the edge (p0 -> p2) or the curve (p0, q, p2)
+};
+
+// True when glyph point (gx, gy) lies in the band; then (ax, ay) -> (bx, by)
+// is the local edge direction (never of zero length).
+bool bevelBandContains(const BevelBand& band, double& ax, double& ay, double& bx, double& by,
+                       double gx, double gy);
+
+// The bands of an outline, in stored order (the first that holds a point
+// decides): how many there are, and all of them written into bands.
+int bevelBandCount(const double* outline, double sx, double sy);
+
+void buildBevelBands(const double* outline, double sx, double sy, BevelBand* bands);
+
 // True when glyph point (gx, gy) lies in the bevel band of the outline; then
 // (ax, ay) -> (bx, by) is the local edge direction (never of zero length).
 // sx and sy convert a monument length into glyph units horizontally and

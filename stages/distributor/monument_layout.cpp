@@ -166,6 +166,23 @@ int32_t buildStackPlates(const DistributorRowRecord rows[], int32_t count,
   return slabs;
 }
 
+void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
+                     double bounds[MaxStackSlabs][4]) {
+  constexpr double Margin = 1e-6;
+  for (int32_t k = 0; k < slabs; k++) {
+    double* b = bounds[k];
+    b[0] = b[1] = 1e300;
+    b[2] = b[3] = -1e300;
+    for (int32_t p = 3 * k; p < 3 * k + 3; p++)
+      for (int32_t i = 0; i < 8; i += 2) {
+        b[0] = std::min(b[0], plates[p][i] - Margin);
+        b[1] = std::min(b[1], plates[p][i + 1] - Margin);
+        b[2] = std::max(b[2], plates[p][i] + Margin);
+        b[3] = std::max(b[3], plates[p][i + 1] + Margin);
+      }
+  }
+}
+
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentGlyphsInUse = glyphs;
   int32_t length = 0;
@@ -177,6 +194,8 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   DistributorRows = breakDistributorRows(DistributorLayoutText, DistributorRow);
   sizeDistributorRows(glyphs, DistributorLayoutText, DistributorRow, DistributorRows);
   StackSlabs = buildStackPlates(DistributorRow, DistributorRows, StackPlate);
+  boundStackSlabs(StackPlate, StackSlabs, StackSlabBounds);
+  MonumentBevelBands.clear();
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -188,6 +207,12 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.right = x + row.scale * glyphs.record(c.code).width;
       c.wedgeLow = (row.bottomY() - VanY) / (VanX - c.left);
       c.wedgeHigh = (row.topY - VanY) / (VanX - c.right);
+      const double* outline = glyphs.outline(c.code);
+      const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
+      c.bandStart = int32_t(MonumentBevelBands.size());
+      c.bandCount = bevelBandCount(outline, sx, sy);
+      MonumentBevelBands.resize(MonumentBevelBands.size() + size_t(c.bandCount));
+      buildBevelBands(outline, sx, sy, MonumentBevelBands.data() + c.bandStart);
       x = c.right + CharGap * row.scale;
     }
   }

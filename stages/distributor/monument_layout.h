@@ -9,7 +9,9 @@
 // worker runs; the pixel function reads them without locks.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "stages/distributor/monument_bevel.h"
 #include "stages/distributor/monument_glyphs.h"
 #include "text/long_string.h"
 
@@ -45,6 +47,9 @@ struct MonumentChar {
   // top-right corners: a sample between them may lie on its extruded side.
   double wedgeLow = 0;
   double wedgeHigh = 0;
+  // Its glyph's bevel bands at its row's scale, in MonumentBevelBands.
+  int32_t bandStart = 0;
+  int32_t bandCount = 0;
 };
 
 // The text as laid out: codes without a glyph (and negative ones) replaced
@@ -58,6 +63,11 @@ inline MonumentChar DistributorChar[text::DistributorCapacity];
 // end marker: underside (3k), front (3k + 1), right side (3k + 2).
 inline double StackPlate[3 * MaxStackSlabs][StackPlateValues];
 inline int32_t StackSlabs = 0;
+// Screen bounds of each slab's three plates (left, bottom, right, top), a
+// little wider than the plates.
+inline double StackSlabBounds[MaxStackSlabs][4];
+// The bevel bands of every laid-out character, built with the layout.
+inline std::vector<BevelBand> MonumentBevelBands;
 // The glyphs the layout was made with, which the shading reads.
 inline MonumentGlyphSet MonumentGlyphsInUse;
 
@@ -71,6 +81,10 @@ void sizeDistributorRows(const MonumentGlyphSet& glyphs, const int32_t* text,
 // The slab quadrilaterals under the rows; returns the slab count.
 int32_t buildStackPlates(const DistributorRowRecord rows[], int32_t count,
                          double plates[3 * MaxStackSlabs][StackPlateValues]);
+
+// The bounds of each slab's plates.
+void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
+                     double bounds[MaxStackSlabs][4]);
 
 // Greatest and smallest y of a glyph's points, control points included.
 void glyphVerticalExtent(const double* outline, double& top, double& bottom);
