@@ -132,7 +132,7 @@ Message processDistributorFontTable(double* font, int32_t elementCount,
 }
 
 Message processDistributorFont() {
-  DistributorGlyphs = 0;
+  // A refused second call leaves the records and their count as they are.
   return processDistributorFontTable(DistributorFont, DistributorFont_elementCount,
                                      DistributorGlyph, DistributorGlyphs);
 }

@@ -172,6 +172,74 @@ TEST_F(BuiltInDistributorFont, BoxAndSpaceAreAsTheMonumentExpects) {
   EXPECT_EQ(std::vector<double>(tail, tail + 4), (std::vector<double>{E, 0, 0, 0}));
 }
 
+TEST_F(BuiltInDistributorFont, HoldsExactlyTheCharacterSetInUnicode) {
+  std::vector<int32_t> codes;
+  for (int32_t i = 0; DistributorFont[i] != E; i++) {
+    codes.push_back(static_cast<int32_t>(DistributorFont[i]));
+    while (DistributorFont[i] != E) i++;
+  }
+  const std::u32string expected =
+      U" !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`cdehnrst{|}~"
+      U"¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
+      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
+      U"\uF8FF\uFB01\uFB02";
+  std::set<int32_t> want(expected.begin(), expected.end());
+  want.insert(0);
+  EXPECT_EQ(codes.size(), 205u);
+  EXPECT_EQ(std::set<int32_t>(codes.begin(), codes.end()), want);
+  EXPECT_EQ(DistributorGlyphs, 0xFB02 + 1);
+  for (int32_t code : want) EXPECT_EQ(DistributorFont[DistributorGlyph[code].start - 1], code);
+}
+
+TEST_F(BuiltInDistributorFont, SmallLettersHaveTheirSuffixSizes) {
+  struct Small {
+    char letter;
+    double width, top;
+  };
+  const Small smalls[] = {{'c', 1, 0},        {'d', 0.375, 0},    {'h', 0.375, 0},
+                          {'e', 0.375, -0.5}, {'n', 0.375, -0.5}, {'r', 0.375, -0.5},
+                          {'s', 0.375, -0.5}, {'t', 0.25, -0.375}};
+  for (const Small& s : smalls) {
+    SCOPED_TRACE(s.letter);
+    EXPECT_EQ(DistributorGlyph[s.letter].width, s.width);
+    DistributorGlyphBounds r;
+    extractDistributorGlyphBounds(s.letter, r);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.right, s.width - 1);
+    EXPECT_EQ(r.top, s.top);
+    EXPECT_EQ(r.bottom, -1);
+  }
+}
+
+TEST_F(BuiltInDistributorFont, GlyphsStartAtTheLeftSideAndCapitalsFillTheCapHeight) {
+  for (int32_t i = 0; DistributorFont[i] != E; i++) {
+    const int32_t code = static_cast<int32_t>(DistributorFont[i]);
+    SCOPED_TRACE("U+" + std::to_string(code));
+    DistributorGlyphBounds r;
+    extractDistributorGlyphBounds(code, r);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_LE(r.top, 1.7);      // the highest accent
+    EXPECT_GE(r.bottom, -1.55);  // the lowest tail
+    if (code >= 'A' && code <= 'Z') {
+      EXPECT_EQ(r.top, 1);
+      EXPECT_EQ(r.bottom, -1);
+    }
+    while (DistributorFont[i] != E) i++;
+  }
+}
+
+TEST_F(BuiltInDistributorFont, ASecondStartUpIsRefusedAndChangesNothing) {
+  const int32_t glyphs = DistributorGlyphs;
+  const double convertedCode = DistributorFont[DistributorGlyph[0xC4].start - 1];
+  const Message again = processDistributorFont();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, "Duplicate allocation of DistributorGlyph found by processorDistributorFont.");
+  EXPECT_EQ(DistributorGlyphs, glyphs);
+  EXPECT_EQ(DistributorGlyph.size(), size_t(glyphs));
+  EXPECT_EQ(DistributorFont[DistributorGlyph[0xC4].start - 1], convertedCode)
+      << "the code of A with dieresis is converted once";
+}
+
 TEST_F(BuiltInDistributorFont, CodesWithoutAGlyphDrawTheBox) {
   for (int32_t code : {-1, -65, 1, int32_t{'a'}, DistributorGlyphs, DistributorGlyphs + 100}) {
     SCOPED_TRACE(code);

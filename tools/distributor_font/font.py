@@ -33,9 +33,11 @@ I_WIDTH = 0.75
 # How far accents and tails may reach (glyph units).
 TOP_LIMIT, BOTTOM_LIMIT = 1.7, -1.55
 
-# The monument squeezes letters about this much horizontally; the bevel's
-# moved edges meet at most this many bevel widths from their corner.
-SQUEEZE = 6.0
+# The monument squeezes letters horizontally, about six times for a typical
+# name, hardly at all for a single short word and twelve times for a long
+# one; at each of these the bevel's moved edges must meet at most
+# MITRE_LIMIT bevel widths from their corner.
+SQUEEZES = (1.0, 3.0, 6.0, 12.0)
 MITRE_LIMIT = 4.0
 
 
@@ -139,7 +141,10 @@ def table_code(ch):
 
 
 def build_glyph(ch):
-    loops = [to_glyph_units(loop) for loop in glyph_loops(ch)]
+    loops = glyph_loops(ch)
+    # Every glyph starts at the left side.
+    left = min(r[1] for loop in loops for r in loop)
+    loops = [to_glyph_units(ol.moved(loop, -left, 0)) for loop in loops]
     return Glyph(ch, orient(loops))
 
 
@@ -156,10 +161,10 @@ def name(ch):
     return 'U+%04X' % ord(ch)
 
 
-def turning_ratio(a, b, c):
+def turning_ratio(a, b, c, squeeze):
     """How far (in bevel widths) the inward copies of edges a->b and b->c
     meet from b, with x squeezed as on the monument."""
-    a, b, c = [(p[0] / SQUEEZE, p[1]) for p in (a, b, c)]
+    a, b, c = [(p[0] / squeeze, p[1]) for p in (a, b, c)]
     u, v = ol.sub(b, a), ol.sub(c, b)
     if ol.length(u) == 0 or ol.length(v) == 0:
         return float('inf')
@@ -167,6 +172,35 @@ def turning_ratio(a, b, c):
     cos_turn = max(-1.0, min(1.0, u[0] * v[0] + u[1] * v[1]))
     half = math.acos(cos_turn) / 2
     return 1 / max(math.cos(half), 1e-12)
+
+
+def segments_meet(p, q, r, s):
+    """True when segment p-q touches or crosses segment r-s."""
+    def orient3(a, b, c):
+        v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+        return 0 if abs(v) < 1e-12 else (1 if v > 0 else -1)
+
+    def on(a, b, c):
+        return (min(a[0], b[0]) - 1e-12 <= c[0] <= max(a[0], b[0]) + 1e-12 and
+                min(a[1], b[1]) - 1e-12 <= c[1] <= max(a[1], b[1]) + 1e-12)
+
+    o1, o2, o3, o4 = orient3(p, q, r), orient3(p, q, s), orient3(r, s, p), orient3(r, s, q)
+    if o1 != o2 and o3 != o4:
+        return True
+    return ((o1 == 0 and on(p, q, r)) or (o2 == 0 and on(p, q, s)) or
+            (o3 == 0 and on(r, s, p)) or (o4 == 0 and on(r, s, q)))
+
+
+def loops_meet(a, b):
+    """True when two closed polylines touch or cross anywhere: the even-odd
+    rule would then cut one out of the other, or join them by a seam."""
+    na, nb = len(a), len(b)
+    for i in range(na):
+        p, q = a[i], a[(i + 1) % na]
+        for j in range(nb):
+            if segments_meet(p, q, b[j], b[(j + 1) % nb]):
+                return True
+    return False
 
 
 def check_glyph(g, problems):
@@ -178,6 +212,11 @@ def check_glyph(g, problems):
         problems.append('%s: leftmost point at x = %g, not -1' % (nm, min(xs)))
     if max(ys) > TOP_LIMIT or min(ys) < BOTTOM_LIMIT:
         problems.append('%s reaches outside y %g .. %g' % (nm, BOTTOM_LIMIT, TOP_LIMIT))
+    flats = [ol.flatten(loop, 6) for loop in g.loops]
+    for i in range(len(flats)):
+        for j in range(i + 1, len(flats)):
+            if loops_meet(flats[i], flats[j]):
+                problems.append('%s loops %d and %d touch or cross' % (nm, i, j))
     for li, (loop, depth) in enumerate(zip(g.loops, nesting(g.loops))):
         if len(loop) < 2:
             problems.append('%s loop %d has fewer than two records' % (nm, li))
@@ -194,10 +233,13 @@ def check_glyph(g, problems):
         n = len(loop)
         for k in range(n):
             a, b, c = loop[k - 1], loop[k], loop[(k + 1) % n]
-            ratio = turning_ratio(a[1:], b[1:], c[1:])
-            if ratio > MITRE_LIMIT:
-                problems.append('%s loop %d: sharp point at (%g, %g) sends the bevel %.1f '
-                                'widths in' % (nm, li, b[1], b[2], ratio))
+            for squeeze in SQUEEZES:
+                ratio = turning_ratio(a[1:], b[1:], c[1:], squeeze)
+                if ratio > MITRE_LIMIT:
+                    problems.append('%s loop %d: sharp point at (%g, %g) sends the bevel %.1f '
+                                    'widths in when squeezed %g times' %
+                                    (nm, li, b[1], b[2], ratio, squeeze))
+                    break
 
 
 def check_font(glyphs, allow_missing=False):
@@ -228,7 +270,7 @@ def check_font(glyphs, allow_missing=False):
             problems.append('I is %g wide, not %g' % (g.width(), I_WIDTH))
         if 'A' <= g.ch <= 'Z':
             ys = [y for _, y in g.points()]
-            if max(ys) != 1 or (min(ys) != -1 and g.ch != 'Q'):
+            if max(ys) != 1 or min(ys) != -1:
                 problems.append('%s does not stand on the baseline up to the cap line' % g.ch)
     return problems
 

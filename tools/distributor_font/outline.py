@@ -15,6 +15,9 @@ A loop is a list of records:
 
 import math
 
+# Least straight piece left between two corners that share an edge.
+GAP = 2.0
+
 
 # ---------------------------------------------------------------- geometry
 
@@ -85,14 +88,25 @@ def poly(*corners):
     the outgoing edge."""
     cs = [c if isinstance(c, Corner) else Corner(c[0], c[1]) for c in corners]
     n = len(cs)
+    rin = [c.rin if c.kind != 'sharp' else 0.0 for c in cs]
+    rout = [c.rout if c.kind != 'sharp' else 0.0 for c in cs]
+    # Corners that would use up an edge between them are shrunk to leave a
+    # short straight piece, so that no edge has zero length.
+    for i in range(n):
+        j = (i + 1) % n
+        room = length(sub(cs[j].p, cs[i].p)) - GAP
+        if rout[i] + rin[j] > room:
+            scale = max(room, 0.0) / (rout[i] + rin[j])
+            rout[i] *= scale
+            rin[j] *= scale
     loop = []
     for i, c in enumerate(cs):
         if c.kind == 'sharp':
             loop.append(('P', c.p[0], c.p[1]))
             continue
         prev, nxt = cs[(i - 1) % n].p, cs[(i + 1) % n].p
-        a = along(c.p, prev, c.rin)
-        b = along(c.p, nxt, c.rout)
+        a = along(c.p, prev, rin[i])
+        b = along(c.p, nxt, rout[i])
         loop.append(('P', a[0], a[1]))
         if c.kind == 'round':
             loop.append(('C', c.p[0], c.p[1]))
@@ -219,3 +233,75 @@ def point_in(pts, x, y):
             if (y - y0) / (y1 - y0) * (x1 - x0) + x0 < x:
                 inside = not inside
     return inside
+
+
+# ---------------------------------------------------------------- blocks
+
+def blocks(rects, corners=None):
+    """The outline of a union of axis-aligned rectangles (x0, y0, x1, y1), as
+    loops: outer loops clockwise, holes anticlockwise. corners maps a corner
+    point (x, y) to ('round' or 'cut', along the horizontal edge, along the
+    vertical edge)."""
+    corners = corners or {}
+    xs = sorted({v for r in rects for v in (r[0], r[2])})
+    ys = sorted({v for r in rects for v in (r[1], r[3])})
+
+    def filled(i, j):
+        if i < 0 or j < 0 or i >= len(xs) - 1 or j >= len(ys) - 1:
+            return False
+        cx, cy = (xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2
+        return any(r[0] < cx < r[2] and r[1] < cy < r[3] for r in rects)
+
+    # Directed boundary edges with the filled cell on their right.
+    edges = {}
+    for i in range(len(xs) - 1):
+        for j in range(len(ys) - 1):
+            if not filled(i, j):
+                continue
+            x0, x1, y0, y1 = xs[i], xs[i + 1], ys[j], ys[j + 1]
+            if not filled(i - 1, j):
+                edges.setdefault((x0, y0), []).append((x0, y1))
+            if not filled(i, j + 1):
+                edges.setdefault((x0, y1), []).append((x1, y1))
+            if not filled(i + 1, j):
+                edges.setdefault((x1, y1), []).append((x1, y0))
+            if not filled(i, j - 1):
+                edges.setdefault((x1, y0), []).append((x0, y0))
+    loops = []
+    while edges:
+        start = min(edges)
+        pts = [start]
+        cur = start
+        while True:
+            nxt = edges[cur].pop()
+            if not edges[cur]:
+                del edges[cur]
+            if nxt == start:
+                break
+            pts.append(nxt)
+            cur = nxt
+        # Drop the points where the direction does not change.
+        n = len(pts)
+        keep = []
+        for k in range(n):
+            a, b, c = pts[k - 1], pts[k], pts[(k + 1) % n]
+            if (a[0] == b[0] == c[0]) or (a[1] == b[1] == c[1]):
+                continue
+            keep.append(b)
+        loops.append(keep)
+
+    out = []
+    for pts in loops:
+        cs = []
+        n = len(pts)
+        for k, p in enumerate(pts):
+            spec = corners.get(p)
+            if spec is None:
+                cs.append(p)
+                continue
+            kind, rh, rv = spec
+            incoming_horizontal = pts[k - 1][1] == p[1]
+            rin, rout = (rh, rv) if incoming_horizontal else (rv, rh)
+            cs.append(Corner(p[0], p[1], kind, rin, rout))
+        out.append(poly(*cs))
+    return out

@@ -176,13 +176,18 @@ def monument(by_char, rows_text, path, width=1800, bevel=4.0):
     y = unit * 0.15
     for k, ((gs, w), h) in enumerate(zip(rows, heights)):
         scale = min(1.0, 2 / w)
+        # The row's band holds its glyphs from their highest to their lowest
+        # point, so accents and tails make the whole row smaller.
+        top = max([1.0] + [y for g in gs for _, y in g.points()])
+        bottom = min([-1.0] + [y for g in gs for _, y in g.points()])
         sx = scale * unit
-        sy = h / 2
+        sy = h / (top - bottom)
         x = (width - w * sx) / 2
-        oy = y + h
+        base = y + (top + 1) * sy
         for g in gs:
-            draw_glyph(img, g, x, oy, sx, sy, bevel)
+            draw_glyph(img, g, x, base, sx, sy, bevel)
             x += (g.width() + 0.125) * sx
+        oy = y + h
         y = oy + (0.03667 + (0.055 if k == 0 else 0)) * unit
         img.hline(int(oy + 3), int((width - row_w) / 2) - 10, int((width + row_w) / 2) + 10,
                   GUIDE)
