@@ -12,7 +12,9 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_font.h"
+#include "stages/distributor/distributor_text.h"
 #include "stages/distributor/resource_images.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
@@ -46,6 +48,7 @@ Message startUp(const StartOptions& options) {
   frame::createBitmap();
   if (Message m = distributor::loadDistributorImages()) return m;
   if (Message m = cbf::loadCbfDistInfo()) return m;
+  if (Message m = distributor::prepareDistInfoChars()) return m;
   if (Message m = cbf::loadCbfIntro()) return m;
   if (Message m = cbf::loadCbfCrawl()) return m;
   driver::installPassEndedWake();
@@ -56,7 +59,10 @@ Message startUp(const StartOptions& options) {
 
 Message applyProject(const ProjectSettings& p) {
   copyUtf8(texts::DistributorText, p.distributor, text::DistributorCapacity);
+  distributor::prepDistributorText(texts::DistributorText);
   copyUtf8(texts::DistInfoText, p.distributorInfo, text::DistInfoCapacity);
+  distributor::prepDistInfoText(texts::DistInfoText);
+  if (Message m = distributor::prepareDistInfoChars()) return m;
   copyUtf8(texts::FilmCoText, p.filmCompany, text::FilmCoCapacity);
   copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
   copyUtf8(texts::IntroText, p.intro, text::IntroCapacity);

@@ -7,6 +7,7 @@
 #include "core/raster.h"
 #include "core/render_driver.h"
 #include "geometry/point_in_outline.h"
+#include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_fade.h"
 #include "stages/distributor/distributor_pictures.h"
 #include "stages/distributor/monument_bevel.h"
@@ -15,6 +16,9 @@
 #include "stages/distributor/monument_view.h"
 #include "stages/distributor/searchlights.h"
 #include "stages/distributor/tower.h"
+#include "text/cbf_font.h"
+#include "text/letter_case.h"
+#include "text/stage_texts.h"
 
 namespace distributor {
 
@@ -216,6 +220,33 @@ void sampleTower(double x, double y, double q, PixelSums& s) {
   s.towerWeight += q * m;
 }
 
+constexpr double InfoColor[3] = {179, 132, 29};
+
+// The information line's coverage at screen (x, y), added times q. The
+// decoder state belongs to the sample row, so that the samples of one image
+// row run through the glyph rows without restarting.
+void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double& coverage) {
+  const int32_t count = DistInfoChars;
+  const cbf::Cbf font = cbf::CbfDistInfo;
+  if (count <= 0 || !font || !(y > DistInfoBottom && y <= DistInfoTop)) return;
+  if (x < DistInfoChar[0].left || x >= DistInfoChar[count - 1].right) return;
+  const DistInfoBox* box = std::upper_bound(
+      DistInfoChar, DistInfoChar + count, x,
+      [](double v, const DistInfoBox& b) { return v < b.left; }) - 1;
+  if (x >= box->right) return;  // in the gap after a character
+  int32_t code = texts::DistInfoText[box - DistInfoChar];
+  const bool lower = text::isLowerCase(code);
+  if (lower && !(y > DistInfoLowerBottom && y <= DistInfoLowerTop)) return;
+  const double top = lower ? DistInfoLowerTop : DistInfoTop;
+  const double height = lower ? DistInfoLowerTop - DistInfoLowerBottom : DistInfoHeight;
+  const int32_t width = cbf::cbfWidth(font, code);
+  if (width <= 0) return;
+  const int32_t rows = cbf::cbfHeight(font);
+  const int32_t u = std::clamp(int32_t(width * (x - box->left) / (box->right - box->left)), 0, width - 1);
+  const int32_t v = std::clamp(int32_t(rows * (top - y) / height), 0, rows - 1);
+  coverage += q * cbf::cbfDecode(font, state, code, v, u) / 255.0;
+}
+
 double divided(double sum, int32_t count) { return sum / (count == 0 ? 1e-6 : count); }
 
 }  // namespace
@@ -273,7 +304,8 @@ double composeChannel(double base, double bgOpen, double scale, double offset, d
 
 // Draws the pixel's samples; far receives the far beams' sums (all of them
 // when allBeams, else only those that do not move: none).
-StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, double far[3]) {
+StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch& scratch,
+                        double far[3]) {
   const int32_t letterBox = frame::ImageHeiLetterBox;
   const int32_t n = raster::RasterSubPixels;
   const double q = 1.0 / (n * n);
@@ -305,6 +337,7 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, double far[3
       searchlightCalc(far[0], far[1], far[2], false, allBeams, x, y, q);
       searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, x, y, q);
       sampleTower(x, y, q, s);
+      sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
     }
   }
 
@@ -329,6 +362,10 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, double far[3
       scale *= 1 - tower;
       offset = offset * (1 - tower) + s.tower[c] / s.towerMask * tower;
     }
+    if (s.info > 0) {
+      scale *= 1 - s.info;
+      offset = offset * (1 - s.info) + s.info * InfoColor[c];
+    }
     still.scale[c] = float(scale);
     still.offset[c] = float(offset);
   }
@@ -339,7 +376,6 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, double far[3
 
 void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t column,
                           int32_t row, PixelScratch& scratch, bool fullRender) {
-  (void)scratch;
   const int32_t letterBox = frame::ImageHeiLetterBox;
   if (row < letterBox || row >= letterBox + frame::ImageHeiUsed) {
     *r = *g = *b = 0;
@@ -356,7 +392,7 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
     return;
   }
   double far[3] = {};
-  const StillPart still = drawStillPart(column, row, !fullRender || ready, far);
+  const StillPart still = drawStillPart(column, row, !fullRender || ready, scratch, far);
   const int c = DistributorStoredChannel;
   if (cached) *cached = {still.base[c], still.bgOpen, still.scale[c], still.offset[c]};
   double out[3];

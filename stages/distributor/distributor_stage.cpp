@@ -3,6 +3,7 @@
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "stages/distributor/distributor_pictures.h"
+#include "stages/distributor/distributor_text.h"
 #include "stages/distributor/monument_layout.h"
 #include "stages/distributor/resource_images.h"
 #include "text/stage_texts.h"
@@ -14,7 +15,8 @@ Message prepareToDrawDistributorImage(unsigned char** planes, int32_t rowBytes) 
   frame::PreviewRowBytes = rowBytes;
   recordDistributorPictures(BackdropBitmap, SearchlightMaskBitmap, TowerBitmap, TowerMaskBitmap);
   DistributorFade = 0;
-  layOutMonument(builtInMonumentGlyphs(), texts::DistributorText);
+  makeDistributorLayoutText(texts::DistributorText, DistributorLayoutText);
+  layOutMonument(builtInMonumentGlyphs(), DistributorLayoutText);
   return std::nullopt;
 }
 

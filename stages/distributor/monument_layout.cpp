@@ -18,8 +18,13 @@ int32_t glyphCode(const MonumentGlyphSet& glyphs, int32_t code) {
   return code < 0 || code >= glyphs.glyphs ? BoxGlyph : code;
 }
 
+// Texts longer than the name's capacity are laid out up to it.
+bool endsText(const int32_t* text, int32_t i) {
+  return i >= text::DistributorCapacity || text[i] == 0;
+}
+
 int32_t wordEnd(const int32_t* text, int32_t i) {
-  while (text[i] != 0 && text[i] != text::Space) i++;
+  while (!endsText(text, i) && text[i] != text::Space) i++;
   return i;
 }
 
@@ -54,19 +59,19 @@ double pullY(double y) { return VanY + (y - VanY) / 1.45; }
 int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]) {
   int32_t count = 0;
   int32_t i = 0;
-  while (text[i] == text::Space) i++;
-  while (text[i] != 0 && count < MaxDistributorRows) {
+  while (!endsText(text, i) && text[i] == text::Space) i++;
+  while (!endsText(text, i) && count < MaxDistributorRows) {
     const int32_t start = i;
     int32_t end = wordEnd(text, start);
     // A one-character word takes the next word along.
-    if (end - start == 1 && text[end] == text::Space && text[end + 1] != 0)
+    if (end - start == 1 && !endsText(text, end) && !endsText(text, end + 1))
       end = wordEnd(text, end + 1);
     rows[count] = DistributorRowRecord{};
     rows[count].start = start;
     rows[count].end = end;
     count++;
     i = end;
-    while (text[i] == text::Space) i++;
+    while (!endsText(text, i) && text[i] == text::Space) i++;
   }
   // A single trailing character joins the row before.
   if (count >= 2 && rows[count - 1].end - rows[count - 1].start == 1) {
@@ -185,14 +190,9 @@ void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], i
 
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentGlyphsInUse = glyphs;
-  int32_t length = 0;
-  if (glyphs.glyphs > 0)  // without a font there is nothing to show
-    for (; text[length] != 0 && length < text::DistributorCapacity; length++)
-      DistributorLayoutText[length] = glyphCode(glyphs, text[length]);
-  DistributorLayoutText[length] = 0;
-
-  DistributorRows = breakDistributorRows(DistributorLayoutText, DistributorRow);
-  sizeDistributorRows(glyphs, DistributorLayoutText, DistributorRow, DistributorRows);
+  static const int32_t empty[1] = {0};  // without glyphs nothing is laid out
+  DistributorRows = breakDistributorRows(glyphs.glyphs > 0 ? text : empty, DistributorRow);
+  sizeDistributorRows(glyphs, text, DistributorRow, DistributorRows);
   StackSlabs = buildStackPlates(DistributorRow, DistributorRows, StackPlate);
   boundStackSlabs(StackPlate, StackSlabs, StackSlabBounds);
   MonumentBevelBands.clear();
@@ -202,7 +202,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
     double x = row.left();
     for (int32_t i = row.start; i < row.end; i++) {
       MonumentChar& c = DistributorChar[i];
-      c.code = DistributorLayoutText[i];
+      c.code = glyphCode(glyphs, text[i]);
       c.left = x;
       c.right = x + row.scale * glyphs.record(c.code).width;
       c.wedgeLow = (row.bottomY() - VanY) / (VanX - c.left);

@@ -42,7 +42,7 @@ struct DistributorRowRecord {
 struct MonumentChar {
   double left = 0;
   double right = 0;
-  int32_t code = 1;
+  int32_t code = 1;  // the glyph drawn
   // Slopes, seen from the vanishing point, of the box's bottom-left and
   // top-right corners: a sample between them may lie on its extruded side.
   double wedgeLow = 0;
@@ -52,10 +52,6 @@ struct MonumentChar {
   int32_t bandCount = 0;
 };
 
-// The text as laid out: codes without a glyph (and negative ones) replaced
-// by 1, the box glyph. A copy, so that the stage text itself stays as the
-// field gave it.
-inline int32_t DistributorLayoutText[text::DistributorCapacity + 1] = {};
 inline DistributorRowRecord DistributorRow[MaxDistributorRows];
 inline int32_t DistributorRows = 0;
 inline MonumentChar DistributorChar[text::DistributorCapacity];
@@ -89,7 +85,9 @@ void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], i
 // Greatest and smallest y of a glyph's points, control points included.
 void glyphVerticalExtent(const double* outline, double& top, double& bottom);
 
-// The whole layout of text with the given glyphs, into the globals above.
+// The whole layout of text (the monument's layout copy of the name) with
+// the given glyphs, into the globals above. Codes without a record are drawn
+// with the box glyph; without glyphs nothing is laid out.
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text);
 
 }  // namespace distributor

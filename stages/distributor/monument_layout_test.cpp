@@ -104,13 +104,12 @@ TEST(MonumentRowsTest, GlyphExtentsWidenTheRowAndUnknownCodesBecomeBoxes) {
   EXPECT_DOUBLE_EQ(DistributorRow[0].top, 1);
   EXPECT_DOUBLE_EQ(DistributorRow[0].bottom, -1.55);
   // O with double acute lies beyond the fixture's codes, and so does a negative code.
-  EXPECT_EQ(DistributorLayoutText[4], 1);
+  EXPECT_EQ(DistributorChar[4].code, 1);
   std::vector<int32_t> text = longStr(U"T?");
   text[1] = -5;
   layOutMonument(font.set(), text.data());
-  EXPECT_EQ(DistributorLayoutText[1], 1);
-  // The stage text itself is left as it was.
-  EXPECT_EQ(text[1], -5);
+  EXPECT_EQ(DistributorChar[1].code, 1);
+  EXPECT_EQ(text[1], -5);  // the text itself is left as it was
 }
 
 TEST(MonumentRowsTest, NothingIsLaidOutWithoutAFontOrAText) {
