@@ -20,6 +20,13 @@ Message prepareToDrawDistributorImage(unsigned char** planes, int32_t rowBytes) 
   return std::nullopt;
 }
 
+Message prepareDistributorPreview(unsigned char** planes, int32_t rowBytes) {
+  Message failure = prepareToDrawDistributorImage(planes, rowBytes);
+  setDistributorFade(1);
+  setSearchlightAngles(6);
+  return failure;
+}
+
 void forceRasterMonument(bool low, bool high) {
   using frame::screenToPixelX;
   using frame::screenToPixelY;

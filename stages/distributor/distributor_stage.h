@@ -19,6 +19,10 @@ namespace distributor {
 // missing font or picture leaves that part undrawn.
 Message prepareToDrawDistributorImage(unsigned char** planes, int32_t rowBytes);
 
+// The distributor preview's stage state: the preparation above, the logo at
+// full strength and the searchlights where they stand 6 s into their motion.
+Message prepareDistributorPreview(unsigned char** planes, int32_t rowBytes);
+
 // Marks the monument's screen box in the given raster layers, with the
 // margins of a text change.
 void forceRasterMonument(bool low, bool high);
