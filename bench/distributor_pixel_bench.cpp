@@ -1,7 +1,8 @@
 // The distributor pixel path at 1920 x 1080 (817 rows used), on one thread
 // with 4 x 4 samples as a render draws it: the one-time pass of the whole
 // static picture, and the per-frame redraw of the moving beams' bands (their
-// old and new positions, a twenty-fourth of a second apart).
+// old and new positions, a twenty-fourth of a second apart), from the
+// render's cache of the static picture (arg 1) or drawn in full (arg 0).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,9 +76,20 @@ BENCHMARK(staticPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void beamBands(benchmark::State& state) {
   scene();
+  if (state.range(1)) {
+    distributor::allocateDistributorStillCache(frame::ImageWid, frame::ImageHei);
+    driver::DistributorImageReady = false;
+    raster::nullRaster(true, true);
+    raster::forceRasterWholeImage(false, true);
+    auto scratch = std::make_unique<PixelScratch>();
+    int64_t sum = 0;
+    drawMarked(*scratch, sum);
+  } else {
+    distributor::releaseDistributorStillCache();
+  }
   driver::DistributorImageReady = true;
   distributor::setDistributorFade(1);
-  const double t = state.range(0) / 10.0;
+  const double t = state.range(0) / 10.0;  // seconds into the beams' motion
   raster::nullRaster(true, true);
   distributor::setSearchlightAngles(t);
   distributor::forceRasterSearchlight(false, true);
@@ -90,7 +102,14 @@ void beamBands(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
 }
-BENCHMARK(beamBands)->Arg(0)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(beamBands)
+    ->ArgsProduct({{0, 30, 60}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(beamBands)
+    ->ArgsProduct({{0, 30, 60}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
 
