@@ -85,5 +85,49 @@ TEST_F(DistributorPreviewTest, ThePreviewDrawsTheLogoWithEveryBeamAtSixSeconds) 
   EXPECT_GT(lit, 1000);  // the monument's faces, beams and the city's lights
 }
 
+// The preview, drawn directly, of the given name.
+std::vector<unsigned char> previewOf(std::u32string_view name) {
+  const std::vector<int32_t> typed = text::testing::longStr(name);
+  text::copyTextLong(texts::DistributorText, typed.data(), text::DistributorCapacity);
+  prepareDistributorPreview(frame::Planes, frame::PreviewRowBytes);
+  auto scratch = std::make_unique<PixelScratch>();
+  std::vector<unsigned char> grey(size_t(frame::ImageWid) * frame::ImageHei);
+  for (int32_t y = 0; y < frame::ImageHei; y++)
+    for (int32_t x = 0; x < frame::ImageWid; x++) {
+      unsigned char r, g, b;
+      drawDistributorPixelPreview(&r, &g, &b, x, y, *scratch);
+      grey[size_t(y) * frame::ImageWid + x] = g;
+    }
+  return grey;
+}
+
+TEST_F(DistributorPreviewTest, TheMonumentRectangleHoldsWhateverANewNameChanges) {
+  raster::RasterSubPixels = 4;
+  const std::u32string names[] = {U"W", U"RUR", U"MAMMOTH PICTURES PRESENTS TODAY", U"A B",
+                                  U"ALL OF THE WIDEST WORDS WE HAVE WWWWWWWWWWWWWWW"};
+  std::vector<unsigned char> before = previewOf(names[0]);
+  for (size_t k = 1; k < std::size(names); k++) {
+    const std::vector<unsigned char> after = previewOf(names[k]);
+    raster::nullRaster(true, true);
+    forceRasterMonument(false, true);
+    int64_t changed = 0;
+    for (int32_t y = 0; y < frame::ImageHei; y++) {
+      int32_t* spans = raster::Raster[y];
+      for (int32_t x = 0; x < frame::ImageWid; x++) {
+        const size_t i = size_t(y) * frame::ImageWid + x;
+        if (before[i] == after[i]) continue;
+        changed++;
+        bool marked = false;
+        for (int s = 0; s < 4; s++)
+          marked |= raster::layerStarts(spans, 1)[s] <= x && x < raster::layerEnds(spans, 1)[s];
+        ASSERT_TRUE(marked) << x << " " << y << " after " << k;
+      }
+    }
+    EXPECT_GT(changed, 100) << k;
+    before = after;
+  }
+  raster::RasterSubPixels = 1;
+}
+
 }  // namespace
 }  // namespace distributor
