@@ -102,10 +102,7 @@ void beamBands(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
 }
-BENCHMARK(beamBands)
-    ->ArgsProduct({{0, 30, 60}, {0}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK(beamBands)->ArgsProduct({{0, 30, 60}, {0}})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(beamBands)
     ->ArgsProduct({{0, 30, 60}, {1}})
     ->Unit(benchmark::kMillisecond)

@@ -29,8 +29,8 @@ constexpr double MonumentLeft = -0.38, MonumentRight = 0.71667;
 constexpr double MonumentBottom = -0.34, MonumentTop = 0.47333;
 
 constexpr double FaceShadow[3] = {139, 88, 0};
-constexpr double FaceLitDark[3] = {187, 159, 59};     // flood 0
-constexpr double FaceLitBright[3] = {192, 180, 65};   // flood 1
+constexpr double FaceLitDark[3] = {187, 159, 59};    // flood 0
+constexpr double FaceLitBright[3] = {192, 180, 65};  // flood 1
 
 double faceChannel(int c, double x, double y, double flood) {
   return computeShadows(x, y, FaceShadow[c], lerp(FaceLitDark[c], FaceLitBright[c], flood));
@@ -45,7 +45,7 @@ struct PixelSums {
   double backdrop[3] = {};
   int32_t sideCount = 0, slabCount = 0;
   int32_t openSamples = 0;  // samples where the searchlight mask is fully open
-  double far[3] = {}, near[3] = {};
+  double near[3] = {};      // the steady near beam
   double tower[3] = {};
   double towerMask = 0, towerWeight = 0;
   double info = 0;
@@ -230,9 +230,10 @@ void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double
   const cbf::Cbf font = cbf::CbfDistInfo;
   if (count <= 0 || !font || !(y > DistInfoBottom && y <= DistInfoTop)) return;
   if (x < DistInfoChar[0].left || x >= DistInfoChar[count - 1].right) return;
-  const DistInfoBox* box = std::upper_bound(
-      DistInfoChar, DistInfoChar + count, x,
-      [](double v, const DistInfoBox& b) { return v < b.left; }) - 1;
+  // The last character that starts at or before x.
+  auto startsAfter = [](double v, const DistInfoBox& b) { return v < b.left; };
+  const DistInfoBox* box = std::upper_bound(DistInfoChar, DistInfoChar + count, x, startsAfter);
+  box--;
   if (x >= box->right) return;  // in the gap after a character
   int32_t code = texts::DistInfoText[box - DistInfoChar];
   const bool lower = text::isLowerCase(code);
@@ -242,7 +243,8 @@ void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double
   const int32_t width = cbf::cbfWidth(font, code);
   if (width <= 0) return;
   const int32_t rows = cbf::cbfHeight(font);
-  const int32_t u = std::clamp(int32_t(width * (x - box->left) / (box->right - box->left)), 0, width - 1);
+  const int32_t u =
+      std::clamp(int32_t(width * (x - box->left) / (box->right - box->left)), 0, width - 1);
   const int32_t v = std::clamp(int32_t(rows * (top - y) / height), 0, rows - 1);
   coverage += q * cbf::cbfDecode(font, state, code, v, u) / 255.0;
 }
@@ -257,8 +259,7 @@ double distributorTextColorB(double x, double y) { return faceChannel(2, x, y, c
 
 void storeDistributorColor(unsigned char* r, unsigned char* g, unsigned char* b,
                            const double color[3]) {
-  const unsigned char grey =
-      (unsigned char)std::clamp(color[DistributorStoredChannel], 0.0, 255.0);
+  const unsigned char grey = (unsigned char)std::clamp(color[DistributorStoredChannel], 0.0, 255.0);
   *r = *g = *b = grey;
 }
 
@@ -285,7 +286,8 @@ double farLight(int32_t column, int32_t row) {
   for (int32_t a = 0; a < n; a++) {
     const double y = frame::pixelToScreenY(row + (a + 0.5) / n);
     for (int32_t b = 0; b < n; b++)
-      searchlightCalc(far[0], far[1], far[2], false, true, frame::pixelToScreenX(column + (b + 0.5) / n), y, q);
+      searchlightCalc(far[0], far[1], far[2], false, true,
+                      frame::pixelToScreenX(column + (b + 0.5) / n), y, q);
   }
   return far[DistributorStoredChannel];
 }
@@ -351,9 +353,8 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   still.bgOpen = float(open ? bg : 0);
   for (int c = 0; c < 3; c++) {
     // The face colour of the pixel's last sample stands for the whole pixel.
-    still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face +
-                          s.backdrop[c] * q * bg + s.bevelColor[c] +
-                          divided(s.sideColor[c], s.sideCount) * s.side +
+    still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +
+                          s.bevelColor[c] + divided(s.sideColor[c], s.sideCount) * s.side +
                           divided(s.slabColor[c], s.slabCount) * s.slab);
     // The near beam, then the tower, then the information line over it all.
     const double nearLight = nearLit ? s.near[c] : 0;
@@ -397,8 +398,8 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
   if (cached) *cached = {still.base[c], still.bgOpen, still.scale[c], still.offset[c]};
   double out[3];
   for (int k = 0; k < 3; k++)
-    out[k] = composeChannel(still.base[k], still.bgOpen, still.scale[k], still.offset[k],
-                            far[k], faded);
+    out[k] =
+        composeChannel(still.base[k], still.bgOpen, still.scale[k], still.offset[k], far[k], faded);
   storeDistributorColor(r, g, b, out);
 }
 

@@ -149,7 +149,8 @@ TEST_F(DistributorPixelTest, BeamsNeedEverySampleOpen) {
   const unsigned char lit = draw(column, row).g;
   EXPECT_GT(lit, 120);
   // One mask column of the pixel's right half just below fully open.
-  for (int32_t r = 0; r < mask.height; r++) mask.planes[0][r * mask.rowBytes + 2 * column + 1] = 254;
+  for (int32_t r = 0; r < mask.height; r++)
+    mask.planes[0][r * mask.rowBytes + 2 * column + 1] = 254;
   EXPECT_EQ(draw(column, row).g, 120);
 }
 
@@ -189,7 +190,8 @@ TEST_F(DistributorPixelTest, FadedFramesAreTheFullPictureFaded) {
     setDistributorFade(strength);
     const std::vector<unsigned char> faded = drawFrame(true);
     for (size_t i = 0; i < full.size(); i++)
-      ASSERT_EQ(faded[i], std::max(0, full[i] - DistributorFade)) << i << " fade " << DistributorFade;
+      ASSERT_EQ(faded[i], std::max(0, full[i] - DistributorFade))
+          << i << " fade " << DistributorFade;
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 
 #include "geometry/distance.h"
 #include "geometry/outline_stream.h"
@@ -109,8 +109,8 @@ bool straightBand(const Loop& loop, int32_t r, double sx, double sy, BevelBand& 
   const Offset pe = inwardOffset(p, end, sx, sy);
   const Point e1 = shifted(
       offsetMeeting(p, end, pe, end, after, inwardOffset(end, after, sx, sy), moved(end, pe)));
-  const Point p1 = shifted(
-      offsetMeeting(p, end, pe, before, p, inwardOffset(before, p, sx, sy), moved(p, pe)));
+  const Point p1 =
+      shifted(offsetMeeting(p, end, pe, before, p, inwardOffset(before, p, sx, sy), moved(p, pe)));
   const double quad[] = {p.x, p.y, end.x, end.y, e1.x, e1.y, p1.x, p1.y, geometry::EndMarker};
   std::copy(std::begin(quad), std::end(quad), band.outline);
   band.curved = false;
@@ -147,13 +147,24 @@ bool curvedBand(const Loop& loop, int32_t r, double sx, double sy, BevelBand& ba
   p01 = shifted(p01);
   p21 = shifted(p21);
   q1 = shifted(q1);
-  const double outline[] = {p0.x,  p0.y,  geometry::ControlMarker, q.x, q.y, p2.x,  p2.y,
-                            p21.x, p21.y, geometry::ControlMarker, q1.x, q1.y, p01.x, p01.y,
+  const double outline[] = {p0.x,
+                            p0.y,
+                            geometry::ControlMarker,
+                            q.x,
+                            q.y,
+                            p2.x,
+                            p2.y,
+                            p21.x,
+                            p21.y,
+                            geometry::ControlMarker,
+                            q1.x,
+                            q1.y,
+                            p01.x,
+                            p01.y,
                             geometry::EndMarker};
   std::copy(std::begin(outline), std::end(outline), band.outline);
   band.curved = true;
-  band.p0x = p0.x, band.p0y = p0.y, band.qx = q.x, band.qy = q.y, band.p2x = p2.x,
-  band.p2y = p2.y;
+  band.p0x = p0.x, band.p0y = p0.y, band.qx = q.x, band.qy = q.y, band.p2x = p2.x, band.p2y = p2.y;
   setBounds(band, BevelBand::MaxValues);
   return true;
 }
@@ -227,8 +238,8 @@ bool pointInSplinePolyBevel(const double* outline, double& ax, double& ay, doubl
   });
 }
 
-void accumulateBevelColor(double& r, double& g, double& b, double x, double y, double ax,
-                          double ay, double bx, double by, double weight) {
+void accumulateBevelColor(double& r, double& g, double& b, double x, double y, double ax, double ay,
+                          double bx, double by, double weight) {
   const double m = computeShadows(x, y, 0.5, 1);
   // The angle from the positive x axis, 0..pi whichever way the edge turns.
   const double f = std::atan2(std::fabs(by - ay), bx - ax) / M_PI;

@@ -41,7 +41,7 @@ bool pointInSplinePolyBevel(const double* outline, double& ax, double& ay, doubl
 
 // Adds the bevel colour of one sample at screen (x, y) with edge direction
 // (ax, ay) -> (bx, by), times weight, to the three sums.
-void accumulateBevelColor(double& r, double& g, double& b, double x, double y, double ax,
-                          double ay, double bx, double by, double weight);
+void accumulateBevelColor(double& r, double& g, double& b, double x, double y, double ax, double ay,
+                          double bx, double by, double weight);
 
 }  // namespace distributor

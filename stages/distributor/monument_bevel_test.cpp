@@ -31,11 +31,16 @@ TEST(MonumentBevelTest, BandAlongTheStraightEdgesOfTheBox) {
     bool in;
     double dx, dy;  // clockwise: right along the top, down the right side
   } cases[] = {
-      {0, 0.999, 1, true, 1, 0},   {0, 0.995, 1, false, 0, 0}, {0, -0.99, 1, true, -1, 0},
-      {0.99, 0, 1, true, 0, -1},   {-0.995, 0, 1, false, 0, 0}, {-0.999, 0, 1, true, 0, 1},
+      {0, 0.999, 1, true, 1, 0},
+      {0, 0.995, 1, false, 0, 0},
+      {0, -0.99, 1, true, -1, 0},
+      {0.99, 0, 1, true, 0, -1},
+      {-0.995, 0, 1, false, 0, 0},
+      {-0.999, 0, 1, true, 0, 1},
       {0, 0, 1, false, 0, 0},
       // sx = 10: the sides' band is ten times as deep in glyph units.
-      {0.95, 0, 10, true, 0, -1},  {0.95, 0, 1, false, 0, 0},
+      {0.95, 0, 10, true, 0, -1},
+      {0.95, 0, 1, false, 0, 0},
   };
   for (const auto& c : cases) {
     const Band b = bandAt(font.box(), c.gx, c.gy, c.sx, 1);
@@ -54,11 +59,11 @@ TEST(MonumentBevelTest, BandAlongTheCurvesOfRingAndHole) {
     bool in;
     double dx;  // sign of the direction in x
   } cases[] = {
-      {0, 0.999, true, 1},     // top of the ring, travelling right
-      {0, -0.99, true, -1},    // bottom, travelling left
-      {0, 0.9, false, 0},      // inside the ink, below the band
-      {0, 0.385, true, -1},    // above the hole, which runs anticlockwise
-      {0, -0.376, true, 1},    // below it
+      {0, 0.999, true, 1},   // top of the ring, travelling right
+      {0, -0.99, true, -1},  // bottom, travelling left
+      {0, 0.9, false, 0},    // inside the ink, below the band
+      {0, 0.385, true, -1},  // above the hole, which runs anticlockwise
+      {0, -0.376, true, 1},  // below it
       {0, 0.6, false, 0},
   };
   for (const auto& c : cases) {
@@ -83,8 +88,8 @@ TEST(MonumentBevelTest, AJointBetweenEdgeAndCurveIsCovered) {
 
 TEST(MonumentBevelColorTest, TopsDarkBottomsBrightShadowHalves) {
   const struct {
-    double x;          // screen x at y = 0: -0.2 is lit, -0.4 in shadow
-    double dx, dy;     // direction
+    double x;       // screen x at y = 0: -0.2 is lit, -0.4 in shadow
+    double dx, dy;  // direction
     double r, g, b;
   } cases[] = {
       {-0.2, 1, 0, 3.5 * 0.05 * 255, 3.5 * 0.05 * 170, 3.5 * 0.05 * 50},

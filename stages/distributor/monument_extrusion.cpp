@@ -16,9 +16,9 @@ using geometry::Point;
 // Crossings of the outline, turned so that the vanishing point lies on the
 // positive x axis, with the negative x axis; keeps the nearest.
 struct BackwardRay {
-  double px, py;         // the sample
-  double cosine, sine;   // the turn
-  double limit;          // crossings further back are ignored
+  double px, py;        // the sample
+  double cosine, sine;  // the turn
+  double limit;         // crossings further back are ignored
   double best = NoExtrusion;
   double slope = 0;
   bool found = false;
@@ -61,8 +61,8 @@ struct BackwardRay {
 
 }  // namespace
 
-double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy,
-                              double vx, double vy) {
+double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy, double vx,
+                              double vy) {
   const double py = gy + geometry::SampleLift;
   const double dx = vx - gx, dy = vy - py;
   const double length = std::sqrt(dx * dx + dy * dy);

@@ -17,7 +17,7 @@ constexpr double ExtrusionReach = -0.45;
 // edge behind the point, over the distance to the vanishing point; or
 // NoExtrusion. slope receives the sine of the angle between that edge and
 // the line, which the side's shading uses.
-double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy,
-                              double vx, double vy);
+double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy, double vx,
+                              double vy);
 
 }  // namespace distributor

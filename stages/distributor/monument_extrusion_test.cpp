@@ -24,8 +24,8 @@ TEST(MonumentExtrusionTest, ClosenessAlongTheLineBackFromTheVanishingPoint) {
   } cases[] = {
       {1.1, 0, -0.1 / 8.9, -8.9 / std::hypot(8.9, 10)},    // right of the box: its right side
       {0, -1.1, -0.1 / 8.9, 8.9 / std::hypot(8.9, 10)},    // below it: its bottom
-      {2.5, -1, -1.5 / 7.5, -7.5 / std::hypot(7.5, 9)},     // further out, still on the side
-      {4, -3.5, -3.0 / 6, -6 / std::hypot(6, 6.5)},         // too far: beyond the reach
+      {2.5, -1, -1.5 / 7.5, -7.5 / std::hypot(7.5, 9)},    // further out, still on the side
+      {4, -3.5, -3.0 / 6, -6 / std::hypot(6, 6.5)},        // too far: beyond the reach
       {0, 0.5, -0.5 / 10.5, 10.5 / std::hypot(10, 10.5)},  // inside: the top edge behind
   };
   for (const auto& c : cases) {
@@ -66,8 +66,8 @@ TEST(MonumentExtrusionTest, CurvesGiveTheNearestCrossing) {
 
 TEST(MonumentExtrusionTest, RepeatedPointsAreSkipped) {
   // A box whose corners are stored twice: zero-length edges have no slope.
-  const double doubled[] = {-1, 1, -1, 1, 1, 1, 1, 1, 1, -1, 1, -1, -1, -1, -1, -1,
-                            geometry::EndMarker};
+  const double doubled[] = {
+      -1, 1, -1, 1, 1, 1, 1, 1, 1, -1, 1, -1, -1, -1, -1, -1, geometry::EndMarker};
   double slope = 0;
   EXPECT_NEAR(polyExtrusionCloseness(doubled, slope, 1.1, 0, Vx, Vy), -0.1 / 8.9, 1e-6);
   EXPECT_NEAR(slope, -8.9 / std::hypot(8.9, 10), 1e-6);

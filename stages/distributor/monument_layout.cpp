@@ -10,8 +10,8 @@ namespace distributor {
 namespace {
 
 constexpr int32_t BoxGlyph = 1;
-constexpr double CharGap = 0.125;    // glyph units between characters
-constexpr double RowGap = 0.03667;   // monument units between rows
+constexpr double CharGap = 0.125;          // glyph units between characters
+constexpr double RowGap = 0.03667;         // monument units between rows
 constexpr double FirstSlabGap = 0.055005;  // the extra room of the double slab
 
 int32_t glyphCode(const MonumentGlyphSet& glyphs, int32_t code) {
@@ -29,10 +29,10 @@ int32_t wordEnd(const int32_t* text, int32_t i) {
 }
 
 struct Slab {
-  double upper;      // monument y of its upper edge
-  double offset;     // how far it reaches beyond the rows on either side
+  double upper;   // monument y of its upper edge
+  double offset;  // how far it reaches beyond the rows on either side
   double thickness;
-  double grow;       // screen scaling about the vanishing point, 1 + grow
+  double grow;  // screen scaling about the vanishing point, 1 + grow
 };
 
 Slab slab(const DistributorRowRecord rows[], int32_t k) {

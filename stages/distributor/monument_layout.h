@@ -22,14 +22,14 @@ constexpr int32_t MaxStackSlabs = 10;
 constexpr int32_t StackPlateValues = 9;  // four corners and an end marker
 
 struct DistributorRowRecord {
-  double width = 0;   // sum of (glyph width + 0.125), glyph units
-  double height = 0;  // band height, monument units
-  double topY = 0;    // monument y of the band's top
-  double scale = 0;   // monument units per glyph unit horizontally
-  double top = 1;     // greatest glyph top in the row, glyph units
-  double bottom = -1; // smallest glyph bottom in the row
-  int32_t start = 0;  // index of the row's first character in the text
-  int32_t end = 0;    // one past its last
+  double width = 0;    // sum of (glyph width + 0.125), glyph units
+  double height = 0;   // band height, monument units
+  double topY = 0;     // monument y of the band's top
+  double scale = 0;    // monument units per glyph unit horizontally
+  double top = 1;      // greatest glyph top in the row, glyph units
+  double bottom = -1;  // smallest glyph bottom in the row
+  int32_t start = 0;   // index of the row's first character in the text
+  int32_t end = 0;     // one past its last
 
   double left() const { return -width * scale / 2; }
   double bottomY() const { return topY - height; }

@@ -17,8 +17,7 @@ constexpr double L = geometry::LoopMarker;
 constexpr double C = geometry::ControlMarker;
 
 // Codes of the fixture glyphs; every other code below 256 has none.
-constexpr int32_t Space = 32, LetterA = 65, LetterI = 73, LetterO = 79, LetterQ = 81,
-                  LetterT = 84;
+constexpr int32_t Space = 32, LetterA = 65, LetterI = 73, LetterO = 79, LetterQ = 81, LetterT = 84;
 
 class TestMonumentFont {
  public:
@@ -27,14 +26,15 @@ class TestMonumentFont {
     values_.insert(values_.end(), {-1, 1, 1, 1, 1, -1, -1, -1, geometry::EndMarker});
     records_.resize(256, DistributorGlyphRecord{2, 1});
     add(Space, {-1, -1, -0.25, -1});
-    add(LetterA, {-1, -1, -0.1875, 1, 0.1875, 1, 1, -1, 0.5, -1, 0.3223, -0.5625, -0.3223,
-                  -0.5625, -0.5, -1, L, 0, 0.2308, -0.1953, -0.25, 0.1953, -0.25});
+    add(LetterA,
+        {-1,      -1,      -0.1875, 1,  0.1875, 1, 1,      -1,      0.5,   -1,     0.3223, -0.5625,
+         -0.3223, -0.5625, -0.5,    -1, L,      0, 0.2308, -0.1953, -0.25, 0.1953, -0.25});
     add(LetterI, {-1, -1, -1, 1, -0.25, 1, -0.25, -1});
     add(LetterO, ring());
     // A box with a tail reaching down to -1.55.
     add(LetterQ, {-1, -1, -1, 1, 1, 1, 1, -1, 0.5, -1, 0.5, -1.55, 0, -1.55, 0, -1});
-    add(LetterT, {-0.28125, -1, -0.28125, 0.5, -1, 0.5, -0.875, 1, 0.875, 1, 1, 0.5, 0.28125,
-                  0.5, 0.28125, -1});
+    add(LetterT, {-0.28125, -1, -0.28125, 0.5, -1, 0.5, -0.875, 1, 0.875, 1, 1, 0.5, 0.28125, 0.5,
+                  0.28125, -1});
   }
 
   MonumentGlyphSet set() const {
@@ -66,7 +66,8 @@ class TestMonumentFont {
   // radius 0.375, anticlockwise.
   static std::vector<double> ring() {
     const double k = 0.41421356;
-    const double outer[8][2] = {{k, 1}, {1, k}, {1, -k}, {k, -1}, {-k, -1}, {-1, -k}, {-1, k}, {-k, 1}};
+    const double outer[8][2] = {{k, 1},   {1, k},   {1, -k}, {k, -1},
+                                {-k, -1}, {-1, -k}, {-1, k}, {-k, 1}};
     std::vector<double> v;
     for (const auto& p : outer) v.insert(v.end(), {C, p[0], p[1]});
     v.push_back(L);

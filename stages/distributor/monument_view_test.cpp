@@ -40,11 +40,11 @@ TEST(MonumentLightTest, ShadowsHaveTwoSoftEdges) {
   const struct {
     double x, y, value;
   } cases[] = {
-      {-0.4, 0, 10},                   // s1 < 0: beyond the left edge
-      {-0.35 + 0.5 / 27, 0, 15},       // s1 = 0.5
-      {0, 0, 20},                      // s1 > 1, s2 = 2.6 > 1: lit
+      {-0.4, 0, 10},                      // s1 < 0: beyond the left edge
+      {-0.35 + 0.5 / 27, 0, 15},          // s1 = 0.5
+      {0, 0, 20},                         // s1 > 1, s2 = 2.6 > 1: lit
       {(0.4 - 0.75 / 6.5) / 3, 0, 17.5},  // s2 = 0.75
-      {0.3, 0, 10},                    // s2 < 0: beyond the right edge
+      {0.3, 0, 10},                       // s2 < 0: beyond the right edge
   };
   for (const auto& c : cases)
     EXPECT_NEAR(computeShadows(c.x, c.y, 10, 20), c.value, 1e-9) << c.x << " " << c.y;
