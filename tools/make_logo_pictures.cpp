@@ -8,6 +8,7 @@
 #include <string>
 
 #include "stages/distributor/searchlights.h"
+#include "stages/distributor/tower.h"
 #include "tools/logo_pictures/backdrop.h"
 #include "tools/logo_pictures/picture_files.h"
 #include "tools/logo_pictures/tower.h"
@@ -15,9 +16,6 @@
 namespace {
 
 using namespace logo_pictures;
-
-constexpr double TowerLeft = 0.513333, TowerRight = 0.61, TowerBottom = -0.397324,
-                 TowerTop = -0.178991;
 
 // The backdrop at a frame of width x height with beams and the tower, one
 // sample per pixel: a proof, not the logo's own renderer.
@@ -38,13 +36,10 @@ Picture beamProof(const Backdrop& backdrop, const Tower& tower, int32_t width, d
         level = 255 - (255 - level) * (1 - far);
         level = 255 - (255 - level) * (1 - near);
       }
-      if (x >= TowerLeft && x < TowerRight && y > TowerBottom && y <= TowerTop) {
-        const int32_t tx = int32_t((x - TowerLeft) / (TowerRight - TowerLeft) * TowerWidth);
-        const int32_t ty = int32_t(TowerHeight * (1 - (y - TowerBottom) / (TowerTop - TowerBottom)));
-        if (tx >= 0 && tx < TowerWidth && ty >= 0 && ty < TowerHeight) {
-          const double m = tower.opacity.at(tx, ty)[0] / 255.0;
-          level = level * (1 - m) + tower.colour.at(tx, ty)[1] * m;
-        }
+      int32_t tx = 0, ty = 0;
+      if (distributor::towerPixelAt(x, y, tx, ty)) {
+        const double m = tower.opacity.at(tx, ty)[0] / 255.0;
+        level = level * (1 - m) + tower.colour.at(tx, ty)[1] * m;
       }
       out.at(column, row)[0] = toByte(level);
     }
@@ -95,10 +90,13 @@ int main(int argc, char** argv) {
               save(proof + "/backdrop_green.png", encodePng(shrink(grey, 3))) &&
               save(proof + "/backdrop_left.png", encodePng(crop(grey, 0, 700, 1400, 934))) &&
               save(proof + "/backdrop_right.png", encodePng(crop(grey, 2440, 700, 1400, 934))) &&
+              save(proof + "/backdrop_bottom.png", encodePng(crop(grey, 1200, 1100, 1600, 534))) &&
               save(proof + "/backdrop_moon.png", encodePng(crop(grey, 200, 0, 700, 500))) &&
               save(proof + "/searchlight_mask.png", encodePng(shrink(backdrop.mask, 3))) &&
               save(proof + "/tower.png", encodePng(enlarge(tower.colour, 4))) &&
               save(proof + "/tower_mask.png", encodePng(enlarge(tower.opacity, 4)));
+    ok = ok && save(proof + "/beams_4k_tower.png",
+                    encodePng(crop(beamProof(backdrop, tower, 3840, 6.0), 2240, 700, 1600, 934)));
     for (double seconds : {2.0, 3.0, 6.0})
       ok = ok && save(proof + "/beams_" + std::to_string(int(seconds)) + "s.png",
                       encodePng(beamProof(backdrop, tower, 1280, seconds)));

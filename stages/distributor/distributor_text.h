@@ -10,11 +10,6 @@
 
 namespace distributor {
 
-// The layout copy: written by makeDistributorLayoutText, which the
-// monument's preparation calls on the main thread while no worker runs;
-// read by the workers without locks while they draw.
-inline int32_t DistributorLayoutText[text::DistributorCapacity + 1] = {};
-
 // Normalises a typed distributor name in place: typographic quotes, single
 // spaces with none at either end, and the placeholder 1 (drawn as the box
 // glyph) for a text left empty. The case is left as typed.
@@ -26,10 +21,11 @@ void prepDistributorText(int32_t* text);
 // c typed right after a capital M (the prefix Mc).
 void fixDistributorCase(int32_t* text);
 
-// The text the monument lays out: a copy of text (within the distributor
-// capacity) with the case rule applied and every code without a glyph of
-// its own in the processed distributor font (negative, or at or above
-// DistributorGlyphs) replaced by the placeholder 1.
+// The text the monument lays out, written into layout (room for the
+// distributor capacity and its terminator): a copy of text with the case
+// rule applied and every code without a record in the processed distributor
+// font (negative, or at or above DistributorGlyphs) replaced by the
+// placeholder 1, which draws the box glyph.
 void makeDistributorLayoutText(const int32_t* text, int32_t* layout);
 
 // Normalises a typed information line in place: typographic quotes and

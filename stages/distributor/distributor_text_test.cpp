@@ -74,12 +74,13 @@ TEST_F(DistributorText, TheLayoutCopyLeavesTheStageCopyAsPrepared) {
   // laying the monument out in between must not make them differ.
   auto stage = longStr(U"  McDonald  2nd ", text::DistributorCapacity);
   prepDistributorText(stage.data());
-  makeDistributorLayoutText(stage.data(), DistributorLayoutText);
+  int32_t layout[text::DistributorCapacity + 1];
+  makeDistributorLayoutText(stage.data(), layout);
   auto field = longStr(U"  McDonald  2nd ", text::DistributorCapacity);
   prepDistributorText(field.data());
   EXPECT_TRUE(text::int4StrEqual(field.data(), stage.data()));
   EXPECT_EQ(fromLongStr(stage.data()), U"McDonald 2nd");
-  EXPECT_EQ(fromLongStr(DistributorLayoutText), U"McDONALD 2nd");
+  EXPECT_EQ(fromLongStr(layout), U"McDONALD 2nd");
 }
 
 TEST_F(DistributorText, TheLayoutCopyDrawsCodesWithoutAGlyphAsTheBox) {
@@ -87,8 +88,9 @@ TEST_F(DistributorText, TheLayoutCopyDrawsCodesWithoutAGlyphAsTheBox) {
   // box's); U+1F3AC lies beyond every record, and negative codes have none.
   auto typed = longStr(U"A\u65E5\U0001F3ACB", text::DistributorCapacity);
   typed[3] = -66;
-  makeDistributorLayoutText(typed.data(), DistributorLayoutText);
-  EXPECT_EQ(fromLongStr(DistributorLayoutText), U"A\u65E5\u0001\u0001");
+  int32_t layout[text::DistributorCapacity + 1];
+  makeDistributorLayoutText(typed.data(), layout);
+  EXPECT_EQ(fromLongStr(layout), U"A\u65E5\u0001\u0001");
 }
 
 TEST_F(DistributorText, TheLayoutCopyStaysWithinTheDistributorCapacity) {

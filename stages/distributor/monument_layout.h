@@ -52,6 +52,10 @@ struct MonumentChar {
   int32_t bandCount = 0;
 };
 
+// The monument's layout copy of the name (makeDistributorLayoutText): the
+// case rule applied and codes without a glyph replaced by 1, the box glyph;
+// the stage text keeps what was typed.
+inline int32_t DistributorLayoutText[text::DistributorCapacity + 1] = {};
 inline DistributorRowRecord DistributorRow[MaxDistributorRows];
 inline int32_t DistributorRows = 0;
 inline MonumentChar DistributorChar[text::DistributorCapacity];

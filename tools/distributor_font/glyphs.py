@@ -23,7 +23,7 @@ from outline import (poly, rect, box, blocks, cut, rnd, moved, scaled, mirrored_
 
 CAP = 100.0
 W = 100.0          # width of most capitals
-STEM = 34.0        # vertical stem, across
+STEM = 30.0        # vertical stem, across
 BAR = 16.0         # horizontal bar, up and down
 MID0, MID1 = 42.0, 58.0   # the middle bar of E, F, H
 SHOULDER = 34.0    # outer corner of round letters, along the horizontal edges

@@ -314,7 +314,7 @@ const Building* buildingOver(const CityRow* const rows[3], int32_t x, int32_t y)
 Backdrop makeBackdrop() {
   makeRidges();
   // Farther rows are lighter (the city's haze), their windows smaller.
-  const RowStyle farStyle{45, 140, -12, 22, 17, 9, 8, 11, 3, 5, 0.1, 0.34, 150, true};
+  const RowStyle farStyle{45, 140, -12, 22, 21, 8, 8, 11, 3, 5, 0.1, 0.34, 125, true};
   const RowStyle nearStyle{70, 200, -20, 30, 9, 5, 11, 15, 5, 7, 0.08, 0.28, 195, true};
   const RowStyle roofStyle{120, 380, -40, 10, 3.5, 1.5, 17, 21, 7, 10, 0.04, 0.1, 150, false};
   const CityRow farRow = makeCityRow(SeedFarRow, farStyle, farRowTop);

@@ -16,10 +16,10 @@ namespace {
 TEST(LogoPictures, TheFilesAreTheSameOnEveryMachine) {
   const Backdrop backdrop = makeBackdrop();
   const Tower tower = makeTower();
-  EXPECT_EQ(fnv1a(encodeBmp(backdrop.colour)), 0x6546de8d11de83cfull) << "RUR Backdrop";
+  EXPECT_EQ(fnv1a(encodeBmp(backdrop.colour)), 0x88f9759177f1c542ull) << "RUR Backdrop";
   EXPECT_EQ(fnv1a(encodeBmp(backdrop.mask)), 0xd5cfff9cc896bb19ull) << "Searchlight Mask";
-  EXPECT_EQ(fnv1a(encodeBmp(tower.colour)), 0xc25f8a7bf66bc2eeull) << "Tower";
-  EXPECT_EQ(fnv1a(encodeBmp(tower.opacity)), 0x57e3968a5ed90901ull) << "Tower Mask";
+  EXPECT_EQ(fnv1a(encodeBmp(tower.colour)), 0x6a8816abd3618605ull) << "Tower";
+  EXPECT_EQ(fnv1a(encodeBmp(tower.opacity)), 0x3dc4ad0700651c5eull) << "Tower Mask";
 }
 
 TEST(LogoPictures, TheSkyIsDarkEnoughForTheBeamsAndTheMaskIsSharp) {

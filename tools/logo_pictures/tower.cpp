@@ -7,12 +7,15 @@ namespace logo_pictures {
 
 namespace {
 
-// Design constants, in picture pixels.
-constexpr double FootY = 144, DeckY = 30;
-constexpr double LeftFootX = 13, RightFootX = 51;  // the legs' feet...
-constexpr double LeftTopX = 25, RightTopX = 38;    // ...and their tops under the deck
-constexpr double LegHalf = 1.7, StrutHalf = 0.85, BraceHalf = 0.6;
-constexpr double Struts[] = {137, 114, 93, 74, 57, 42};
+// Design constants, in picture pixels. The steady beam leaves the lamp as
+// wide as its core, 0.0533 screen units (35 pixels here), so the searchlight
+// drum is big: its lens spans the beam's core and faces along the beam.
+constexpr double FootY = 144, DeckY = 38;
+constexpr double LeftFootX = 12, RightFootX = 52;  // the legs' feet...
+constexpr double LeftTopX = 23, RightTopX = 41;    // ...and their tops under the deck
+constexpr double LegHalf = 1.8, StrutHalf = 0.85, BraceHalf = 0.6;
+constexpr double Struts[] = {137, 116, 97, 80, 65, 51};
+constexpr double LensHalf = 17.5, DrumDepth = 12, DrumHalf = 18.5;
 // The beam leaves the lamp up and to the left, 0.3 turns from the +x axis
 // (row numbers grow downwards, so its y is negative).
 constexpr double BeamDirX = -0.30901699, BeamDirY = -0.95105652;
@@ -50,6 +53,15 @@ struct Layer {
 
 double coverage(double distance, double half) { return clamp01(half + 0.5 - distance); }
 
+// Signed distance from (u, v) to a box of half sizes hu, hv about the origin
+// with corners rounded by r: negative inside.
+double roundedBox(double u, double v, double hu, double hv, double r) {
+  const double qu = (u < 0 ? -u : u) - hu + r, qv = (v < 0 ? -v : v) - hv + r;
+  const double ou = qu > 0 ? qu : 0, ov = qv > 0 ? qv : 0;
+  const double inside = qu > qv ? qu : qv;
+  return std::sqrt(ou * ou + ov * ov) + (inside < 0 ? inside : 0) - r;
+}
+
 Point legAt(bool left, double y) {
   const double t = (FootY - y) / (FootY - DeckY);
   return left ? Point{mix(LeftFootX, LeftTopX, t), y} : Point{mix(RightFootX, RightTopX, t), y};
@@ -81,34 +93,33 @@ Layer towerAt(double x, double y) {
   bar(layer, p, legAt(false, FootY + 2), legAt(false, DeckY), LegHalf, 50, 26);
 
   // The platform: a deck, a rail on posts.
-  bar(layer, p, {18, 29.5}, {46, 29.5}, 1.6, 58, 58);
-  bar(layer, p, {18.5, 23}, {45.5, 23}, 0.55, 52, 52);
-  for (double post : {19.0, 25.5, 38.5, 45.0}) bar(layer, p, {post, 23}, {post, 28}, 0.5, 46, 46);
+  bar(layer, p, {11, 37.5}, {53, 37.5}, 1.7, 60, 60);
+  bar(layer, p, {11.5, 31}, {52.5, 31}, 0.55, 52, 52);
+  for (double post : {12.0, 22.0, 42.0, 52.0}) bar(layer, p, {post, 31}, {post, 36}, 0.5, 46, 46);
 
-  // The searchlight: a yoke on a post, the drum, and its bright lens.
-  const Point lamp{TowerLampX, TowerLampY};
-  bar(layer, p, {31.5, 28}, {31.5, 19}, 1.5, 48, 48);
+  // The searchlight, in the lamp's own frame: u along the beam (0 at the
+  // lens, negative behind it), v across it.
+  const double dx = x - TowerLampX, dy = y - TowerLampY;
+  const double u = dx * BeamDirX + dy * BeamDirY, v = dx * BeamDirY - dy * BeamDirX;
+  // The yoke: a short post under the drum.
+  bar(layer, p, {33, 36}, {33, 27}, 2.2, 46, 46);
   {
-    double along, side;
-    const Point back{lamp.x - 8 * BeamDirX, lamp.y - 8 * BeamDirY};
-    const double d = segmentDistance(p, back, lamp, along, side);
-    const double cover = coverage(d, 5.4);
-    // The drum is rounded: lighter along its upper left flank.
-    const double shade = clamp01(0.5 + 0.5 * side / 5.9);
-    if (cover > 0) layer.steel(cover, 44 + 52 * shade * (0.6 + 0.4 * along));
+    // The drum, rounded at the back; lighter on its upper flank.
+    const double cover = clamp01(0.5 - roundedBox(u + DrumDepth / 2, v, DrumDepth / 2, DrumHalf, 4));
+    const double shade = clamp01(0.5 + 0.5 * v / DrumHalf);
+    if (cover > 0) layer.steel(cover, 40 + 50 * shade);
+    // Its front rim, a darker ring round the lens.
+    const double rim = clamp01(0.5 - roundedBox(u + 1.6, v, 1.6, DrumHalf, 1));
+    if (rim > 0) layer.steel(rim, 30 + 40 * shade);
   }
   {
-    double along, side;
-    const Point centre{lamp.x + 0.8 * BeamDirX, lamp.y + 0.8 * BeamDirY};
-    const Point a{centre.x - 5.6 * BeamDirY, centre.y + 5.6 * BeamDirX};
-    const Point b{centre.x + 5.6 * BeamDirY, centre.y - 5.6 * BeamDirX};
-    const double d = segmentDistance(p, a, b, along, side);
-    const double cover = coverage(d, 1.2);
+    // The lens, seen almost edge on, and its soft glow.
+    const double cover = clamp01(0.5 - roundedBox(u + 0.6, v, 1.1, LensHalf, 1));
     layer.paint(cover, 255, 252, 236);
-    // The lens's glow: a faint, soft light around it.
-    const double dx = x - centre.x, dy = y - centre.y;
-    const double r2 = (dx * dx + dy * dy) / (10.5 * 10.5);
-    if (r2 < 1) layer.paint(0.35 * (1 - r2) * (1 - r2), 255, 250, 230);
+    const double r2 = (u * u * 4 + v * v) / (24.0 * 24.0);
+    // It fades out before the picture's edges so that no straight cut shows.
+    const double edges = smooth(y / 5) * smooth(x / 4) * smooth((TowerWidth - x) / 4);
+    if (u > -1 && r2 < 1) layer.paint(0.3 * (1 - r2) * (1 - r2) * edges, 255, 250, 230);
   }
   return layer;
 }
