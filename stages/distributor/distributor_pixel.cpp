@@ -153,6 +153,28 @@ void sideColor(double p, double mx, double my, double color[3]) {
   }
 }
 
+// False when the half-line from p away from v misses the rectangle: then
+// no edge of a glyph within it lies behind p.
+bool rayMeetsExtent(const GlyphExtent& e, double px, double py, double vx, double vy) {
+  constexpr double Margin = 1e-6;
+  const double from[2] = {px, py}, step[2] = {px - vx, py - vy};
+  const double lows[2] = {e.left - Margin, e.bottom - Margin};
+  const double highs[2] = {e.right + Margin, e.top + Margin};
+  double enter = 0, leave = 1e300;
+  for (int k = 0; k < 2; k++) {
+    if (step[k] == 0) {
+      if (from[k] < lows[k] || from[k] > highs[k]) return false;
+      continue;
+    }
+    double t0 = (lows[k] - from[k]) / step[k], t1 = (highs[k] - from[k]) / step[k];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
 // The extruded side under monument point (mx, my), if any; true on a hit.
 bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
   if (DistributorRows <= 0) return false;
@@ -169,6 +191,7 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
       if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
       const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
+      if (!rayMeetsExtent(c.extent, p.gx, p.gy, v.gx, v.gy)) continue;  // it would find no edge
       double edgeSlope = 0;
       const double closeness = polyExtrusionCloseness(MonumentGlyphsInUse.outline(c.code),
                                                       edgeSlope, p.gx, p.gy, v.gx, v.gy);

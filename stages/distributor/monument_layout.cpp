@@ -92,9 +92,8 @@ int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxD
   return count;
 }
 
-void glyphVerticalExtent(const double* outline, double& top, double& bottom) {
-  top = -1;
-  bottom = 1;
+GlyphExtent glyphExtent(const double* outline) {
+  GlyphExtent e = {1e300, 1e300, -1e300, -1e300};
   for (int32_t i = 0; outline[i] != geometry::EndMarker;) {
     if (outline[i] == geometry::LoopMarker || outline[i] == geometry::SectionMarker ||
         outline[i] == geometry::PartMarker) {
@@ -102,10 +101,13 @@ void glyphVerticalExtent(const double* outline, double& top, double& bottom) {
       continue;
     }
     if (outline[i] == geometry::ControlMarker) i++;
-    top = std::max(top, outline[i + 1]);
-    bottom = std::min(bottom, outline[i + 1]);
+    e.left = std::min(e.left, outline[i]);
+    e.right = std::max(e.right, outline[i]);
+    e.bottom = std::min(e.bottom, outline[i + 1]);
+    e.top = std::max(e.top, outline[i + 1]);
     i += 2;
   }
+  return e;
 }
 
 void sizeDistributorRows(const MonumentGlyphSet& glyphs, const int32_t* text,
@@ -120,10 +122,9 @@ void sizeDistributorRows(const MonumentGlyphSet& glyphs, const int32_t* text,
     for (int32_t i = row.start; i < row.end; i++) {
       const int32_t code = glyphCode(glyphs, text[i]);
       row.width += glyphs.record(code).width + CharGap;
-      double top, bottom;
-      glyphVerticalExtent(glyphs.outline(code), top, bottom);
-      row.top = std::max(row.top, top);
-      row.bottom = std::min(row.bottom, bottom);
+      const GlyphExtent e = glyphExtent(glyphs.outline(code));
+      row.top = std::max(row.top, e.top);
+      row.bottom = std::min(row.bottom, e.bottom);
     }
     row.scale = std::min(1.0, 2 / row.width);
     // Upper rows are drawn taller.
@@ -208,6 +209,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.wedgeLow = (row.bottomY() - VanY) / (VanX - c.left);
       c.wedgeHigh = (row.topY - VanY) / (VanX - c.right);
       const double* outline = glyphs.outline(c.code);
+      c.extent = glyphExtent(outline);
       const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
       c.bandStart = int32_t(MonumentBevelBands.size());
       c.bandCount = bevelBandCount(outline, sx, sy);

@@ -38,6 +38,11 @@ struct DistributorRowRecord {
   double glyphPerMonumentY() const { return (top - bottom) / height; }
 };
 
+// The rectangle of a glyph's points in glyph units.
+struct GlyphExtent {
+  double left, bottom, right, top;
+};
+
 // One character's box on its row, monument x, with its glyph.
 struct MonumentChar {
   double left = 0;
@@ -47,6 +52,7 @@ struct MonumentChar {
   // top-right corners: a sample between them may lie on its extruded side.
   double wedgeLow = 0;
   double wedgeHigh = 0;
+  GlyphExtent extent = {-1, -1, 1, 1};  // of its glyph
   // Its glyph's bevel bands at its row's scale, in MonumentBevelBands.
   int32_t bandStart = 0;
   int32_t bandCount = 0;
@@ -86,8 +92,9 @@ int32_t buildStackPlates(const DistributorRowRecord rows[], int32_t count,
 void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
                      double bounds[MaxStackSlabs][4]);
 
-// Greatest and smallest y of a glyph's points, control points included.
-void glyphVerticalExtent(const double* outline, double& top, double& bottom);
+// The rectangle of a glyph's points, control points included: the outline
+// lies within it. Glyph units.
+GlyphExtent glyphExtent(const double* outline);
 
 // The whole layout of text (the monument's layout copy of the name) with
 // the given glyphs, into the globals above. Codes without a record are drawn
