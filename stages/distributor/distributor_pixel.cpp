@@ -212,7 +212,7 @@ void sampleMonument(double x, double y, double flood, double q, PixelSums& s) {
   // vanishing point through (1, -0.98) leaves above it can be monument.
   if (!(my > -0.98 || (VanY + 0.98) / (VanX - 1) > (VanY - my) / (VanX - mx))) return;
 
-  double slab[3];
+  double slab[3] = {};
   int32_t firstRow = 0;
   const bool onSlab = slabAt(x, y, flood, slab, firstRow);
   if (sampleLetters(x, y, mx, my, q, firstRow, s)) return;

@@ -29,7 +29,9 @@ class DistributorPreviewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     text::convertSpecialCaseTables();
-    if (DistributorGlyph.empty()) ASSERT_FALSE(processDistributorFont().has_value());
+    if (DistributorGlyph.empty()) {
+      ASSERT_FALSE(processDistributorFont().has_value());
+    }
   }
   void SetUp() override {
     useHeadlessToolkit(tk);
