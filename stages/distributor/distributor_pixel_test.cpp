@@ -9,6 +9,7 @@
 #include "core/frame_size_testing.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_fade.h"
 #include "stages/distributor/distributor_pictures.h"
 #include "stages/distributor/monument_layout.h"
@@ -16,7 +17,11 @@
 #include "stages/distributor/monument_view.h"
 #include "stages/distributor/searchlights.h"
 #include "stages/distributor/tower.h"
+#include "text/cbf_font.h"
+#include "text/cbf_writer.h"
+#include "text/character_tables.h"
 #include "text/long_string_testing.h"
+#include "text/stage_texts.h"
 
 namespace distributor {
 namespace {
@@ -90,8 +95,10 @@ class DistributorPixelTest : public ::testing::Test {
   }
 
   // The pixel under screen point (x, y).
-  static int32_t columnOf(double x) { return int32_t((x + 1.175) / 2.35 * Wid); }
-  static int32_t rowOf(double y) { return int32_t(Box + (0.5 - y) * Used); }
+  static int32_t columnOf(double x) { return int32_t((x + 1.175) / 2.35 * frame::ImageWid); }
+  static int32_t rowOf(double y) {
+    return int32_t(frame::ImageHeiLetterBox + (0.5 - y) * frame::ImageHeiUsed);
+  }
 
   // Far and near light at the pixel's centre.
   static double farAt(int32_t column, int32_t row, bool near = false) {
@@ -222,6 +229,50 @@ TEST_F(DistributorPixelTest, BufferedPictureAndRedrawnBandsMakeTheFullFrame) {
     cache.swap(DistributorStillCache);
   }
   releaseDistributorStillCache();
+}
+
+TEST_F(DistributorPixelTest, TheInformationLineCoversAllButTheFade) {
+  // A bitmap font whose glyphs are solid: a pixel inside a character's box
+  // is fully covered.
+  std::vector<std::optional<cbf::CbfGlyph>> slots(0x80);
+  slots['I'] = cbf::CbfGlyph{6, std::vector<uint8_t>(60, 255)};
+  slots['a'] = cbf::CbfGlyph{6, std::vector<uint8_t>(60, 255)};
+  slots[' '] = cbf::CbfGlyph{3, std::vector<uint8_t>(30, 0)};
+  slots[1] = cbf::CbfGlyph{4, std::vector<uint8_t>(40, 255)};
+  text::convertSpecialCaseTables();
+  std::optional<std::vector<unsigned char>> font = cbf::writeCbf(10, slots);
+  ASSERT_TRUE(font && cbf::prepareBitmapFont(*font));
+  const cbf::Cbf saved = cbf::CbfDistInfo;
+  cbf::CbfDistInfo = font->data();
+  const std::vector<int32_t> line = text::testing::longStr(U"II a");
+  text::copyTextLong(texts::DistInfoText, line.data(), text::DistInfoCapacity);
+  ASSERT_FALSE(prepareDistInfoChars().has_value());
+
+  const unsigned char white[3] = {255, 255, 255};
+  fill(backdrop, 2 * Wid, 2 * Used, 3, white);
+  record();
+  // Large enough that a pixel fits between the small letters' top and the capitals'.
+  ScopedFrameSize large(1920, 1080, 817);
+  const double middle = (DistInfoTop + DistInfoBottom) / 2;
+  const int32_t row = rowOf(middle);
+  const int32_t capital = columnOf((DistInfoChar[0].left + DistInfoChar[0].right) / 2);
+  const int32_t small = columnOf((DistInfoChar[3].left + DistInfoChar[3].right) / 2);
+  for (double t : {0.0, 2.5}) {
+    setSearchlightAngles(t);
+    EXPECT_EQ(draw(capital, row).g, 132);
+    EXPECT_EQ(draw(small, row).g, 132);
+    // Between the small letters' top and the capitals' only capitals are drawn.
+    const int32_t high = rowOf((DistInfoTop + DistInfoLowerTop) / 2);
+    EXPECT_EQ(draw(small, high).g, 255);
+    EXPECT_EQ(draw(capital, high).g, 132);
+  }
+  driver::DistributorImageReady = true;
+  DistributorFade = 100;
+  EXPECT_EQ(draw(capital, row, true).g, 32);
+
+  texts::DistInfoText[0] = 0;
+  prepareDistInfoChars();
+  cbf::CbfDistInfo = saved;
 }
 
 }  // namespace
