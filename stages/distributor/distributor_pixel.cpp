@@ -6,6 +6,7 @@
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "geometry/crossings.h"
 #include "geometry/point_in_outline.h"
 #include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_fade.h"
@@ -191,7 +192,9 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
       if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
       const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
-      if (!rayMeetsExtent(c.extent, p.gx, p.gy, v.gx, v.gy)) continue;  // it would find no edge
+      // The closeness search lifts the sample as the inside tests do; so does this.
+      if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, v.gx, v.gy))
+        continue;  // it would find no edge
       double edgeSlope = 0;
       const double closeness = polyExtrusionCloseness(MonumentGlyphsInUse.outline(c.code),
                                                       edgeSlope, p.gx, p.gy, v.gx, v.gy);
