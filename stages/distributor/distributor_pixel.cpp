@@ -412,8 +412,10 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
   const bool faded = ready && DistributorFade > 0;
   CachedStill* cached = fullRender ? cachedStillAt(column, row) : nullptr;
   if (ready && cached && cached->filled()) {
-    const double out = composeChannel(cached->base, cached->bgOpen, cached->scale, cached->offset,
-                                      farLight(column, row), faded);
+    // Where no far beam can show (covered, or not all open sky) none is summed.
+    const double far = cached->bgOpen > 0 ? farLight(column, row) : 0;
+    const double out =
+        composeChannel(cached->base, cached->bgOpen, cached->scale, cached->offset, far, faded);
     const double color[3] = {out, out, out};
     storeDistributorColor(r, g, b, color);
     return;
