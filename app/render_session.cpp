@@ -16,6 +16,9 @@
 #include "stages/distributor/distributor_font.h"
 #include "stages/distributor/distributor_text.h"
 #include "stages/distributor/resource_images.h"
+#include "stages/filmco/film_co_font.h"
+#include "stages/filmco/film_co_stage.h"
+#include "stages/filmco/film_co_text.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -36,8 +39,10 @@ void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity)
 Message startUp(const StartOptions& options) {
   workers::WorkerCountOverride = options.threads;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (Message m = timeline::initTimeline()) return m;
   if (Message m = distributor::processDistributorFont()) return m;
+  if (Message m = filmco::processFilmCoFont()) return m;
   if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
@@ -45,6 +50,10 @@ Message startUp(const StartOptions& options) {
   // The starfield is the one random picture drawn at start-up; --seed fixes it.
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
+  numeric::seedRandom(options.fixedSeed, options.seed + 1);
+  filmco::constructSparkles();
+  numeric::seedRandom(options.fixedSeed, options.seed + 2);
+  filmco::generateMetalScratches();
   frame::createBitmap();
   if (Message m = distributor::loadDistributorImages()) return m;
   if (Message m = cbf::loadCbfDistInfo()) return m;
@@ -65,6 +74,8 @@ Message applyProject(const ProjectSettings& p) {
   if (Message m = distributor::prepareDistInfoChars()) return m;
   copyUtf8(texts::FilmCoText, p.filmCompany, text::FilmCoCapacity);
   copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
+  filmco::prepFilmCoText(texts::FilmCoText);
+  filmco::prepFilmCoIncText(texts::FilmCoIncText);
   copyUtf8(texts::IntroText, p.intro, text::IntroCapacity);
   copyUtf8(texts::TitleText, p.title, text::TitleCapacity);
   title::prepTitleText(texts::TitleText);

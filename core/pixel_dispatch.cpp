@@ -7,13 +7,13 @@
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
 
-// The film-company logo has no pixel function yet; its stages keep the row
-// buffers as they are (black).
 PixelFunction selectPixelFunction() {
   if (PixelFunctionOverride) return PixelFunctionOverride;
   switch (driver::WhichPreview) {
     case 1:
       return distributor::drawDistributorPixelPreview;
+    case 2:
+      return filmco::drawFilmCoPreviewPixel;
     case 3:
       return intro::drawIntroPixel;
     case 4:
@@ -26,6 +26,8 @@ PixelFunction selectPixelFunction() {
   }
   const int32_t stage = timeline::RenderStage;
   if (stage >= 1 && stage <= 3) return distributor::drawDistributorPixelRender;
+  // Stage 5's blur sub-passes blur lines instead (blurSubPass).
+  if (stage >= 5 && stage <= 10) return filmco::drawFilmCoPixel;
   if (stage == 12 && !driver::IntroImageReady) return intro::drawIntroPixel;
   if (stage >= 16 && stage <= 22) return crawl::drawCrawlPixelRender;
   return nullptr;
