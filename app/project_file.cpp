@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "core/alerts.h"
 #include "core/paths.h"
 #include "text/mac_roman.h"
 #include "text/utf8.h"
@@ -295,7 +295,7 @@ std::string xmlSafe(const int32_t* value) {
   try {
     escaped.reserve(static_cast<size_t>(escapedLength) + 1);
   } catch (const std::bad_alloc&) {
-    dialogs::failApp("Out of memory in xmlSafe.");
+    alerts::failApp("Out of memory in xmlSafe.");
     return {};
   }
   auto append = [&escaped](std::string_view s) {
@@ -313,7 +313,7 @@ std::string xmlSafe(const int32_t* value) {
     }
   }
   if (static_cast<int64_t>(escaped.size()) != escapedLength) {
-    dialogs::failApp("Logic error detected in xmlSafe.");
+    alerts::failApp("Logic error detected in xmlSafe.");
     return {};
   }
   escaped.push_back(0);

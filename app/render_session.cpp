@@ -1,10 +1,10 @@
 #include "app/render_session.h"
 
-#include "app/dialogs.h"
 #include "app/headless/headless_toolkit.h"
-#include "app/lifecycle_state.h"
 #include "app/settings_validation.h"
+#include "core/alerts.h"
 #include "core/frame_image.h"
+#include "core/lifecycle_state.h"
 #include "core/numeric.h"
 #include "core/preview_state.h"
 #include "core/raster.h"

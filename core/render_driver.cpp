@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <new>
 
-#include "app/dialogs.h"
-#include "app/lifecycle_state.h"
-#include "app/toolkit.h"
-#include "core/frame_writer.h"
+#include "core/alerts.h"
 #include "core/frame_image.h"
+#include "core/frame_writer.h"
+#include "core/lifecycle_state.h"
 #include "core/raster.h"
 #include "core/timeline.h"
+#include "core/toolkit.h"
 #include "core/workers.h"
 #include "stages/crawl/crawl_stage.h"
 #include "stages/crawl/starfield.h"
@@ -121,8 +121,8 @@ bool runOneTimePass() {
 }
 
 void prepareDistributor() {
-  dialogs::canFailApp(distributor::prepareToDrawDistributorImage(frame::Planes,
-                                                                 frame::PreviewRowBytes));
+  alerts::canFailApp(distributor::prepareToDrawDistributorImage(frame::Planes,
+                                                                frame::PreviewRowBytes));
 }
 
 void searchlightsByMovieTime() {
@@ -157,14 +157,14 @@ void enterStage(int32_t stage) {
   }
   if (stage >= 7 && stage <= 10) filmco::FilmCoFade = frac;
   if (stage == 12) {
-    dialogs::canFailApp(intro::prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes));
+    alerts::canFailApp(intro::prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes));
     intro::IntroFade = frac;
     IntroImageReady = false;
   }
   if (stage == 14) intro::IntroFade = 1 - frac;
   if (stage == 16) {
     title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
-    dialogs::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
+    alerts::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
   }
   if (stage >= 17 && stage <= 21) crawl::setCrawlState(stage, frac);
 }
@@ -228,7 +228,7 @@ void stageFrame(int32_t stage) {
 
 void failRender(const std::string& message) {
   RenderFailure = message;
-  dialogs::alert(message);
+  alerts::alert(message);
   stopRender();
 }
 
@@ -256,7 +256,7 @@ void frameStep() {
       RenderCompleted = true;
       stopRender();
       ui().beep();
-      dialogs::alert(
+      alerts::alert(
           "Render completed!  (To join the image files into a movie, see the compositing "
           "tutorial at https://titlegen.example.org/tutorial/compositing.)");
       return;
@@ -295,7 +295,7 @@ bool desktopWarning() {
   for (char& c : tail)
     if (c >= 'a' && c <= 'z') c = char(c - 32);
   if (tail != "/DESKTOP") return true;
-  dialogs::alert(
+  alerts::alert(
       "You may not store hundreds of image files in a location called \u201CDesktop\u201D.  "
       "Please choose another destination.");
   return false;
@@ -329,8 +329,8 @@ void handleGoStopButton() {
   frame::fillImage(0, 0, 0);
   ImageNeedsUpdate = true;
 
-  dialogs::canFailApp(layOutCrawlAndTimeIt());
-  if (dialogs::QuitRequested) {  // a fatal message ends the program
+  alerts::canFailApp(layOutCrawlAndTimeIt());
+  if (alerts::QuitRequested) {  // a fatal message ends the program
     stopRender();
     return;
   }
@@ -344,7 +344,7 @@ void handleGoStopButton() {
   freeBuffers();
   if (!allocateBuffers(bufferSize)) {
     freeBuffers();
-    dialogs::alert(
+    alerts::alert(
         "Unable to allocate space for needed image buffers.  Rendering cannot proceed.");
     RenderFailure = "Unable to allocate space for needed image buffers.";
     stopRender();
@@ -354,7 +354,7 @@ void handleGoStopButton() {
 }
 
 bool abortRender() {
-  if (dialogs::ask("Are you sure you want to stop this render?  You will not be able to "
+  if (alerts::ask("Are you sure you want to stop this render?  You will not be able to "
                    "continue it where you left off.",
                    "Continue Render", "Stop Render") == 1) {
     stopRender();
@@ -370,7 +370,7 @@ void stopRender() {
   if (Message failure = bmp::frameWriter().finish()) {
     if (RenderFailure.empty()) RenderFailure = *failure;
     RenderCompleted = false;
-    dialogs::alert(*failure);
+    alerts::alert(*failure);
   }
   WhichPreview = 0;
   ui().setGoButtonTitle("Go");

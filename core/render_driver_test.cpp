@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "app/headless/headless_testing.h"
-#include "app/lifecycle_state.h"
+#include "core/alerts.h"
 #include "core/frame_image.h"
+#include "core/lifecycle_state.h"
 #include "core/preview_state.h"
 #include "core/raster.h"
 #include "core/timeline.h"

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/lifecycle_state.h"
+#include "core/alerts.h"
 #include "core/frame_image.h"
+#include "core/lifecycle_state.h"
 #include "core/pixel_dispatch.h"
 #include "core/preview_state.h"
 #include "core/raster.h"
@@ -202,11 +202,11 @@ void launchRenderingThreads(int32_t subPixels) {
   const int32_t count = processorCount();
   if (!preview::UserContentChanged_EverCalled || !lifecycle::DisclaimerAgreed) return;
   if (count <= 0) {
-    dialogs::failApp("MPProcessors returned a non-positive value.");
+    alerts::failApp("MPProcessors returned a non-positive value.");
     return;
   }
   if (RenderThreads.load() != 0) {
-    dialogs::failApp("launchRenderingThreads called with rendering threads already running.");
+    alerts::failApp("launchRenderingThreads called with rendering threads already running.");
     return;
   }
   raster::RasterSubPixels = subPixels;

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "app/headless/headless_testing.h"
-#include "app/lifecycle_state.h"
+#include "core/alerts.h"
 #include "core/frame_image.h"
+#include "core/lifecycle_state.h"
 #include "core/pixel_dispatch.h"
 #include "core/preview_state.h"
 #include "core/raster.h"
@@ -60,7 +60,7 @@ class WorkersTest : public ::testing::Test {
     workers::killRenderingThreads();
     PixelFunctionOverride = nullptr;
     workers::WorkerCountOverride = 0;
-    dialogs::QuitRequested = false;
+    alerts::QuitRequested = false;
     driver::WhichPreview = 0;
   }
   // Irregular spans, several per row, in the high layer.
@@ -107,7 +107,7 @@ TEST_F(WorkersTest, AnAlertDuringAPassResumesIt) {
   frame::fillImage(0, 0, 0);
   markPattern();
   workers::launchRenderingThreads(4);
-  dialogs::alert("a question in the middle of a pass");
+  alerts::alert("a question in the middle of a pass");
   workers::waitForWorkers();
   EXPECT_EQ(raster::RasterSubPixels, 4);
   EXPECT_EQ(raster::countMarked(1), 0);
@@ -154,7 +154,7 @@ TEST_F(WorkersTest, LaunchingOverRunningWorkersIsFatal) {
   raster::forceRasterWholeImage(false, true);
   workers::launchRenderingThreads(4);
   workers::launchRenderingThreads(4);
-  EXPECT_TRUE(dialogs::QuitRequested);
+  EXPECT_TRUE(alerts::QuitRequested);
   ASSERT_FALSE(tk.alerts.empty());
   EXPECT_EQ(tk.alerts.back(),
             "Fatal Error: launchRenderingThreads called with rendering threads already running.");

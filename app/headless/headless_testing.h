@@ -2,7 +2,7 @@
 // start-up counted as done, so workers may be launched.
 #pragma once
 #include "app/headless/headless_toolkit.h"
-#include "app/lifecycle_state.h"
+#include "core/lifecycle_state.h"
 #include "core/preview_state.h"
 
 inline void useHeadlessToolkit(HeadlessToolkit& tk) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/toolkit.h"
+#include "core/toolkit.h"
 
 class HeadlessToolkit : public Toolkit {
  public:

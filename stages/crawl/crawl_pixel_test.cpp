@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/headless/headless_toolkit.h"
-#include "app/lifecycle_state.h"
 #include "core/frame_image.h"
+#include "core/lifecycle_state.h"
 #include "core/numeric.h"
 #include "core/pixel_dispatch.h"
 #include "core/preview_state.h"

@@ -1,14 +1,14 @@
-// The crawl operations that report through the dialogs; everything they do
+// The crawl operations that report through the alerts; everything they do
 // is in the files they call, which the tests exercise without any panel.
 #include "stages/crawl/crawl_stage.h"
 
-#include "app/dialogs.h"
+#include "core/alerts.h"
 #include "stages/crawl/starfield.h"
 
 namespace crawl {
 
 void setCrawlState(int32_t stage, double frac) {
-  dialogs::canFailApp(applyCrawlState(stage, frac));
+  alerts::canFailApp(applyCrawlState(stage, frac));
 }
 
 }  // namespace crawl
@@ -17,7 +17,7 @@ namespace starfield {
 
 bool loadCustomStarfield() {
   if (Message message = readCustomStarfield(StarfieldPath)) {
-    dialogs::alert(*message);
+    alerts::alert(*message);
     return false;
   }
   return true;

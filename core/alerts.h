@@ -1,13 +1,15 @@
 // The program's one way of reporting: alert and the two questions stop the
 // workers while their panel is up and resume the interrupted pass afterwards;
 // failApp and canFailApp end the program through the "Fatal Error" panel.
+// They show their panels through the process's toolkit (core/toolkit.h), so
+// the engine reports without knowing which front end it runs under.
 // Main thread only.
 #pragma once
 #include <string>
 
 #include "core/message.h"
 
-namespace dialogs {
+namespace alerts {
 
 // Set once a fatal message has asked the program to quit.
 inline bool QuitRequested = false;
@@ -23,4 +25,4 @@ void failApp(const std::string& message);
 // Ends the program when there is a message (an empty one counts as none).
 void canFailApp(const Message& message);
 
-}  // namespace dialogs
+}  // namespace alerts

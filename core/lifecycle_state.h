@@ -1,4 +1,5 @@
-// Application-wide flags of the start-up notice and of unsaved changes.
+// Application-wide flags of the start-up notice and of unsaved changes. The
+// controller writes them; the render driver and the workers read them.
 // Main thread only.
 #pragma once
 

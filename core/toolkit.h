@@ -1,7 +1,7 @@
-// What the render driver and the dialogs need from a windowing toolkit: the
+// What the render driver and the alerts need from a windowing toolkit: the
 // control window's render outlets, the image display, modal panels, the beep
-// and the main run loop. The Qt windows implement it for the desktop; the
-// headless toolkit serves the command line and the tests.
+// and the main run loop. The engine calls it; the Qt windows implement it for
+// the desktop and app/headless for the command line and the tests.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "app/dialogs.h"
+#include "core/alerts.h"
 
-#include "app/lifecycle_state.h"
-#include "app/toolkit.h"
+#include "core/lifecycle_state.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "core/toolkit.h"
 #include "core/workers.h"
 
-namespace dialogs {
+namespace alerts {
 
 namespace {
 
@@ -61,4 +61,4 @@ void canFailApp(const Message& message) {
   requestQuit();
 }
 
-}  // namespace dialogs
+}  // namespace alerts
