@@ -18,7 +18,10 @@ template <typename Panel>
 auto withWorkersPaused(Panel panel) {
   const bool running = workers::RenderThreads.load() > 0;
   if (running) workers::killRenderingThreads();
-  auto answer = panel();
+  auto answer = [&] {
+    ModalPanel up;
+    return panel();
+  }();
   if (running) workers::launchRenderingThreads(raster::RasterSubPixels);
   return answer;
 }
@@ -50,14 +53,20 @@ void failApp(const std::string& message) {
   workers::killRenderingThreads();
   lifecycle::ChangesSaved = true;
   driver::WhichPreview = 0;
-  ui().alertPanel("Fatal Error", message);
+  {
+    ModalPanel up;
+    ui().alertPanel("Fatal Error", message);
+  }
   requestQuit();
 }
 
 void canFailApp(const Message& message) {
   if (!message || message->empty()) return;
   workers::killRenderingThreads();
-  ui().alertPanel("Fatal Error", *message);
+  {
+    ModalPanel up;
+    ui().alertPanel("Fatal Error", *message);
+  }
   requestQuit();
 }
 
