@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,6 +66,11 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) {
   QMainWindow::setWindowTitle("Untitled");
+  // A text that cannot be edited now (a preset size, during a render) looks
+  // it.
+  setStyleSheet(
+      "QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] {"
+      " background: palette(window); color: palette(dark); }");
   setAcceptDrops(true);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -106,9 +112,10 @@ QWidget* QtControlWindow::buildTextsTab() {
     controls[int(c)] = edit;
     form->addRow(label, edit);
   };
-  auto addView = [&](TextControl c, const char* label, int lines) {
+  auto addView = [&](TextControl c, const char* label, int lines, bool grows) {
     auto* edit = new ViewEdit(page);
     edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * lines + 12);
+    if (!grows) edit->setMaximumHeight(edit->fontMetrics().lineSpacing() * (lines + 1) + 12);
     controls[int(c)] = edit;
     form->addRow(label, edit);
   };
@@ -116,9 +123,9 @@ QWidget* QtControlWindow::buildTextsTab() {
   addField(TextControl::DistInfo, "Distributor &information:");
   addField(TextControl::FilmCo, "&Film company:");
   addField(TextControl::FilmCoInc, "Film company &suffix:");
-  addView(TextControl::Intro, "I&ntro:", 3);
+  addView(TextControl::Intro, "I&ntro:", 3, false);
   addField(TextControl::Title, "T&itle:");
-  addView(TextControl::Crawl, "&Crawl:", 10);
+  addView(TextControl::Crawl, "&Crawl:", 10, true);
   for (int i = 0; i + 1 <= int(TextControl::Crawl); i++)
     QWidget::setTabOrder(controls[i], controls[i + 1]);
   return page;
@@ -176,7 +183,9 @@ QWidget* QtControlWindow::buildSettingsTab() {
   auto* destinationRow = new QHBoxLayout;
   destinationRow->addWidget(destination, 1);
   destinationRow->addWidget(destinationChoose);
-  files->addRow("D&estination:", destinationRow);
+  auto* destinationLabel = new QLabel("D&estination:", page);
+  destinationLabel->setBuddy(destination);
+  files->addRow(destinationLabel, destinationRow);
 
   auto* starfield = new FieldEdit(page);
   starfield->setReadOnly(true);
@@ -186,7 +195,9 @@ QWidget* QtControlWindow::buildSettingsTab() {
   auto* starfieldRow = new QHBoxLayout;
   starfieldRow->addWidget(starfield, 1);
   starfieldRow->addWidget(starfieldChoose);
-  files->addRow("St&arfield image:", starfieldRow);
+  auto* starfieldLabel = new QLabel("St&arfield image:", page);
+  starfieldLabel->setBuddy(starfield);
+  files->addRow(starfieldLabel, starfieldRow);
   starfieldAuto = new QCheckBox("Auto&matic starfield", page);
   starfieldAuto->setChecked(true);
   files->addRow("", starfieldAuto);
@@ -318,6 +329,9 @@ void QtControlWindow::setEditable(TextControl c, bool editable) {
     v->setReadOnly(!editable);
   else
     field(c)->setReadOnly(!editable);
+  // The style sheet's read-only look follows the property only when asked.
+  widget(c)->style()->unpolish(widget(c));
+  widget(c)->style()->polish(widget(c));
 }
 
 bool QtControlWindow::hasFocus(TextControl c) { return widget(c)->hasFocus(); }
