@@ -37,7 +37,7 @@ Message startUp(const StartOptions& options) {
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
   raster::forceRasterWholeImage(true, true);
-  // Each random picture gets its own seed: N, N + 1, N + 2 with --seed.
+  // The starfield is the one random picture drawn at start-up; --seed fixes it.
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
   frame::createBitmap();
@@ -60,25 +60,29 @@ Message applyProject(const ProjectSettings& p) {
   title::prepTitleText(texts::TitleText);
   copyUtf8(texts::CrawlText, p.crawl, text::CrawlCapacity);
 
+  starfield::AutoStarfield = p.starfieldAuto == "1";
+  starfield::StarfieldPath = p.starfield;
+
+  // Each setting that passes is stored, whatever the others do; the first
+  // failure's message is returned.
   const settings::SettingsCheck check =
       settings::checkSettings(p.width, p.height, p.heightUsed, p.frameRateFps);
-  if (check.message) return check.message;
-  timeline::FramesPerSecond = check.frameRate;
-  if (check.width != frame::ImageWid || check.height != frame::ImageHei ||
-      check.heightUsed != frame::ImageHeiUsed) {
+  if (check.frameRateValid) timeline::FramesPerSecond = check.frameRate;
+  if (check.sizeValid() &&
+      (check.width != frame::ImageWid || check.height != frame::ImageHei ||
+       check.heightUsed != frame::ImageHeiUsed)) {
     frame::setImageWid(check.width);
     frame::setImageHei(check.height);
     frame::setImageHeiUsed(check.heightUsed);
     frame::createBitmap();
     starfield::createSubStarRanges();
   }
-  starfield::AutoStarfield = p.starfieldAuto == "1";
-  starfield::StarfieldPath = p.starfield;
-  return std::nullopt;
+  return check.message;
 }
 
 Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
-                       const std::function<void(int32_t, int32_t)>& onFrame) {
+                       const std::function<void(int32_t, int32_t)>& onFrame,
+                       const std::function<bool()>& stopRequested) {
   toolkit::TheToolkit = &tk;
   tk.destination = folder;
   int32_t reported = 0;
@@ -90,15 +94,30 @@ Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
   };
   const size_t alertsBefore = tk.alerts.size();
   driver::handleGoStopButton();
-  tk.run([] { return driver::WhichPreview == 6; });
+  bool stopped = false;
+  tk.run([&] {
+    if (driver::WhichPreview == 6 && stopRequested && stopRequested()) {
+      stopped = true;
+      driver::stopRender();
+    }
+    return driver::WhichPreview == 6;
+  });
   tk.onStatus = nullptr;
   if (driver::RenderCompleted) return std::nullopt;
   if (!driver::RenderFailure.empty()) return driver::RenderFailure;
+  if (stopped) return "Render stopped.";
   if (tk.alerts.size() > alertsBefore) {
     const std::string& last = tk.alerts.back();
     return last.substr(last.find(": ") + 2);
   }
   return "The render did not start.";
+}
+
+int32_t framesWritten() {
+  // A failed write is found when the next frame is handed over, so the frame
+  // counted last is the one that failed.
+  const bool writeFailed = driver::RenderFailure.rfind("Unable to write file.", 0) == 0;
+  return writeFailed && driver::RenderFrame > 0 ? driver::RenderFrame - 1 : driver::RenderFrame;
 }
 
 }  // namespace session

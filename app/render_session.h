@@ -36,16 +36,23 @@ struct StartOptions {
 // the program cannot go on.
 Message startUp(const StartOptions& options);
 
-// Copies the texts into the stage copies, checks the settings (the first
-// failing message is returned) and applies frame size, frame rate and
-// starfield choice.
+// Copies the texts into the stage copies and the starfield choice, checks
+// the settings and applies those that pass: the frame rate, and the frame
+// size when its three fields pass. Returns the first failing message.
 Message applyProject(const ProjectSettings& project);
 
 // Renders the whole sequence into the folder. onFrame is called after each
-// written frame with its number and stage. Returns the message that stopped
+// written frame with its number and stage. stopRequested, when given, is
+// asked between steps of the run loop; once it answers true the render is
+// stopped as the Stop button stops it (the frame in flight is finished) and
+// "Render stopped." is returned. Otherwise returns the message that stopped
 // the render, none when every frame was written.
 Message renderSequence(HeadlessToolkit& toolkit, const std::string& folder,
-                       const std::function<void(int32_t frame, int32_t stage)>& onFrame);
+                       const std::function<void(int32_t frame, int32_t stage)>& onFrame,
+                       const std::function<bool()>& stopRequested = nullptr);
+
+// Frames completely written by the last render.
+int32_t framesWritten();
 
 }  // namespace session
 

@@ -15,11 +15,11 @@ static void BM_WriteBmpPixels(benchmark::State& state) {
   frame::createBitmap();
   frame::fillImage(12, 34, 56);
   const unsigned char* const planes[3] = {frame::Planes[0], frame::Planes[1], frame::Planes[2]};
+  const int fd = ::open("/dev/null", O_WRONLY);
   for (auto _ : state) {
-    const int fd = ::open("/dev/null", O_WRONLY);
-    benchmark::DoNotOptimize(
-        bmp::writeBmpPixels(fd, "/dev/null", planes, frame::PreviewRowBytes, 1920, 1080));
+    benchmark::DoNotOptimize(bmp::writeBmp(fd, planes, frame::PreviewRowBytes, 1920, 1080));
   }
+  ::close(fd);
   state.SetBytesProcessed(int64_t(state.iterations()) * 1920 * 1080 * 3);
 }
 BENCHMARK(BM_WriteBmpPixels)->Unit(benchmark::kMillisecond);

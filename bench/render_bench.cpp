@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         stageSeconds[stage] += std::chrono::duration<double>(now - last).count();
         stageFrames[stage]++;
         last = now;
-        if (!keep) fs::remove(folder / bmp::frameFileName(uint32_t(written - 1)));
+        // Frame written - 1 is still on its way to disk; the one before it is whole.
+        if (!keep && written >= 2) fs::remove(folder / bmp::frameFileName(uint32_t(written - 2)));
       });
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   if (failure) {
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
 
   int64_t frames = 0;
   for (int64_t n : stageFrames) frames += n;
+  if (!keep && frames > 0) fs::remove(folder / bmp::frameFileName(uint32_t(frames - 1)));
   // The floor: the same number of frame files of the same size, nothing drawn.
   const auto ioBegin = Clock::now();
   for (int64_t i = 0; i < frames; i++) {

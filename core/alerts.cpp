@@ -26,9 +26,15 @@ auto withWorkersPaused(Panel panel) {
   return answer;
 }
 
-void requestQuit() {
-  QuitRequested = true;
-  ui().quit(1);
+// The fatal operations stop the workers for good: a render in progress ends
+// with the message as its failure, its buffers freed, before the panel shows.
+void stopForGood(const std::string& message) {
+  QuitRequested = true;  // first: from here on nothing launches workers
+  workers::killRenderingThreads();
+  if (driver::WhichPreview == 6) {
+    if (driver::RenderFailure.empty()) driver::RenderFailure = message;
+    driver::stopRender();
+  }
 }
 
 }  // namespace
@@ -50,24 +56,24 @@ int ask3(const std::string& message, const std::string& first, const std::string
 }
 
 void failApp(const std::string& message) {
-  workers::killRenderingThreads();
+  stopForGood(message);
   lifecycle::ChangesSaved = true;
   driver::WhichPreview = 0;
   {
     ModalPanel up;
     ui().alertPanel("Fatal Error", message);
   }
-  requestQuit();
+  ui().quit(1);
 }
 
 void canFailApp(const Message& message) {
   if (!message || message->empty()) return;
-  workers::killRenderingThreads();
+  stopForGood(*message);
   {
     ModalPanel up;
     ui().alertPanel("Fatal Error", *message);
   }
-  requestQuit();
+  ui().quit(1);
 }
 
 }  // namespace alerts

@@ -12,7 +12,8 @@
 
 namespace alerts {
 
-// Set once a fatal message has asked the program to quit.
+// Set once a fatal message has asked the program to quit. From then on no
+// worker is launched; a quit the user cancels must clear it to draw again.
 inline bool QuitRequested = false;
 
 // Modal panels up at the moment: these five and the controller's file
@@ -32,7 +33,9 @@ int ask(const std::string& message, const std::string& first, const std::string&
 // 1, 0, -1 for the first, second, third button.
 int ask3(const std::string& message, const std::string& first, const std::string& second,
          const std::string& third);
-// Ends the program, asking nothing more.
+// Ends the program, asking nothing more. Both fatal operations stop the
+// workers for good and end a render in progress with the message as its
+// failure (RenderFailure), its buffers freed.
 void failApp(const std::string& message);
 // Ends the program when there is a message (an empty one counts as none).
 void canFailApp(const Message& message);

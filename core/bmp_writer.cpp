@@ -68,18 +68,34 @@ std::string frameFileName(uint32_t frame) {
   return name;
 }
 
-Message createBmpFile(const std::string& folder, uint32_t frame, int& fd, std::string& path) {
+std::string partialFileName(uint32_t frame) { return frameFileName(frame) + ".partial"; }
+
+Message createFrameFile(const std::string& folder, uint32_t frame, FrameFile& file) {
   const std::string dir = paths::expandTilde(folder);
   struct stat info;
   if (::stat(dir.c_str(), &info) != 0) return "The destination folder does not exist.";
-  path = dir + "/" + frameFileName(frame);
-  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return "Unable to create file.";
+  file.path = dir + "/" + frameFileName(frame);
+  file.partialPath = dir + "/" + partialFileName(frame);
+  // A folder in the frame's place could never be replaced by the file.
+  if (::lstat(file.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return "Unable to create file.";
+  // A partial file left by a killed render is replaced. The exclusive create
+  // never follows a symlink planted in its place.
+  ::unlink(file.partialPath.c_str());
+  file.fd = ::open(file.partialPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0644);
+  if (file.fd < 0) return "Unable to create file.";
   return std::nullopt;
 }
 
-Message writeBmpPixels(int fd, const std::string& path, const unsigned char* const planes[3],
-                       int32_t rowStride, int32_t width, int32_t height) {
+void discardFrameFile(FrameFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  ::unlink(file.partialPath.c_str());
+}
+
+bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
+              int32_t height) {
   const size_t rowBytes = 4 * ((3 * size_t(width) + 3) / 4);
   // One block per thread, reused for every frame; it grows only when the
   // frame widens.
@@ -88,8 +104,7 @@ Message writeBmpPixels(int fd, const std::string& path, const unsigned char* con
     try {
       block.assign(rowBytes * RowsPerWrite, 0);
     } catch (const std::bad_alloc&) {
-      ::close(fd);
-      return "Unable to allocate NSData object when writing file.";
+      return false;
     }
   }
 
@@ -119,18 +134,27 @@ Message writeBmpPixels(int fd, const std::string& path, const unsigned char* con
       inBlock = 0;
     }
   }
-  if (::close(fd) != 0) ok = false;
-  if (!ok) return "Unable to write file. " + path;
+  return ok;
+}
+
+Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
+                       int32_t rowStride, int32_t width, int32_t height) {
+  bool ok = writeBmp(file.fd, planes, rowStride, width, height);
+  if (::close(file.fd) != 0) ok = false;
+  file.fd = -1;
+  if (ok) ok = ::rename(file.partialPath.c_str(), file.path.c_str()) == 0;
+  if (!ok) {
+    discardFrameFile(file);
+    return "Unable to write file. " + file.path;
+  }
   return std::nullopt;
 }
 
 Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
-  int fd = -1;
-  std::string path;
-  if (Message m = createBmpFile(folder, frame, fd, path)) return m;
+  FrameFile file;
+  if (Message m = createFrameFile(folder, frame, file)) return m;
   const unsigned char* const planes[3] = {frame::Planes[0], frame::Planes[1], frame::Planes[2]};
-  return writeBmpPixels(fd, path, planes, frame::PreviewRowBytes, frame::ImageWid,
-                        frame::ImageHei);
+  return writeFrameFile(file, planes, frame::PreviewRowBytes, frame::ImageWid, frame::ImageHei);
 }
 
 }  // namespace bmp

@@ -14,16 +14,38 @@ namespace bmp {
 
 // The file name for a frame number, "Frame0001234567.bmp".
 std::string frameFileName(uint32_t frame);
+// The name a frame is written under before it is renamed into place,
+// "Frame0001234567.bmp.partial"; never taken for a frame.
+std::string partialFileName(uint32_t frame);
 
 // Writes the frame image as frame file number `frame` into the folder.
 // Every write and the close are checked; a failure returns its message.
 Message createAndWriteBmpFile(const std::string& folder, uint32_t frame);
 
-// The two halves of that, for writing on another thread: the file is created
-// (and the folder checked) first; then the pixels, given as three unpadded
-// planes, are written and the file is closed. writeBmpPixels closes fd in any case.
-Message createBmpFile(const std::string& folder, uint32_t frame, int& fd, std::string& path);
-Message writeBmpPixels(int fd, const std::string& path, const unsigned char* const planes[3],
+// A frame file being written: the pixels go to the partial file, which
+// replaces the frame file only once it is whole, so a frame file is either
+// complete or absent, whatever stops the program. An existing frame file or
+// symlink of that name is replaced, never written through.
+struct FrameFile {
+  int fd = -1;
+  std::string path;         // the frame file
+  std::string partialPath;  // where it is written first
+};
+
+// The two halves of createAndWriteBmpFile, for writing on another thread: the
+// partial file is created (and the folder checked) first, replacing one left
+// by an earlier run; then the pixels, given as three unpadded planes, are
+// written, the file closed and renamed into place. writeFrameFile closes the
+// file and removes the partial file in any case.
+Message createFrameFile(const std::string& folder, uint32_t frame, FrameFile& file);
+Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
                        int32_t rowStride, int32_t width, int32_t height);
+// Gives up a created frame file without writing it.
+void discardFrameFile(FrameFile& file);
+
+// The BMP bytes of three unpadded planes, written to fd; false when a write
+// fails. The descriptor is left open.
+bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
+              int32_t height);
 
 }  // namespace bmp

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/bmp_writer.h"
+#include "core/file_size_limit_testing.h"
 #include "core/numeric.h"
 
 namespace {
@@ -148,14 +151,56 @@ TEST_F(BmpFileTest, Failures) {
   EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), 1), "Unable to create file.");
 }
 
-TEST_F(BmpFileTest, WriteErrorsAreReported) {
-  // /dev/full accepts the open and fails every write.
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+// Names in the folder other than the frame files a reader would take.
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(BmpFileTest, AFailedWriteLeavesNoFileBehind) {
   setFrame(320, 136, 136);
-  fs::create_symlink("/dev/full", dir / "Frame0000000002.bmp");
-  const Message m = bmp::createAndWriteBmpFile(dir.string(), 2);
+  Message m;
+  {
+    const FileSizeLimit diskFull(4096);  // the header fits, the pixels do not
+    m = bmp::createAndWriteBmpFile(dir.string(), 2);
+  }
   ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(m->rfind("Unable to write file.", 0), 0u) << *m;
+  EXPECT_EQ(*m, "Unable to write file. " + (dir / "Frame0000000002.bmp").string());
+  EXPECT_TRUE(namesIn(dir).empty());
+}
+
+TEST_F(BmpFileTest, AnOldFrameIsReplacedOnlyByAWholeOne) {
+  setFrame(320, 136, 136);
+  std::ofstream(dir / "Frame0000000005.bmp") << "an old frame";
+  {
+    const FileSizeLimit diskFull(4096);
+    EXPECT_TRUE(bmp::createAndWriteBmpFile(dir.string(), 5).has_value());
+  }
+  EXPECT_EQ(fs::file_size(dir / "Frame0000000005.bmp"), 12u);  // untouched
+  ASSERT_EQ(bmp::createAndWriteBmpFile(dir.string(), 5), std::nullopt);
+  EXPECT_EQ(fs::file_size(dir / "Frame0000000005.bmp"), 130614u);
+}
+
+TEST_F(BmpFileTest, StalePartialFilesAndSymlinksAreReplacedNotWrittenThrough) {
+  setFrame(320, 136, 136);
+  const fs::path outside = dir / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "target") << "not a frame";
+  // A killed render's partial file, and symlinks where the files go.
+  std::ofstream(dir / "Frame0000000006.bmp.partial") << "half a frame";
+  fs::create_symlink(outside / "target", dir / "Frame0000000007.bmp");
+  fs::create_symlink(outside / "target", dir / "Frame0000000008.bmp.partial");
+  for (uint32_t frame : {6u, 7u, 8u}) EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), frame), std::nullopt);
+
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"Frame0000000006.bmp", "Frame0000000007.bmp",
+                                                     "Frame0000000008.bmp", "outside"}));
+  for (const char* name : {"Frame0000000006.bmp", "Frame0000000007.bmp", "Frame0000000008.bmp"}) {
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(fs::file_size(dir / name), 130614u) << name;
+  }
+  EXPECT_EQ(fs::file_size(outside / "target"), 11u);
 }
 
 TEST_F(BmpFileTest, ATildeDestinationIsInTheHomeFolder) {

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/bmp_writer.h"
 #include "core/frame_image.h"
 
 namespace bmp {
@@ -29,15 +28,14 @@ Message FrameWriter::finish() {
 
 Message FrameWriter::write(const std::string& folder, uint32_t frame) {
   if (Message m = finish()) return m;
-  int newFd = -1;
-  std::string newPath;
-  if (Message m = createBmpFile(folder, frame, newFd, newPath)) return m;
+  FrameFile newFile;
+  if (Message m = createFrameFile(folder, frame, newFile)) return m;
 
   const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
   try {
     planes.resize(plane * 3);
   } catch (const std::bad_alloc&) {
-    ::close(newFd);
+    discardFrameFile(newFile);
     return "Unable to allocate NSData object when writing file.";
   }
   for (int c = 0; c < 3; c++)
@@ -46,8 +44,7 @@ Message FrameWriter::write(const std::string& folder, uint32_t frame) {
                   frame::Planes[c] + size_t(y) * frame::PreviewRowBytes, size_t(frame::ImageWid));
   {
     std::lock_guard<std::mutex> lock(mutex);
-    fd = newFd;
-    path = std::move(newPath);
+    file = std::move(newFile);
     width = frame::ImageWid;
     height = frame::ImageHei;
     busy = true;
@@ -64,11 +61,10 @@ void FrameWriter::run() {
     const size_t plane = size_t(width) * height;
     const unsigned char* const sources[3] = {planes.data(), planes.data() + plane,
                                              planes.data() + 2 * plane};
-    const int jobFd = fd;
-    const std::string jobPath = path;
+    FrameFile job = std::move(file);
     const int32_t w = width, h = height;
     lock.unlock();  // the caller only touches the job again after finish()
-    Message result = writeBmpPixels(jobFd, jobPath, sources, w, w, h);
+    Message result = writeFrameFile(job, sources, w, w, h);
     lock.lock();
     failure = std::move(result);
     busy = false;

@@ -1,9 +1,9 @@
 // Writes frame files on a thread of its own, so the workers draw the next
-// frame while the last one goes to disk. The frame file is created on the
-// caller's thread (a missing folder or an uncreatable file is reported at
-// once); the pixels are copied, and converted and written behind the caller's
-// back. A write or close that fails is reported by the next call, so no
-// failure is ever passed over.
+// frame while the last one goes to disk. The frame's partial file is created
+// on the caller's thread (a missing folder or an uncreatable file is reported
+// at once); the pixels are copied, and converted, written and renamed into
+// place behind the caller's back. A write, close or rename that fails is
+// reported by the next call, so no failure is ever passed over.
 //
 // Main thread only; one frame is in flight at a time.
 #pragma once
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/bmp_writer.h"
 #include "core/message.h"
 
 namespace bmp {
@@ -35,8 +36,7 @@ class FrameWriter {
   std::mutex mutex;
   std::condition_variable changed;
   bool busy = false, quitting = false;
-  int fd = -1;
-  std::string path;
+  FrameFile file;  // the frame in flight
   Message failure;
   int32_t width = 0, height = 0;
   std::vector<unsigned char> planes;  // red, green, blue, each width x height

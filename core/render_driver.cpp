@@ -81,7 +81,12 @@ void advanceGlowSubPass() {
   }
 }
 
-// Runs the passes drawn once per render; true when one was launched.
+// A fatal message during a stage's set-up ends the render (and frees its
+// buffers) under the caller's feet; the caller must then do nothing more.
+bool renderEnded() { return WhichPreview != 6; }
+
+// Runs the passes drawn once per render; true when one was launched (or the
+// render ended while setting it up).
 bool runOneTimePass() {
   const int32_t stage = timeline::RenderStage;
   if (stage >= 1 && stage <= 3 && !DistributorImageReady) {
@@ -115,11 +120,22 @@ bool runOneTimePass() {
     nullRaster(true, false);
     StarsImageReady = true;
     crawl::setCrawlState(stage, timeline::stageFrac());
+    if (renderEnded()) return true;
     frame::copyImageToBuffer(CrawlBufferStars);
     launch();
     return true;
   }
   return false;
+}
+
+// Marks the title's box as the previous frame drew it (at its TitleDist), so
+// that whatever the title left there is redrawn.
+void markTitleBox() {
+  const double dist = crawl::TitleDist;
+  raster::forceRasterRect(true, true, int32_t(screenToPixelX(-1.175 / dist)) - 2,
+                          int32_t(screenToPixelY(0.5 / dist)) - 2,
+                          int32_t(screenToPixelX(1.175 / dist)) + 3,
+                          int32_t(screenToPixelY(-0.5 / dist)) + 3);
 }
 
 void prepareDistributor() {
@@ -168,6 +184,9 @@ void enterStage(int32_t stage) {
     title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
     alerts::canFailApp(crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes));
   }
+  // The last frame of stage 18 drew the title faintly; stage 19 no longer
+  // draws it, so its box is redrawn once, with the stars alone.
+  if (stage == 19) markTitleBox();
   if (stage >= 17 && stage <= 21) crawl::setCrawlState(stage, frac);
 }
 
@@ -202,17 +221,12 @@ void stageFrame(int32_t stage) {
       break;
     case 16:
     case 17:
-    case 18: {
+    case 18:
       crawl::forceCrawlRowArrayCreation();
-      const double dist = crawl::TitleDist;  // the previous frame's, whose box is erased
-      raster::forceRasterRect(true, true, int32_t(screenToPixelX(-1.175 / dist)) - 2,
-                              int32_t(screenToPixelY(0.5 / dist)) - 2,
-                              int32_t(screenToPixelX(1.175 / dist)) + 3,
-                              int32_t(screenToPixelY(-0.5 / dist)) + 3);
+      markTitleBox();
       crawl::setCrawlState(stage, frac);
       if (stage != 16) crawl::forceRasterCrawl(true, true);
       break;
-    }
     case 19:
     case 20:
     case 21:
@@ -267,8 +281,10 @@ void frameStep() {
     timeline::StageTimeNext += timeline::getSequenceTime(timeline::RenderStage);
     if (timeline::RenderStage == 1) timeline::StageTimeSearchlights = timeline::StageTime;
     enterStage(timeline::RenderStage);
+    if (renderEnded()) return;
   }
   stageFrame(timeline::RenderStage);
+  if (renderEnded()) return;
   nullRaster(true, false);
   launch();
 }
@@ -310,7 +326,8 @@ void handleGoStopButton() {
   }
   const size_t bufferSize = size_t(frame::ImageWid) * frame::ImageHei * 3;
   workers::killRenderingThreads();
-  if (!lifecycle::DisclaimerAgreed) return;
+  // After a fatal message no worker runs again, so no render may start.
+  if (!lifecycle::DisclaimerAgreed || alerts::QuitRequested) return;
   if (!desktopWarning()) return;
   if (!starfield::AutoStarfield && !starfield::loadCustomStarfield()) return;
 
@@ -332,10 +349,7 @@ void handleGoStopButton() {
   ImageNeedsUpdate = true;
 
   alerts::canFailApp(layOutCrawlAndTimeIt());
-  if (alerts::QuitRequested) {  // a fatal message ends the program
-    stopRender();
-    return;
-  }
+  if (renderEnded()) return;  // a fatal message ended it
 
   double beforeCrawl = 0;
   for (int s = 0; s <= 16; s++) beforeCrawl += timeline::getSequenceTime(s);

@@ -9,14 +9,18 @@
 
 #include "app/headless/headless_testing.h"
 #include "core/alerts.h"
+#include "core/file_size_limit_testing.h"
 #include "core/frame_image.h"
 #include "core/lifecycle_state.h"
 #include "core/preview_state.h"
 #include "core/raster.h"
 #include "core/timeline.h"
 #include "core/workers.h"
+#include "stages/crawl/starfield.h"
+#include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
+#include "text/stage_texts.h"
 
 namespace {
 
@@ -44,13 +48,14 @@ class DriverTest : public ::testing::Test {
   }
   void TearDown() override {
     workers::killRenderingThreads();
+    alerts::QuitRequested = false;
     driver::WhichPreview = 0;
     timeline::FramesPerSecond = 24;
     fs::remove_all(dir);
   }
-  void render() {
+  int render() {
     driver::handleGoStopButton();
-    tk.run([] { return driver::WhichPreview == 6; });
+    return tk.run([] { return driver::WhichPreview == 6; });
   }
   int64_t expectedFrames(double fps) {
     timeline::StageFrames frames[timeline::StageCount];
@@ -140,16 +145,15 @@ TEST_F(DriverTest, AMissingDestinationStopsBeforeTheFirstFrame) {
 }
 
 TEST_F(DriverTest, AFailedWriteStopsTheRenderWithItsMessage) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  fs::create_symlink("/dev/full", dir / "Frame0000000003.bmp");  // every write fails
-  render();
+  {
+    const FileSizeLimit diskFull(4096);  // no frame fits
+    render();
+  }
   EXPECT_FALSE(driver::RenderCompleted);
   EXPECT_EQ(driver::RenderFailure.rfind("Unable to write file.", 0), 0u) << driver::RenderFailure;
   EXPECT_EQ(tk.alerts.back().rfind("Alert: Unable to write file.", 0), 0u);
   EXPECT_EQ(tk.status, "Idle");
-  for (const char* name : {"Frame0000000000.bmp", "Frame0000000002.bmp"})
-    EXPECT_EQ(fs::file_size(dir / name), 130614u) << name;
-  EXPECT_LE(filesWritten(), 5u);
+  EXPECT_EQ(filesWritten(), 0u);  // neither a cut-short frame nor its partial file
 }
 
 TEST_F(DriverTest, DesktopDestinationsAreRefused) {
@@ -184,6 +188,76 @@ TEST_F(DriverTest, ARenderAfterAStopStartsAgainAtFrameZero) {
   EXPECT_TRUE(driver::RenderCompleted);
   EXPECT_GE(fs::last_write_time(dir / "Frame0000000000.bmp"), before);
   EXPECT_EQ(int64_t(filesWritten()), expectedFrames(6));
+}
+
+// The title fades out over stage 18 and is gone in stage 19: its last faint
+// frame must not stay behind. With no crawl text, stage 19 draws the stars
+// alone, so its first frame must equal the star image wherever the title was.
+TEST_F(DriverTest, TheFirstCrawlFrameAfterTheTitleShowsTheStarsAlone) {
+  ASSERT_EQ(title::processTitleFont(), std::nullopt);
+  const std::u32string title = U"BOOKS";
+  for (size_t i = 0; i <= title.size(); i++) texts::TitleText[i] = int32_t(title.c_str()[i]);
+  title::prepTitleText(texts::TitleText);
+  starfield::AutoStarfield = true;
+  starfield::generateStarfield();
+  starfield::createSubStarRanges();
+
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(6, frames);
+  const int64_t lastOfStage18 = frames[19].firstFrame - 1, firstOfStage19 = frames[19].firstFrame;
+  // Pixels of the frame just written that differ from the star image.
+  auto differingFromStars = [] {
+    const int32_t w = frame::ImageWid, h = frame::ImageHei;
+    int64_t n = 0;
+    for (int c = 0; c < 3; c++)
+      for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+          n += frame::Planes[c][y * frame::PreviewRowBytes + x] !=
+               driver::CrawlBufferStars[(int64_t(c) * h + y) * w + x];
+    return n;
+  };
+  std::map<int64_t, int64_t> differing;  // frame -> samples unlike the stars
+  tk.onStatus = [&](const std::string&) {
+    const int64_t written = driver::RenderFrame - 1;
+    if (written == lastOfStage18 || written == firstOfStage19) differing[written] = differingFromStars();
+  };
+  render();
+  texts::TitleText[0] = 0;
+  ASSERT_TRUE(driver::RenderCompleted);
+  EXPECT_GT(differing[lastOfStage18], 0) << "the fading title is drawn in the last frame of stage 18";
+  EXPECT_EQ(differing[firstOfStage19], 0);
+}
+
+// A fatal message at a stage's entry ends the render there for good: the
+// workers stop and are not launched again, the buffers are freed and the run
+// loop ends with a failure code.
+TEST_F(DriverTest, AFatalMessageAtAStageEntryEndsTheRender) {
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(6, frames);
+  cbf::CbfIntro = nullptr;  // the intro's entry cannot lay out its text
+  const int64_t passesAtStart = workers::PassesLaunched;
+  const int exitCode = render();
+  const std::string message = "prepareToDrawIntroImage called with nil CbfIntro.";
+
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(alerts::QuitRequested);
+  EXPECT_EQ(tk.alerts.back(), "Fatal Error: " + message);
+  EXPECT_EQ(driver::RenderFailure, message);
+  EXPECT_FALSE(driver::RenderCompleted);
+  EXPECT_EQ(driver::WhichPreview, 0);
+  EXPECT_EQ(workers::RenderThreads.load(), 0);
+  EXPECT_EQ(driver::DistributorBuffer, nullptr);
+  EXPECT_EQ(driver::FilmCoBufferGreen, nullptr);
+  EXPECT_EQ(tk.status, "Idle");
+  EXPECT_EQ(int64_t(filesWritten()), frames[12].firstFrame);  // every frame before stage 12
+
+  // Stopped for good: nothing launches workers again.
+  const int64_t passesAfter = workers::PassesLaunched;
+  EXPECT_GT(passesAfter, passesAtStart);
+  raster::forceRasterWholeImage(true, true);
+  workers::launchRenderingThreads(4);
+  EXPECT_EQ(workers::RenderThreads.load(), 0);
+  EXPECT_EQ(workers::PassesLaunched, passesAfter);
 }
 
 }  // namespace

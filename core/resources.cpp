@@ -32,6 +32,10 @@ std::vector<std::string> resourceFolders() {
 #ifdef TITLEGEN_INSTALL_RESOURCES
   folders.push_back(TITLEGEN_INSTALL_RESOURCES);
 #endif
+#ifdef TITLEGEN_BUILD_RESOURCES
+  // Pictures the build generates live in the build tree, not the sources.
+  folders.push_back(TITLEGEN_BUILD_RESOURCES);
+#endif
 #ifdef TITLEGEN_SOURCE_RESOURCES
   folders.push_back(TITLEGEN_SOURCE_RESOURCES);
 #endif

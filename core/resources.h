@@ -1,6 +1,7 @@
 // The application's resource files (bitmap fonts, images), found by name and
 // type wherever titlegen runs from: a folder named by TITLEGEN_RESOURCES, the
-// install location, or the source tree's resources/ for a build-tree run.
+// install location, or, for a build-tree run, the build tree's generated
+// resources/ and the source tree's resources/.
 #pragma once
 #include <optional>
 #include <string>

@@ -33,11 +33,18 @@ struct WorkerState {
   RowBuffer buffers[BatchRows];
   PixelScratch scratch;
 
-  // A worker starts with black row buffers and no decoder position.
+  // A worker starts each pass with black row buffers and its scratch set up
+  // afresh: no decoder position, empty node rows, cursors and toggles at
+  // zero, so nothing a pixel function left in the last pass leaks into this
+  // one.
   void reset() {
     for (RowBuffer& b : buffers) std::memset(b.rgb, 0, sizeof b.rgb);
     for (CbfDecoderState& d : scratch.decoder) d = CbfDecoderState();
     scratch.rowFlag = 0;
+    std::memset(scratch.nodes, 0, sizeof scratch.nodes);
+    std::memset(scratch.nodeCursor, 0, sizeof scratch.nodeCursor);
+    std::memset(scratch.insideOutline, 0, sizeof scratch.insideOutline);
+    std::memset(scratch.insideCore, 0, sizeof scratch.insideCore);
   }
 };
 
@@ -201,6 +208,7 @@ int32_t processorCount() {
 void launchRenderingThreads(int32_t subPixels) {
   const int32_t count = processorCount();
   if (!preview::UserContentChanged_EverCalled || !lifecycle::DisclaimerAgreed) return;
+  if (alerts::QuitRequested) return;  // a fatal message stopped the workers for good
   if (count <= 0) {
     alerts::failApp("MPProcessors returned a non-positive value.");
     return;

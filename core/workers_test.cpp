@@ -35,6 +35,33 @@ void ownerPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t
   RowOwner[y] = std::this_thread::get_id();
 }
 
+// Checks that the scratch a worker starts a pass with is set up afresh, then
+// leaves it dirty for the next pass. thread_local: one first pixel per
+// worker and pass.
+std::atomic<int64_t> DirtyScratchSeen{0}, ScratchChecks{0};
+thread_local uint64_t LastCheckedPass = 0;
+void scratchPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t, int32_t,
+                  PixelScratch& s) {
+  *r = *g = *b = 0;
+  const uint64_t pass = uint64_t(workers::PassesLaunched);
+  if (LastCheckedPass == pass) return;
+  LastCheckedPass = pass;
+  ScratchChecks++;
+  bool clean = s.rowFlag == 0;
+  for (int i = 0; i < MaxSampleRows; i++) {
+    clean = clean && s.decoder[i].character == -1 && s.decoder[i].cursor == nullptr &&
+            s.nodes[i].count == 0 && s.nodes[i].x[7] == 0 && s.nodes[i].id[7] == 0 &&
+            s.nodeCursor[i] == 0 && s.insideOutline[i] == 0 && s.insideCore[i] == 0;
+    s.decoder[i].character = 'A';
+    s.nodes[i].count = 9;
+    s.nodes[i].x[7] = 0.5;
+    s.nodes[i].id[7] = 3;
+    s.nodeCursor[i] = 4;
+    s.insideOutline[i] = s.insideCore[i] = 1;
+  }
+  if (!clean) DirtyScratchSeen++;
+}
+
 std::atomic<bool> Release{false};
 void blockingPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t,
                    PixelScratch&) {
@@ -125,6 +152,18 @@ TEST_F(WorkersTest, OneSampleDrawsTheLowLayerOnly) {
   workers::launchRenderingThreads(4);
   workers::waitForWorkers();
   EXPECT_EQ(raster::countMarked(1), 0);
+}
+
+TEST_F(WorkersTest, EveryPassStartsWithFreshScratch) {
+  PixelFunctionOverride = scratchPixel;
+  DirtyScratchSeen = ScratchChecks = 0;
+  for (int pass = 0; pass < 3; pass++) {
+    raster::forceRasterWholeImage(false, true);
+    workers::launchRenderingThreads(4);
+    workers::waitForWorkers();
+  }
+  EXPECT_GE(ScratchChecks.load(), 3);
+  EXPECT_EQ(DirtyScratchSeen.load(), 0);
 }
 
 TEST_F(WorkersTest, RowsGoOutInBatchesOfEight) {

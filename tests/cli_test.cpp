@@ -1,9 +1,14 @@
 // Runs the titlegen program as a user would and checks what it writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -11,7 +16,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -252,15 +259,22 @@ TEST_F(CliTest, ACustomStarfieldIsReadWithoutADisplay) {
   EXPECT_NE(last.find_first_not_of('\0', 54), std::string::npos);
 }
 
-TEST_F(CliTest, ATextFileIsRefusedAsAStarfield) {
+// A starfield that cannot be read is refused with its one message and
+// nothing else on the output.
+TEST_F(CliTest, AnUnreadableStarfieldIsRefusedWithItsMessageAlone) {
   std::ofstream(dir / "notes.png") << "just some text, not a picture\n";
-  fs::create_directories(dir / "f");
-  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "f").string());
-  setStarfield(dir / "p.orvt", dir / "notes.png");
-  const Outcome r = run("render " + quoted(dir / "p.orvt"));
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("Unable to load the starfield image."), std::string::npos) << r.output;
-  EXPECT_EQ(countFiles(dir / "f"), 0u);
+  for (const std::string image : {(dir / "notes.png").string(), std::string()}) {
+    fs::create_directories(dir / "f");
+    writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "f").string());
+    setStarfield(dir / "p.orvt", image);
+    const Outcome r = run("render " + quoted(dir / "p.orvt"));
+    EXPECT_NE(r.status, 0) << image;
+    EXPECT_EQ(r.output,
+              "titlegen: Unable to load the starfield image.  Choose another image or select "
+              "\u201cAuto\u201d.\n")
+        << "starfield '" << image << "'";
+    EXPECT_EQ(countFiles(dir / "f"), 0u);
+  }
 }
 
 TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
@@ -271,7 +285,6 @@ TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
     std::string message;
   } cases[] = {
       {"render --out " + quoted(dir / "missing"), "The destination folder does not exist."},
-      {"render --out ''", "The destination folder does not exist."},
       {"render --out " + quoted(dir / "plain-file"), "Unable to create file."},
       {"render --out " + quoted(dir / "Desktop"),
        "You may not store hundreds of image files in a location called \u201CDesktop\u201D."},
@@ -307,6 +320,16 @@ TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   EXPECT_EQ(countFiles(dir), 1u);  // only the project file
 }
 
+TEST_F(CliTest, AValidFrameRateCountsWhenTheFrameSizeIsRefused) {
+  writeProject(dir / "p.orvt", "100", "136", "136", "30", "");
+  const Outcome r = run("info --json " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("\"settingsError\": \"The \u201CWidth\u201D field"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("\"framesPerSecond\": 30,"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"totalFrames\": 3522,"), std::string::npos) << r.output;
+}
+
 TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
   writeProject(dir / "p.orvt", "320", "136", "136", "25", "/somewhere");
   Outcome r = run("info " + quoted(dir / "p.orvt"));
@@ -327,7 +350,146 @@ TEST_F(CliTest, HelpExplainsTheOptions) {
   const Outcome render = run("render --help");
   for (const char* option : {"--out", "--threads", "--seed", "--quiet"})
     EXPECT_NE(render.output.find(option), std::string::npos) << option;
-  EXPECT_NE(run("render --threads 0").status, 0);
+  // Seeding covers the starfield, the one random picture there is.
+  EXPECT_NE(render.output.find("Seed the random starfield with N"), std::string::npos)
+      << render.output;
+  // The exit statuses a script can rely on.
+  for (const Outcome& help : {top, render})
+    for (const char* status :
+         {"0 when every frame was written", "1 when the render failed",
+          "2 when the\ncommand line, the project or its settings were refused",
+          "130 or 143 when SIGINT or\nSIGTERM stopped the render"})
+      EXPECT_NE(help.output.find(status), std::string::npos) << status << "\n" << help.output;
+  EXPECT_EQ(run("render --threads 0").status, 2);
+}
+
+// An empty --out names no folder; it is refused rather than taken to mean
+// the project's destination.
+TEST_F(CliTest, AnEmptyOutFolderIsRefused) {
+  fs::create_directories(dir / "destination");
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "destination").string());
+  const Outcome r = run("render " + quoted(dir / "p.orvt") + " --out ''");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("--out: no folder named"), std::string::npos) << r.output;
+  EXPECT_EQ(countFiles(dir / "destination"), 0u);
+}
+
+// A render running in the background, its output going to a file.
+class BackgroundRender {
+ public:
+  BackgroundRender(const fs::path& project, const fs::path& out, const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string projectArg = project.string(), outArg = out.string();
+    std::vector<char*> argv = {const_cast<char*>(TITLEGEN_BINARY), const_cast<char*>("render"),
+                               const_cast<char*>(projectArg.c_str()), const_cast<char*>("--out"),
+                               const_cast<char*>(outArg.c_str()), nullptr};
+    if (posix_spawn(&pid, TITLEGEN_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~BackgroundRender() {
+    if (pid > 0 && !waited) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  // Waits until the folder holds the given frame file; false if the render ended first.
+  bool waitForFrame(const fs::path& file) {
+    for (int i = 0; i < 6000; i++) {
+      if (fs::exists(file)) return true;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        waited = true;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  int stop(int signal) {
+    ::kill(pid, signal);
+    ::waitpid(pid, &status, 0);
+    waited = true;
+    return status;
+  }
+  pid_t pid = -1;
+
+ private:
+  int status = 0;
+  bool waited = false;
+};
+
+// Every name in the folder that a reader of frame files would take, checked
+// to be a whole 24-bit BMP of the size asked for; returns how many there are.
+size_t checkFramesAreWhole(const fs::path& dir, uint32_t width, uint32_t height) {
+  size_t frames = 0;
+  const uint32_t size = 54 + 4 * ((3 * width + 3) / 4) * height;
+  auto word = [](const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+  };
+  for (auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename();
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".bmp") continue;
+    frames++;
+    const std::string bytes = readAll(entry.path());
+    EXPECT_EQ(bytes.size(), size) << name;
+    if (bytes.size() < 54) continue;
+    EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
+    EXPECT_EQ(word(bytes, 2), size) << name;
+    EXPECT_EQ(word(bytes, 10), 54u) << name;
+    EXPECT_EQ(word(bytes, 18), width) << name;
+    EXPECT_EQ(word(bytes, 22), height) << name;
+    EXPECT_EQ(uint8_t(bytes[28]), 24) << name;
+  }
+  return frames;
+}
+
+size_t partialFiles(const fs::path& dir) {
+  size_t n = 0;
+  for (auto& entry : fs::directory_iterator(dir)) n += entry.path().extension() == ".partial";
+  return n;
+}
+
+// Large frames, so that a kill is likely to land while one is being written.
+constexpr const char* KillWidth = "1280";
+constexpr const char* KillHeight = "720";
+
+TEST_F(CliTest, AKilledRenderLeavesOnlyWholeFrames) {
+  const fs::path out = dir / "f";
+  fs::create_directories(out);
+  writeProject(dir / "p.orvt", KillWidth, KillHeight, "545", "24", "");
+  for (const char* frame : {"Frame0000000003.bmp", "Frame0000000017.bmp", "Frame0000000029.bmp"}) {
+    BackgroundRender render(dir / "p.orvt", out, dir / "log");
+    ASSERT_GT(render.pid, 0);
+    ASSERT_TRUE(render.waitForFrame(out / frame)) << readAll(dir / "log");
+    const int status = render.stop(SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(checkFramesAreWhole(out, 1280, 720), 0u);
+  }
+}
+
+TEST_F(CliTest, InterruptAndTerminateStopTheRenderCleanly) {
+  const struct {
+    int signal, exitCode;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  writeProject(dir / "p.orvt", KillWidth, KillHeight, "545", "24", "");
+  for (auto c : cases) {
+    const fs::path out = dir / std::to_string(c.signal);
+    fs::create_directories(out);
+    BackgroundRender render(dir / "p.orvt", out, dir / "log");
+    ASSERT_GT(render.pid, 0);
+    ASSERT_TRUE(render.waitForFrame(out / "Frame0000000020.bmp")) << readAll(dir / "log");
+    const int status = render.stop(c.signal);
+    const std::string log = readAll(dir / "log");
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << log;
+    const size_t frames = checkFramesAreWhole(out, 1280, 720);
+    EXPECT_NE(log.find("Render stopped. " + std::to_string(frames) + " frames written"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(partialFiles(out), 0u);  // the frame in flight was finished
+  }
 }
 
 }  // namespace

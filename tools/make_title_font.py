@@ -6,12 +6,15 @@ descriptions in tools/title_font/.
   make_title_font.py --check         exit 1 if the committed table differs
   make_title_font.py --sheet DIR     also draw proof sheets into DIR
   make_title_font.py --sheet DIR --only "ABC"   proof only those characters
+  make_title_font.py --sheet DIR --pairs "RS KE"  joined words to proof
 
 To change a glyph: edit its function in title_font/glyphs.py (or the accent
 placement in title_font/font.py), draw proof sheets to look at it, run the
 script and commit the description and the table together. The script refuses
 to write a table that breaks the rules the title relies on (joinable bar ends
-on exactly the letters that have them, loop order, the 500-value limit).
+on exactly the letters that have them, each with a black core spanning the
+same rows as a plain bar's, no outline turning back on itself, loop order,
+the 500-value limit).
 """
 
 import argparse
@@ -24,6 +27,9 @@ sys.path.insert(0, os.path.join(HERE, 'title_font'))
 import font  # noqa: E402
 
 TABLE = os.path.join(HERE, '..', 'tables', 'title_font_table.cpp')
+# Joined pairs (and a few whole words) for the proof of bars running through.
+PAIRS = ('RS KS RE ST TZ EZ LT RJ R5 KE CS 2S ZS QS LS ES TT T7 FT GT 5T 6Z 3J 9J ΩS '
+         'BOOKS FIRST YEARS RESKIN KSKRSR ŘŠŤŽ ĽŠĆŽ')
 
 
 def main():
@@ -33,6 +39,8 @@ def main():
     ap.add_argument('--table', default=TABLE)
     ap.add_argument('--sheet', metavar='DIR')
     ap.add_argument('--only', default='')
+    ap.add_argument('--pairs', default=PAIRS,
+                    help='words for the sheet of joined letters, separated by spaces')
     args = ap.parse_args()
 
     glyphs = font.build_font()
@@ -49,6 +57,12 @@ def main():
         chosen = [g for g in glyphs[:-1] if not args.only or g.ch in args.only]
         for k in range(0, len(chosen), 60):
             preview.sheet(chosen[k:k + 60], os.path.join(args.sheet, 'sheet%d.png' % (k // 60)))
+        by_char = {g.ch: g for g in glyphs}
+        words = [[by_char[c] for c in w if c in by_char] for w in args.pairs.split()]
+        words = [w for w in words if w]
+        if words:
+            preview.pair_sheet(words, os.path.join(args.sheet, 'pairs.png'),
+                               font.edges, font.record_at)
 
     if args.check:
         try:

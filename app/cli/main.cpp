@@ -23,14 +23,22 @@ int main(int argc, char** argv) {
   renderCommand->add_option("project", render.project,
                             "Project file (.orvt); without one the built-in sample is used");
 
-  renderCommand->add_option("--out,-o", render.out,
-                            "Folder for the frame files (default: the project's destination)");
+  renderCommand
+      ->add_option("--out,-o", render.out,
+                   "Folder for the frame files (default: the project's destination)")
+      ->check(CLI::Validator(
+          [](std::string& folder) {
+            return folder.empty() ? std::string("no folder named (without --out the frames go "
+                                                "to the project's destination)")
+                                  : std::string();
+          },
+          "FOLDER"));
   renderCommand->add_option("--threads,-j", render.threads,
                             "Worker threads (default: one per processor)")
       ->check(CLI::Range(1, 1024));
   renderCommand->add_option("--seed", render.seed,
-                            "Seed the starfield, sparkles and metal stripes from N, N+1, N+2 so "
-                            "a render can be reproduced exactly (default: fresh randomness)")
+                            "Seed the random starfield with N so that a render can be "
+                            "reproduced exactly (default: fresh randomness)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   renderCommand->add_flag("--quiet,-q", render.quiet, "Show no progress");
 
@@ -42,7 +50,22 @@ int main(int argc, char** argv) {
 
   infoCommand->add_flag("--json", info.json, "Print as JSON");
 
-  CLI11_PARSE(app, argc, argv);
+  const char* exitStatus =
+      "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
+      "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
+      "SIGTERM stopped the render.";
+  app.footer(exitStatus);
+  renderCommand->footer(exitStatus);
+  infoCommand->footer(
+      "Exit status: 0 when the project was shown; 1 when start-up failed; 2 when the command\n"
+      "line or the project was refused.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end well; any other refusal of the command line is 2.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   // Custom starfield images are read with Qt's image reader; no display is needed.
   qtimage::installQtImageDecoder();
 

@@ -1,10 +1,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "app/cli/commands.h"
 #include "app/headless/headless_toolkit.h"
+#include "app/render_progress.h"
 #include "app/render_session.h"
 #include "core/timeline.h"
 
@@ -19,22 +22,32 @@ const char* const StageNames[] = {
     "black",         "title",          "title, crawl", "title out",       "crawl",
     "crawl",         "crawl out",      "stars",        "end"};
 
-// Progress on one terminal line: frame, stage, frames per second, time left.
+// Progress on one terminal line: frame, the stage of the frame just
+// written, frames per second and the time left.
 class Progress {
  public:
-  explicit Progress(bool shown) : shown(shown), start(Clock::now()) {}
+  explicit Progress(bool shown) : shown(shown), start(Clock::now()), previous(start) {}
 
   void frame(int32_t written, int32_t stage, int64_t total) {
-    if (!shown) return;
     const auto now = Clock::now();
+    if (!estimate) {
+      timeline::StageFrames frames[timeline::StageCount];
+      timeline::countFrames(timeline::FramesPerSecond, frames);
+      estimate.emplace(frames);
+    }
+    estimate->frameWritten(stage, std::chrono::duration<double>(now - previous).count());
+    previous = now;
+    if (!shown) return;
     if (now - lastShown < std::chrono::milliseconds(100) && written < total) return;
     lastShown = now;
     const double seconds = std::chrono::duration<double>(now - start).count();
     const double fps = seconds > 0 ? written / seconds : 0;
-    const double left = fps > 0 ? (total - written) / fps : 0;
-    std::fprintf(stderr, "\r\033[Kframe %d/%lld  stage %d (%s)  %.1f fps  %d:%02d left",
-                 written, (long long)total, stage, StageNames[stage], fps, int(left) / 60,
-                 int(left) % 60);
+    const double left = estimate->secondsLeft();
+    char leftText[32] = "--:--";
+    if (left >= 0)
+      std::snprintf(leftText, sizeof leftText, "%d:%02d", int(left) / 60, int(left) % 60);
+    std::fprintf(stderr, "\r\033[Kframe %d/%lld  stage %d (%s)  %.1f fps  %s left", written,
+                 (long long)total, stage, StageNames[stage], fps, leftText);
   }
   void end() {
     if (shown) std::fputs("\n", stderr);
@@ -44,8 +57,25 @@ class Progress {
  private:
   using Clock = std::chrono::steady_clock;
   bool shown;
-  Clock::time_point start, lastShown{};
+  Clock::time_point start, previous, lastShown{};
+  std::optional<progress::RenderEstimate> estimate;  // made once the crawl's length is known
 };
+
+// The stop signal received during the render, or 0. Set by the handler only.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void noteStopSignal(int signal) { StopSignal = signal; }
+
+// SIGINT and SIGTERM stop the render between frames; a second one ends the
+// program at once, which still leaves no damaged frame file.
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 int64_t totalFrames() {
   timeline::StageFrames frames[timeline::StageCount];
@@ -70,12 +100,22 @@ int runRender(const RenderOptions& options) {
   toolkit.printAlerts = false;
   Progress progress(!options.quiet && isatty(STDERR_FILENO));
   int64_t total = 0;
-  const Message failure =
-      session::renderSequence(toolkit, folder, [&](int32_t written, int32_t stage) {
+  catchStopSignals();
+  const Message failure = session::renderSequence(
+      toolkit, folder,
+      [&](int32_t written, int32_t stage) {
         if (total == 0) total = totalFrames();  // after the crawl has set its duration
         progress.frame(written, stage, total);
-      });
+      },
+      [] { return StopSignal != 0; });
   progress.end();
+  if (StopSignal != 0 && failure) {
+    if (*failure != "Render stopped.")
+      std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
+    std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
+                 session::framesWritten(), folder.c_str());
+    return 128 + StopSignal;
+  }
   if (failure) {
     std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
     return 1;

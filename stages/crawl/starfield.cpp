@@ -85,7 +85,8 @@ bool createStarfieldBitmap(int32_t width, int32_t height) {
 Message readCustomStarfield(const std::string& path) {
   const char* unreadable =
       "Unable to load the starfield image.  Choose another image or select \u201cAuto\u201d.";
-  if (!imagedecoder::TheImageDecoder) return unreadable;
+  // No file is named: refused here, before a decoder can complain about it.
+  if (path.empty() || !imagedecoder::TheImageDecoder) return unreadable;
   imagedecoder::DecodedImage image;
   switch (imagedecoder::TheImageDecoder(path, image)) {
     case imagedecoder::DecodeResult::Ok:

@@ -130,6 +130,11 @@ TEST_F(StarfieldTest, ReaderFailuresGiveTheirMessagesAndKeepTheOldImage) {
       {failingDecoder, "text", unreadable},
       {failingDecoder, "oom", "Unable to create image structure; OS may be running out of memory."},
       {shortDecoder, "short", unreadable},
+      // No path: refused before the decoder is asked (it would say "oom").
+      {[](const std::string&, imagedecoder::DecodedImage&) {
+         return imagedecoder::DecodeResult::OutOfMemory;
+       },
+       "", unreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -57,8 +57,9 @@ void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   }
   const int32_t samples = std::clamp(raster::RasterSubPixels, 1, MaxSampleRows);
   const int32_t height = cbf::cbfHeight(font);
-  const double weight = 1.0 / (255.0 * samples * samples);
-  double sum = 0;
+  // The integer coverage of all samples, divided once at the end, so that a
+  // sum exactly half-way between two levels rounds up.
+  int32_t coverage = 0;
   for (int32_t i = 0; i < samples; ++i) {
     const double ys = frame::pixelToScreenY(y + (i + 0.5) / samples);
     int32_t first, end;
@@ -78,12 +79,13 @@ void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
       // A sample exactly on the lower edge gives row H: the last row.
       const int32_t row =
           std::min(int32_t(height * (box.top - ys) / (box.top - box.bottom)), height - 1);
-      sum += cbf::cbfDecode(font, scratch.decoder[i], c, row, u) * weight;
+      coverage += cbf::cbfDecode(font, scratch.decoder[i], c, row, u);
     }
   }
-  *r = static_cast<unsigned char>(int32_t(IntroRed * sum + 0.5));
-  *g = static_cast<unsigned char>(int32_t(IntroGreen * sum + 0.5));
-  *b = static_cast<unsigned char>(int32_t(IntroBlue * sum + 0.5));
+  const double full = 255.0 * samples * samples;
+  *r = static_cast<unsigned char>(int32_t(IntroRed * coverage / full + 0.5));
+  *g = static_cast<unsigned char>(int32_t(IntroGreen * coverage / full + 0.5));
+  *b = static_cast<unsigned char>(int32_t(IntroBlue * coverage / full + 0.5));
 }
 
 }  // namespace intro

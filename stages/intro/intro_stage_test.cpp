@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/frame_image.h"
 #include "core/raster.h"
@@ -31,6 +33,11 @@ std::vector<unsigned char> craftedFont() {
   slots['~'] = glyph(5, 128);
   slots[' '] = glyph(3, 0);
   slots['W'] = glyph(80, 255);
+  // '|': columns of ink 51 and none in turn, so a pixel across a column edge
+  // sums a coverage whose colour lies exactly half-way between two levels.
+  slots['|'] = cbf::CbfGlyph{5, {}};
+  for (int32_t row = 0; row < FontHeight; ++row)
+    for (int32_t column = 0; column < 5; ++column) slots['|']->coverage.push_back(column % 2 ? 0 : 51);
   slots[0x2018] = slots[0x2019] = glyph(5, 255);
   std::optional<std::vector<unsigned char>> file = cbf::writeCbf(FontHeight, slots);
   EXPECT_TRUE(file && cbf::prepareBitmapFont(*file));
@@ -196,6 +203,36 @@ TEST_F(IntroStage, InkIsLightBlueScaledByCoverage) {
     EXPECT_EQ(centreOf(2), (Colour{0, 0, 0})) << samples;       // the space
     EXPECT_EQ(pixelAt(0.9, 0.4), (Colour{0, 0, 0})) << samples;
   }
+}
+
+// The pixel's colour comes from its whole integer coverage, divided once:
+// a sum that lands exactly half-way between two levels rounds up.
+TEST_F(IntroStage, ColourIsTheWholeCoverageRoundedOnce) {
+  layOut(U"||||||||||||");
+  raster::RasterSubPixels = 4;
+  // Each glyph column is wider than a pixel, so a pixel on the glyph's middle
+  // row has m of its 4 sample columns on ink: coverage 4 x m x 51.
+  auto level = [](int32_t full, int32_t coverage) {  // round(full x coverage / (255 x 16))
+    return (2 * full * coverage + 255 * 16) / (2 * 255 * 16);
+  };
+  std::vector<Colour> expected;
+  for (int32_t m = 0; m <= 4; ++m)
+    expected.push_back({level(IntroRed, 4 * m * 51), level(IntroGreen, 4 * m * 51),
+                        level(IntroBlue, 4 * m * 51)});
+  ASSERT_EQ(expected[2].r, 8);  // red 7.5 exactly, the tie
+
+  PixelScratch scratch;
+  const IntroBox& box = IntroChar[0];
+  const int32_t y = int32_t(std::floor((0.5 - (box.top + box.bottom) / 2) * frame::ImageHeiUsed +
+                                       frame::ImageHeiLetterBox));
+  int ties = 0;
+  for (int32_t x = 0; x < frame::ImageWid; ++x) {
+    const Colour c = pixel(x, y, scratch);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), c), expected.end())
+        << "x " << x << ": " << c.r << " " << c.g << " " << c.b;
+    ties += c == expected[2];
+  }
+  EXPECT_GT(ties, 0) << "no pixel with half its samples on ink";
 }
 
 TEST_F(IntroStage, TheLetterboxBarsStayBlackUnderAGlyph) {

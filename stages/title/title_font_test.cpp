@@ -153,7 +153,7 @@ TEST_F(BuiltInTitleFont, BoundsOfTellingGlyphs) {
   };
   const Bounds cases[] = {
       {0, 54, 54, 0},       {' ', 20, 54, 0},    {'A', 60.4, 54, 0},
-      {'T', 64, 54, 0},     {'B', 58.2, 54, 0},  {'.', 7, 54, 0},
+      {'T', 64, 54, 0},     {'B', 58.2, 54, 0},  {'.', 12, 54, 0},
       {0x16E, 58, 76, 0},   {0xA7, 34, 54, -18}, {'a', 54, 54, 0},  // no glyph: the box
       {0x3B1, 54, 54, 0},  // Greek alpha: no glyph
   };
@@ -174,7 +174,7 @@ TEST_F(BuiltInTitleFont, BoundsOfTellingGlyphs) {
 }
 
 TEST_F(BuiltInTitleFont, FixedOutlines) {
-  const double k = 2.05025254, c = 4.94974746, C = ControlMarker;
+  const double k = 3.51471864, c = 8.48528136, C = ControlMarker;
   struct Fixed {
     int32_t code;
     std::vector<double> values;  // up to and including the end marker
@@ -184,8 +184,8 @@ TEST_F(BuiltInTitleFont, FixedOutlines) {
       {' ', {0, 0, 20, 0, EndMarker}},
       {'T', {64, 54, 64, 36.4, 41.6, 36.4, 41.6, 0, 22.4, 0, 22.4, 36.4, 0, 36.4, 0, 54,
              EndMarker}},
-      {'.', {PartMarker, C, c, 7, C, 7, c, C, 7, k, C, c, 0, C, k, 0, C, 0, k, C, 0, c, C, k, 7,
-             EndMarker}},
+      {'.', {PartMarker, C, c, 12, C, 12, c, C, 12, k, C, c, 0, C, k, 0, C, 0, k, C, 0, c, C, k,
+             12, EndMarker}},
   };
   for (const Fixed& f : cases) {
     const double* outline = TitleFont + TitleGlyph[f.code].start;
@@ -344,9 +344,12 @@ bool hasPartMarker(const TableGlyph& g, bool& atStart) {
   return false;
 }
 
+// Every accent is solid, on the accented capitals and standing alone alike,
+// so that the title shows one style of accent.
 TEST_F(BuiltInTitleFont, DecorationWhereTheTitleDrawsItSolid) {
-  const std::set<int32_t> whole = codes(U"ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’");
-  const std::set<int32_t> accent = codes(U"ÂÊÎÔÛÃÕÑÇČŠŽĄĎĚĘĽŇŘŞȘŤȚ");
+  const std::set<int32_t> whole = codes(U"ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯");
+  const std::set<int32_t> accent = codes(
+      U"ÀÁÂÃÄÅĂĄÇĆČĎÈÉÊËĚĘĞÌÍÎÏİĹĽŃŇÑÒÓÔÕÖŐŔŘŚŞŠȘŤȚÙÚÛÜŮŰÝŸŹŻŽ");
   for (const TableGlyph& g : tableGlyphs()) {
     bool atStart = false;
     const bool part = hasPartMarker(g, atStart);

@@ -8,6 +8,7 @@
 
 #include "geometry/node_row.h"
 #include "stages/title/title_core.h"
+#include "stages/title/title_font.h"
 #include "stages/title/title_test_glyphs.h"
 
 namespace title {
@@ -155,6 +156,53 @@ TEST(TitleNodesTest, OuterBarsOfTheFirstAndLastRowStretchToTheBlockSides) {
   // A stretched Z's core stops 2.3 short of the block's side.
   const TitleCharRecord z = placed(g, LetterZ, 0, lastRowOnly);
   EXPECT_NEAR(crossings(g, z, CoreNode, 45)[0], -197.7, 1e-9);
+}
+
+// Every pair of built-in letters whose facing bar ends join: on every line
+// through the band, the two cores together cross it an even number of times.
+// Were one core edge of the pair to reach rows its partner does not, those
+// rows would keep one core crossing, and the core's inside and outside would
+// swap for the rest of the row: a thin line drawn through the letters after.
+TEST(TitleNodesTest, JoinedBuiltInLettersCloseTheirCoresOnEveryLine) {
+  if (TitleGlyph.empty()) {
+    Message failure = processTitleFont();
+    ASSERT_FALSE(failure.has_value()) << *failure;
+  }
+  const TitleGlyphSet g = builtInTitleGlyphs();
+  std::vector<int32_t> withEdges;
+  for (int32_t code = 0; code < g.glyphs; code++) {
+    const TitleGlyphRecord& r = g.record(code);
+    if (r.topLeftEdge >= 0 || r.topRightEdge >= 0 || r.bottomLeftEdge >= 0 ||
+        r.bottomRightEdge >= 0)
+      withEdges.push_back(code);
+  }
+  const struct {
+    double low, high;
+    int32_t TitleGlyphRecord::*leftEnd, TitleGlyphRecord::*rightEnd;
+  } bands[] = {{0, 17.6, &TitleGlyphRecord::bottomRightEdge, &TitleGlyphRecord::bottomLeftEdge},
+               {36.4, 54, &TitleGlyphRecord::topRightEdge, &TitleGlyphRecord::topLeftEdge}};
+  int32_t pairs = 0;
+  for (const auto& band : bands) {
+    for (int32_t a : withEdges) {
+      for (int32_t b : withEdges) {
+        const TitleGlyphRecord& ga = g.record(a);
+        const TitleGlyphRecord& gb = g.record(b);
+        if (ga.*band.leftEnd < 0 || gb.*band.rightEnd < 0) continue;
+        pairs++;
+        const TitleCharRecord left = placed(g, a, 0, {1, 1, 0, 1});
+        const TitleCharRecord right = placed(g, b, ga.width + 2, {0, 1, 1, 1});
+        for (double y = band.low + 0.05; y < band.high; y += 0.1) {
+          const size_t cores = crossings(g, left, CoreNode, y, NoNeighbour, gb).size() +
+                               crossings(g, right, CoreNode, y, ga, NoNeighbour).size();
+          const size_t outlines = crossings(g, left, OutlineNode, y, NoNeighbour, gb).size() +
+                                  crossings(g, right, OutlineNode, y, ga, NoNeighbour).size();
+          ASSERT_EQ(cores % 2, 0u) << "U+" << a << " then U+" << b << " at y " << y;
+          ASSERT_EQ(outlines % 2, 0u) << "U+" << a << " then U+" << b << " at y " << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(pairs, 0);
 }
 
 TEST(TitleNodesTest, DegenerateSplinePiecesStillCross) {

@@ -11,10 +11,10 @@ END, PART, LOOP, ARC, CONTROL = -993, -994, -996, -997, -999
 MAX_VALUES = 500
 LO, HI = 17.6, 36.4
 
-# Glyphs drawn entirely as solid decoration.
-DECORATION_GLYPHS = set('ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’')
-# Accented capitals whose accent (cedilla, ogonek, comma) is solid decoration.
-DECORATION_ACCENTS = set('ÂÊÎÔÛÃÕÑÇČŠŽĄĎĚĘĽŇŘŞȘŤȚ')
+# Glyphs drawn entirely as solid decoration: the dots, commas and quotes, a
+# few symbols, and every spacing accent.
+DECORATION_GLYPHS = set('ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯')
+
 
 # Which characters must carry each joinable bar end; every other glyph must
 # have none, or it would join bars that are not there.
@@ -99,7 +99,9 @@ def glyph_loops(ch):
         if ch == 'Ľ':
             # The caron of Ľ is a small stroke beside the stem, not above it.
             accent = [moved(loop, STEM + 8.5, 0) for loop in accent_fn()]
-        deco = len(loops) if ch in DECORATION_ACCENTS else None
+        # Every accent (cedilla, ogonek and comma too) is solid: one style
+        # for all, and small marks keep their shape without a core.
+        deco = len(loops)
         return loops + accent, deco
     loops = GLYPHS[ch]()
     return loops, (0 if ch in DECORATION_GLYPHS else None)
@@ -277,6 +279,60 @@ def edges(g):
     return found
 
 
+CORE_INSET = 2.3
+# The span every joinable core edge must cover: that of a plain bar's core.
+# The title drops the facing edges of a joined pair from the core too, so
+# if the two spans differ, the rows between them keep one core edge of the
+# pair and the core's inside and outside swap for the rest of the row.
+CORE_SPANS = {
+    'topLeft': (HI + CORE_INSET, 54 - CORE_INSET),
+    'topRight': (HI + CORE_INSET, 54 - CORE_INSET),
+    'bottomLeft': (CORE_INSET, LO - CORE_INSET),
+    'bottomRight': (CORE_INSET, LO - CORE_INSET),
+}
+
+
+def record_at(g, offset):
+    """(loop index, record index) of the record at a value offset."""
+    pos = 0
+    for li, loop in enumerate(g.loops):
+        if li > 0:
+            pos += 1
+        if g.deco is not None and li == g.deco:
+            pos += 1
+        for ri, r in enumerate(loop):
+            if pos == offset:
+                return li, ri
+            pos += {'A': 1, 'C': 3, 'P': 2}[r[0]]
+    raise ValueError('no record at offset %d' % offset)
+
+
+def core_edge_span(g, offset):
+    """The y extent of the black core's copy of the edge starting at offset."""
+    li, ri = record_at(g, offset)
+    core = ol.core_loop(g.loops[li], CORE_INSET)
+    a, b = core[ri], core[(ri + 1) % len(core)]
+    return min(a[2], b[2]), max(a[2], b[2])
+
+
+def spikes(loop):
+    """Plain points where the outline turns straight back on itself: a
+    zero-width spike, whose band tapers to nothing and whose core folds."""
+    n = len(loop)
+    found = []
+    for k in range(n):
+        a, b, c = loop[k - 1], loop[k], loop[(k + 1) % n]
+        if a[0] != 'P' or b[0] != 'P' or c[0] != 'P':
+            continue
+        u = (b[1] - a[1], b[2] - a[2])
+        v = (c[1] - b[1], c[2] - b[2])
+        cross = u[0] * v[1] - u[1] * v[0]
+        dot = u[0] * v[0] + u[1] * v[1]
+        if dot < 0 and abs(cross) <= 1e-9 * ol.length(u) * ol.length(v):
+            found.append((b[1], b[2]))
+    return found
+
+
 def check_font(glyphs):
     problems = []
     for g in glyphs:
@@ -289,9 +345,17 @@ def check_font(glyphs):
             want = g.ch in chars
             if (e[kind] >= 0) != want:
                 problems.append('%s %s edge %s' % (name, kind, 'missing' if want else 'unwanted'))
+            if e[kind] >= 0:
+                lo, hi = core_edge_span(g, e[kind])
+                want_lo, want_hi = CORE_SPANS[kind]
+                if abs(lo - want_lo) > 1e-6 or abs(hi - want_hi) > 1e-6:
+                    problems.append('%s %s core edge spans y %.4f .. %.4f, not %.1f .. %.1f '
+                                    'like the bars it joins' % (name, kind, lo, hi, want_lo, want_hi))
         for li, loop in enumerate(g.loops):
             if len(loop) < 2:
                 problems.append('%s loop %d is empty' % (name, li))
+            for x, y in spikes(loop) if len(loop) > 2 else []:
+                problems.append('%s loop %d turns back on itself at (%g, %g)' % (name, li, x, y))
             for k, r in enumerate(loop):
                 if r[0] != 'A':
                     continue

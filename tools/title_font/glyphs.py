@@ -2,14 +2,19 @@
 
 Letters are built from stems 19.2 wide and flat bars 17.6 tall that fill the
 bottom band (y 0 to 17.6) and the top band (y 36.4 to 54); three-bar letters
-(E, B, S, 3, 6, 8, 9) keep a 9.6 waist bar and slit counters. Where a bar ends
-in a straight vertical cut spanning its band at the glyph's side, the title
-joins it to the facing bar of the neighbouring letter, so those cuts are
-placed exactly on the band lines and nowhere else.
+(B, S, 3, 6, 8, 9) keep a 9.6 waist bar and slit counters, E (and Æ, Œ) a
+12-unit middle bar. Where a bar ends in a straight vertical cut spanning its
+band at the glyph's side, the title joins it to the facing bar of the
+neighbouring letter, so those cuts are placed exactly on the band lines and
+nowhere else, and the outline runs level along the band line into each cut
+(a diagonal leg lands on a short foot first): the cut's black core must span
+the same rows as the facing one, or the join breaks the core.
 
-Decorations (punctuation, currency signs, quotes and some accents) are drawn
-solid, without the black core, in a light 7-unit stroke; every other part
-gets a core 2.3 units inside its outline and must be at least about 7 thick.
+Decorations (the dots and commas, currency signs, quotes and every accent)
+are drawn solid, without the black core, in a stroke of 7 to 8 units; every
+other part gets a core 2.3 units inside its outline and must be at least
+about 9 thick. Punctuation and symbols that get a core are drawn at the
+weight of the bars (PUNCT) so that they sit with the capitals.
 
 Each entry of GLYPHS maps a character to a function returning its loops;
 loops may be given in either direction (the assembly orients them).
@@ -25,11 +30,16 @@ LO = 17.6          # top of the bottom band
 HI = 36.4          # bottom of the top band
 STEM = 19.2        # vertical stem
 WAIST0, WAIST1 = 22.2, 31.8   # waist bar of three-bar letters
+MID0, MID1 = 21.0, 33.0       # E's middle bar: as sturdy as the slit counters allow
 ROUND = 22.0       # outer corner radius of round letters
 INNER = 5.0        # counter corner radius
 DECO = 7.0         # stroke of the solid decorations
-SYM = 10.0         # stroke of cored symbols
+SYM = 15.0         # stroke of cored symbols (+, ±, the comparison signs)
+PUNCT = 17.6       # stroke of cored punctuation: the weight of the bars
+DOT = 12.0         # the solid dot of . : ; … and the comma's head
+QUOTE = 10.0       # the head of a quote mark
 ACC = 59.0         # foot of the accents above the capitals
+FOOT = 5.0         # flat foot where a diagonal leg meets a joinable bar end
 
 GLYPHS = {}
 
@@ -81,8 +91,8 @@ def letter_d():
 
 
 def e_shape(w, mid_short=4.0):
-    return poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, WAIST1),
-                (w - mid_short, WAIST1), (w - mid_short, WAIST0), (STEM, WAIST0), (STEM, LO),
+    return poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, MID1),
+                (w - mid_short, MID1), (w - mid_short, MID0), (STEM, MID0), (STEM, LO),
                 (w, LO), (w, 0))
 
 
@@ -94,8 +104,8 @@ def letter_e():
 @glyph('F')
 def letter_f():
     w = 48.0
-    return [poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, WAIST1),
-                 (w - 6, WAIST1), (w - 6, 19.0), (STEM, 19.0), (STEM, 0))]
+    return [poly((0, 0), (0, CAP), (w, CAP), (w, HI), (STEM, HI), (STEM, MID1),
+                 (w - 6, MID1), (w - 6, 17.0), (STEM, 17.0), (STEM, 0))]
 
 
 @glyph('G')
@@ -131,13 +141,15 @@ def letter_k():
     w = 58.0
     # The arm's lower edge starts at the top-right corner, so arm and leg
     # both end at the glyph's side.
+    # The leg lands on a short foot at the band line, so that its bar end is
+    # cut like every other bar's and its core edge spans the same rows.
     arm_r = Line((w, CAP), (w - 20.5, CAP - 27.0))
     arm_l = arm_r.offset(-18.0)
-    leg_top = Line((w, LO), (w - 19.0, LO + 21.0))
-    leg_bot = Line((w - 21.5, 0), (w - 21.5 - 19.0, 21.0))
+    leg_top = Line((w - FOOT, LO), (w - FOOT - 19.0, LO + 21.0))
+    leg_bot = Line((w - 21.5 - FOOT, 0), (w - 21.5 - FOOT - 19.0, 21.0))
     return [poly((0, 0), (0, CAP), (STEM, CAP), at(arm_l.at_x(STEM)), at(arm_l.at_y(CAP)),
-                 (w, CAP), at(arm_r.meet(leg_top)), (w, LO), (w, 0), (w - 21.5, 0),
-                 at(leg_bot.at_x(STEM)), (STEM, 0))]
+                 (w, CAP), at(arm_r.meet(leg_top)), (w - FOOT, LO), (w, LO), (w, 0),
+                 at(leg_bot.at_y(0)), at(leg_bot.at_x(STEM)), (STEM, 0))]
 
 
 @glyph('L')
@@ -199,8 +211,9 @@ def letter_q():
 @glyph('R')
 def letter_r():
     w = 58.0
-    return [poly((0, 0), (0, CAP), (w - 3, CAP, 24, 13), (w - 3, 33.0, 5, 4), (46.0, 27.5),
-                 (w, LO), (w, 0), (w - 19.6, 0), (w - 19.6, 13.0), (STEM, 13.0), (STEM, 0)),
+    # The leg lands on a short foot at the band line, as K's does.
+    return [poly((0, 0), (0, CAP), (w - 3, CAP, 24, 13), (w - 3, 33.0, 5, 4), (46.0 - FOOT, 27.5),
+                 (w - FOOT, LO), (w, LO), (w, 0), (w - 19.6, 0), (w - 19.6, 13.0), (STEM, 13.0), (STEM, 0)),
             poly((STEM, 27.0), (STEM, HI), (34.0, HI, 4), (34.0, 27.0, 4))]
 
 
@@ -297,7 +310,7 @@ def letter_ae():
     hole_top = 40.0
     # The bars stop a little inside the bands: the ligature never joins.
     return [poly((0, 0), (22.0, CAP), (w, CAP), (w, 37.0), (st + STEM, 37.0),
-                 (st + STEM, WAIST1), (w - 4, WAIST1), (w - 4, WAIST0), (st + STEM, WAIST0),
+                 (st + STEM, MID1), (w - 4, MID1), (w - 4, MID0), (st + STEM, MID0),
                  (st + STEM, 17.0), (w, 17.0), (w, 0), (st, 0), (st, 8.25),
                  at(in_l.at_y(8.25)), (20.0, 0)),
             poly(at(in_l.at_y(22.9)), (st, 22.9), (st, hole_top), at(in_l.at_y(hole_top)))]
@@ -308,7 +321,7 @@ def letter_oe():
     w = 90.0
     st = 44.0
     return [poly((0, 0, 24, ROUND), (0, CAP, ROUND, 24), (w, CAP), (w, 37.0), (st + STEM, 37.0),
-                 (st + STEM, WAIST1), (w - 4, WAIST1), (w - 4, WAIST0), (st + STEM, WAIST0),
+                 (st + STEM, MID1), (w - 4, MID1), (w - 4, MID0), (st + STEM, MID0),
                  (st + STEM, 17.0), (w, 17.0), (w, 0)),
             rrect(STEM, LO, st, HI, [(7, INNER), (7, INNER), (0, 0), (0, 0)])]
 
@@ -318,20 +331,23 @@ def letter_o_slash():
     w = 58.0
     outer = poly((0, 0, 24, ROUND), (0, CAP, ROUND, 24), (w, CAP, 24, ROUND),
                  (w, 0, ROUND, 24))
-    diag_hi, diag_lo = stroke((STEM - 2, LO - 2), (w - STEM + 2, HI + 2), 6.0)
-    upper = poly((STEM, HI), (STEM, LO), at(diag_hi.at_x(STEM)), at(diag_hi.at_y(HI)))
-    lower = poly((w - STEM, LO), (w - STEM, HI), at(diag_lo.at_x(w - STEM)),
-                 at(diag_lo.at_y(LO)))
+    # Each counter is the triangle the slash leaves of the O's counter.
+    diag_hi, diag_lo = stroke((STEM - 2, LO - 2), (w - STEM + 2, HI + 2), 8.0)
+    upper = poly((STEM, HI), at(diag_hi.at_x(STEM)), at(diag_hi.at_y(HI)))
+    lower = poly((w - STEM, LO), at(diag_lo.at_x(w - STEM)), at(diag_lo.at_y(LO)))
     return [outer, upper, lower]
 
 
 def d_bar_shape():
-    """D with a bar through its stem (Ð, Đ)."""
-    w, sh = 58.0, 7.0
-    return [poly((sh, 0), (sh, 22.0), (0, 22.0), (0, 31.0), (sh, 31.0), (sh, CAP),
+    """D with a bar right through its stem (Ð, Đ): it stands out on the left
+    and reaches into the counter, so it reads across the stem's core."""
+    w, sh, into = 58.0, 11.0, 9.0
+    b0, b1 = 22.0, 32.0
+    return [poly((sh, 0), (sh, b0), (0, b0), (0, b1), (sh, b1), (sh, CAP),
                  (sh + w, CAP, 26, ROUND), (sh + w, 0, ROUND, 26)),
-            poly((sh + STEM, LO), (sh + STEM, HI), (sh + w - STEM, HI, 7, INNER),
-                 (sh + w - STEM, LO, INNER, 7))]
+            poly((sh + STEM, LO), (sh + STEM, b0), (sh + STEM + into, b0),
+                 (sh + STEM + into, b1), (sh + STEM, b1), (sh + STEM, HI),
+                 (sh + w - STEM, HI, 7, INNER), (sh + w - STEM, LO, INNER, 7))]
 
 
 GLYPHS['Ð'] = d_bar_shape
@@ -348,10 +364,11 @@ def letter_thorn():
 
 @glyph('ß')
 def letter_sharp_s():
-    return [poly((0, 0), (0, CAP, 16), (44.0, CAP, 16, 14), (44.0, 34.0, 5), (37.0, 29.0),
-                 (50.0, 23.0, 6), (50.0, 0, 14), (27.0, 0), (27.0, 11.0), (31.0, 11.0, 2.5),
-                 (31.0, 21.0, 2.5), (STEM, 21.0), (STEM, 0)),
-            poly((STEM, 34.0), (STEM, 40.0), (27.0, 40.0, 2.5), (27.0, 34.0, 2.5))]
+    # The stem meets the bowls only over the top, and the lower bowl ends in
+    # a terminal short of the stem, so the open counter tells it from B and R.
+    return [poly((0, 0), (0, CAP, 16), (46.0, CAP, 16, 14), (46.0, 34.0, 5), (39.5, 28.5),
+                 (54.0, 23.0, 6), (54.0, 0, 14), (29.0, 0), (29.0, 11.0), (34.5, 11.0, 2),
+                 (34.5, 19.5, 2), (27.0, 24.0), (27.0, 37.0, 2), (STEM, 37.0), (STEM, 0))]
 
 
 @glyph('Ł')
@@ -383,10 +400,10 @@ def florin():
     left = Line((6.0, -12.0), (22.0, 46.0))
     right = left.offset(-9.5)
     bar0, bar1 = 25.0, 33.0
-    return [poly(at(left.at_y(-12.0 + 6.5)), (0, -12.0 + 6.5), (0, -12.0, 6, 0),
+    return [poly(at(left.at_y(-12.0 + 9.0)), (0, -12.0 + 9.0), (0, -12.0),
                  at(right.at_y(-12.0)), at(right.at_y(bar0)), (right.at_y(bar0)[0] + 8, bar0),
                  (right.at_y(bar1)[0] + 8, bar1), at(right.at_y(bar1)),
-                 at(right.at_y(CAP - 8.0)), (40.0, CAP - 8.0), (40.0, CAP),
+                 at(right.at_y(CAP - 9.0)), (40.0, CAP - 9.0), (40.0, CAP),
                  (left.at_y(CAP)[0], CAP, 0, 6), at(left.at_y(bar1)),
                  (left.at_y(bar1)[0] - 8, bar1), (left.at_y(bar0)[0] - 8, bar0),
                  at(left.at_y(bar0)))]
@@ -427,11 +444,15 @@ def digit_3():
 
 @glyph('4')
 def digit_4():
-    w = 58.0
-    st = 33.0
-    return [poly((0, 13.0), (0, CAP), (STEM, CAP), (STEM, 27.0), (st, 27.0), (st, CAP),
-                 (st + STEM, CAP), (st + STEM, 27.0), (w, 27.0), (w, 13.0), (st + STEM, 13.0),
-                 (st + STEM, 0), (st, 0), (st, 13.0))]
+    # Closed at the top: a diagonal runs from the stem's top to the bar's end.
+    w = 60.0
+    st = 36.0
+    b0, b1 = 11.0, 26.0
+    outer = Line((0, b1), (st, CAP))
+    inner = outer.offset(-16.0)
+    return [poly((0, b0), (0, b1), (st, CAP), (st + STEM, CAP), (st + STEM, b1), (w, b1),
+                 (w, b0), (st + STEM, b0), (st + STEM, 0), (st, 0), (st, b0)),
+            poly(at(inner.at_y(b1)), (st, b1), at(inner.at_x(st)))]
 
 
 @glyph('5')
@@ -492,7 +513,7 @@ def dieresis(w=26.0, dot=9.0):
 
 
 def circumflex(w=26.0):
-    t, h, flat = 6.0, 13.0, 4.0
+    t, h, flat = 7.5, 13.0, 4.0
     outer = Line((0, ACC), (w / 2 - flat / 2, ACC + h))
     inner = outer.offset(-t)
     foot = inner.at_y(ACC)[0]
@@ -513,7 +534,7 @@ def tilde(w=28.0):
 
 def ring(w=18.0, top=76.0):
     r = w / 2
-    return [ellipse(r, top - r, r), ellipse(r, top - r, 2.8)]
+    return [ellipse(r, top - r, r), ellipse(r, top - r, 3.2)]
 
 
 def breve(w=26.0):
@@ -535,20 +556,27 @@ def macron(w=26.0):
     return [rect(0, ACC + 1.0, w, ACC + 9.0)]
 
 
+# The cedilla and the ogonek hang from the letter: their top edge lies on the
+# baseline, along the letter's flat bottom, so the solid hook and the letter's
+# band meet without a gap (and without overlapping, which would cut a hole).
+
 def cedilla():
-    return [spline_stroke([(5.0, -3.0), (5.0, -7.0), (11.0, -8.5), (11.5, -13.0),
-                           (3.0, -15.0)], 5.0)]
+    return [poly((3.0, 0), (10.0, 0), (10.0, -4.5), (16.0, -4.5, 5.5), (16.0, -16.0, 5.5),
+                 (1.0, -16.0), (1.0, -11.0), (8.5, -11.0, 1.5), (8.5, -9.5, 1.5),
+                 (3.0, -9.5))]
 
 
 def ogonek():
-    return [spline_stroke([(10.0, -3.0), (5.0, -7.0), (6.0, -13.0), (13.0, -15.0)], 5.0)]
+    return [poly((6.0, 0), (14.0, 0), (14.0, -6.0, 3), (9.0, -8.0, 2), (9.0, -10.0, 2),
+                 (16.0, -10.0), (16.0, -16.0), (6.0, -16.0, 5), (1.0, -10.0, 4))]
 
 
-def comma_shape(x, y):
-    """A teardrop comma whose dot spans x .. x+7, y .. y+7."""
-    return spline((x + 2.05, y + 7), (x + 4.95, y + 7), (x + 7, y + 4.95), (x + 7, y + 1.5),
-                  (x + 3.0, y - 8.5), (x + 1.0, y - 7.5), (x + 3.0, y + 0.5), (x, y + 2.05),
-                  (x, y + 4.95))
+def comma_shape(x, y, d=7.0):
+    """A teardrop comma whose dot spans x .. x+d, y .. y+d."""
+    pts = [(2.05, 7), (4.95, 7), (7, 4.95), (7, 1.5), (3.0, -8.5), (1.0, -7.5), (3.0, 0.5),
+           (0, 2.05), (0, 4.95)]
+    s = d / 7.0
+    return spline(*[(x + px * s, y + py * s) for px, py in pts])
 
 
 def comma_below():
@@ -622,11 +650,12 @@ def sp_ogonek():
 
 # ================================================================ punctuation
 
-def period_dot(x=0.0, y=0.0):
-    k = 2.05025254
-    c = 4.94974746
-    return spline((x + c, y + 7), (x + 7, y + c), (x + 7, y + k), (x + c, y), (x + k, y),
-                  (x, y + k), (x, y + c), (x + k, y + 7))
+def period_dot(x=0.0, y=0.0, d=DOT):
+    """A round dot of diameter d: the spline through the tangent octagon."""
+    k = round(d * 0.29289322, 8)
+    c = round(d * 0.70710678, 8)
+    return spline((x + c, y + d), (x + d, y + c), (x + d, y + k), (x + c, y), (x + k, y),
+                  (x, y + k), (x, y + c), (x + k, y + d))
 
 
 @glyph('.')
@@ -636,7 +665,7 @@ def period():
 
 @glyph(',')
 def comma():
-    return [comma_shape(0, 0)]
+    return [comma_shape(0, 0, DOT)]
 
 
 @glyph(':')
@@ -646,17 +675,19 @@ def colon():
 
 @glyph(';')
 def semicolon():
-    return [comma_shape(0, 0), period_dot(0, 26.0)]
+    return [comma_shape(0, 0, DOT), period_dot(0, 26.0)]
 
 
 @glyph('…')
 def ellipsis():
-    return [period_dot(0, 0), period_dot(13.0, 0), period_dot(26.0, 0)]
+    return [period_dot(0, 0), period_dot(DOT + 6.0, 0), period_dot(2 * DOT + 12.0, 0)]
 
 
 @glyph('!')
 def exclam():
-    return [poly((0, CAP), (13.0, CAP), (11.0, 17.0), (2.0, 17.0)), rrect(0.5, 0, 12.5, 12.0, 3)]
+    t = PUNCT
+    return [poly((0, CAP), (t, CAP), (t - 2.0, 21.0), (2.0, 21.0)),
+            rrect(0.8, 0, t - 0.8, 15.0, 4)]
 
 
 @glyph('¡')
@@ -666,32 +697,41 @@ def exclam_down():
 
 @glyph('?')
 def question():
-    return [poly((0, 39.0), (0, CAP, 8), (42.0, CAP, 16, 14), (42.0, 23.0, 8), (28.0, 23.0),
-                 (28.0, 16.0), (14.0, 16.0), (14.0, 30.0, 3), (27.0, 30.0, 3),
-                 (27.0, 39.0, 3)),
-            rrect(14.0, 0, 28.0, 12.0, 3)]
+    # A bar over the top that turns down the right side and swings back into
+    # a short stem over the dot.
+    s0, s1 = 15.0, 15.0 + PUNCT
+    return [poly((0, HI), (0, CAP, 5), (48.0, CAP, 18), (48.0, 35.0, 8), (s1, 26.0),
+                 (s1, 21.0), (s0, 21.0), (s0, 29.0, 3), (30.4, HI)),
+            rrect(s0, 0, s1, 15.0, 4)]
 
 
 @glyph('¿')
 def question_down():
-    return [mirrored_y(mirrored_x(loop, 21.0), 27.0) for loop in question()]
+    return [mirrored_y(mirrored_x(loop, 24.0), 27.0) for loop in question()]
 
 
 def quote_mark(x, y, turned=False):
-    """A comma-shaped quote whose dot sits at x .. x+7, y .. y+7."""
+    """A comma-shaped quote whose dot sits at x .. x+QUOTE, y .. y+QUOTE."""
     if turned:
-        return moved(rotated(comma_shape(0, 0), 180.0, 3.5, 3.5), x, y)
-    return comma_shape(x, y)
+        return moved(rotated(comma_shape(0, 0, QUOTE), 180.0, QUOTE / 2, QUOTE / 2), x, y)
+    return comma_shape(x, y, QUOTE)
+
+
+# The right quotes' dots sit on the cap line; the turned left ones end their
+# tails there. Double quotes stand QUOTE_STEP apart.
+QUOTE_HI = CAP - QUOTE
+QUOTE_TURNED = CAP - QUOTE - 8.5 * QUOTE / 7.0
+QUOTE_STEP = QUOTE + 5.0
 
 
 @glyph('’')
 def quote_right():
-    return [quote_mark(0, 47.0)]
+    return [quote_mark(0, QUOTE_HI)]
 
 
 @glyph('‘')
 def quote_left():
-    return [quote_mark(0, 39.0, True)]
+    return [quote_mark(0, QUOTE_TURNED, True)]
 
 
 @glyph('‚')
@@ -701,25 +741,25 @@ def quote_low():
 
 @glyph('”')
 def dquote_right():
-    return [quote_mark(0, 47.0), quote_mark(11.0, 47.0)]
+    return [quote_mark(0, QUOTE_HI), quote_mark(QUOTE_STEP, QUOTE_HI)]
 
 
 @glyph('“')
 def dquote_left():
-    return [quote_mark(0, 39.0, True), quote_mark(11.0, 39.0, True)]
+    return [quote_mark(0, QUOTE_TURNED, True), quote_mark(QUOTE_STEP, QUOTE_TURNED, True)]
 
 
 @glyph('„')
 def dquote_low():
-    return [quote_mark(0, 0), quote_mark(11.0, 0)]
+    return [quote_mark(0, 0), quote_mark(QUOTE_STEP, 0)]
 
 
 def chevron(x, tip_left=True):
-    pts = [(0, 22.0), (0, 29.0), (14.0, 41.0), (23.0, 41.0), (9.5, 25.5), (23.0, 10.0),
-           (14.0, 10.0)]
+    pts = [(0, 20.5), (0, 32.5), (14.0, 46.0), (27.0, 46.0), (12.0, 26.5), (27.0, 7.0),
+           (14.0, 7.0)]
     loop = poly(*pts)
     if not tip_left:
-        loop = mirrored_x(loop, 11.5)
+        loop = mirrored_x(loop, 13.5)
     return moved(loop, x, 0)
 
 
@@ -735,37 +775,37 @@ def guil_single_right():
 
 @glyph('«')
 def guil_left():
-    return [chevron(0), chevron(17.0)]
+    return [chevron(0), chevron(21.0)]
 
 
 @glyph('»')
 def guil_right():
-    return [chevron(0, False), chevron(17.0, False)]
+    return [chevron(0, False), chevron(21.0, False)]
 
 
 @glyph('-')
 def hyphen():
-    return [rect(0, 20.0, 24.0, 31.0)]
+    return [rect(0, 20.5, 26.0, 33.5)]
 
 
 @glyph('–')
 def en_dash():
-    return [rect(0, 20.5, 40.0, 30.5)]
+    return [rect(0, 21.0, 40.0, 33.0)]
 
 
 @glyph('—')
 def em_dash():
-    return [rect(0, 20.5, 72.0, 30.5)]
+    return [rect(0, 21.0, 72.0, 33.0)]
 
 
 @glyph('_')
 def underscore():
-    return [rect(0, -11.0, 44.0, -2.0)]
+    return [rect(0, -13.0, 44.0, -2.0)]
 
 
 @glyph('·')
 def middle_dot():
-    return [rrect(0, 21.5, 11.0, 32.5, 3)]
+    return [rrect(0, 20.5, 13.0, 33.5, 3)]
 
 
 @glyph('•')
@@ -775,46 +815,49 @@ def bullet():
 
 @glyph('(')
 def paren_left():
-    return [poly((0, -6.0, 10, 12), (0, 60.0, 12, 10), (17.0, 60.0), (17.0, 52.0),
-                 (10.0, 52.0, 4), (10.0, 2.0, 4), (17.0, 2.0), (17.0, -6.0))]
+    t, w, arm = PUNCT, 29.0, 12.0
+    return [poly((0, -6.0, 14, 16), (0, 60.0, 16, 14), (w, 60.0), (w, 60.0 - arm),
+                 (t, 60.0 - arm, 5), (t, -6.0 + arm, 5), (w, -6.0 + arm), (w, -6.0))]
 
 
 @glyph(')')
 def paren_right():
-    return [mirrored_x(paren_left()[0], 8.5)]
+    return [mirrored_x(paren_left()[0], 14.5)]
 
 
 @glyph('[')
 def bracket_left():
-    return [poly((0, -6.0), (0, 60.0), (18.0, 60.0), (18.0, 52.0), (10.0, 52.0), (10.0, 2.0),
-                 (18.0, 2.0), (18.0, -6.0))]
+    t, w, arm = PUNCT, 29.0, 12.0
+    return [poly((0, -6.0), (0, 60.0), (w, 60.0), (w, 60.0 - arm), (t, 60.0 - arm),
+                 (t, -6.0 + arm), (w, -6.0 + arm), (w, -6.0))]
 
 
 @glyph(']')
 def bracket_right():
-    return [mirrored_x(bracket_left()[0], 9.0)]
+    return [mirrored_x(bracket_left()[0], 14.5)]
 
 
 @glyph('{')
 def brace_left():
-    return [poly((19.0, 60.0), (19.0, 52.0), (15.0, 52.0, 2), (15.0, 31.0, 3), (9.0, 27.0),
-                 (15.0, 23.0, 3), (15.0, 2.0, 2), (19.0, 2.0), (19.0, -6.0), (11.0, -6.0, 6),
-                 (6.0, 21.0, 3), (0, 27.0), (6.0, 33.0, 3), (11.0, 60.0, 6))]
+    # Stem 14 and arms 12 thick: a full-weight brace still needs its point.
+    return [poly((31.0, 60.0), (31.0, 48.0), (22.0, 48.0, 3), (22.0, 34.0, 4), (15.0, 27.0),
+                 (22.0, 20.0, 4), (22.0, 6.0, 3), (31.0, 6.0), (31.0, -6.0), (8.0, -6.0, 9),
+                 (8.0, 19.0, 4), (0, 27.0), (8.0, 35.0, 4), (8.0, 60.0, 9))]
 
 
 @glyph('}')
 def brace_right():
-    return [mirrored_x(brace_left()[0], 9.5)]
+    return [mirrored_x(brace_left()[0], 15.5)]
 
 
 @glyph('/')
 def slash():
-    return [poly((0, -4.0), (26.0, 58.0), (37.0, 58.0), (11.0, -4.0))]
+    return [poly((0, -4.0), (26.0, 58.0), (44.0, 58.0), (18.0, -4.0))]
 
 
 @glyph('\\')
 def backslash():
-    return [mirrored_x(slash()[0], 18.5)]
+    return [mirrored_x(slash()[0], 22.0)]
 
 
 @glyph('⁄')
@@ -824,13 +867,13 @@ def fraction_slash():
 
 @glyph('|')
 def bar():
-    return [rect(0, -8.0, 10.0, 62.0)]
+    return [rect(0, -8.0, 14.0, 62.0)]
 
 
 @glyph('^')
 def caret():
-    return [poly((0, 28.0), (15.0, CAP), (27.0, CAP), (42.0, 28.0), (31.5, 28.0), (21.0, 45.0),
-                 (10.5, 28.0))]
+    return [poly((0, 27.0), (16.0, CAP), (30.0, CAP), (46.0, 27.0), (32.5, 27.0), (23.0, 43.0),
+                 (13.5, 27.0))]
 
 
 @glyph('~')
@@ -858,32 +901,33 @@ def plus_shape(cx, cy, arm, t):
 
 @glyph('+')
 def plus():
-    return [plus_shape(18.0, 26.0, 18.0, SYM)]
+    return [plus_shape(21.0, 27.0, 21.0, SYM)]
 
 
 @glyph('±')
 def plus_minus():
-    return [plus_shape(18.0, 32.0, 17.0, SYM), rect(0, 0, 36.0, 9.0)]
+    return [plus_shape(20.0, 35.0, 18.0, 12.0), rect(0, 0, 40.0, 11.0)]
 
 
 @glyph('=')
 def equals():
-    return [rect(0, 12.0, 36.0, 22.0), rect(0, 30.0, 36.0, 40.0)]
+    return [rect(0, 9.0, 40.0, 21.0), rect(0, 33.0, 40.0, 45.0)]
 
 
 @glyph('≠')
 def not_equal():
-    hi_l, hi_r = stroke((8.0, 2.0), (28.0, 50.0), 9.0)     # left edge, right edge
-    pts = [(0, 12.0), (0, 22.0), hi_l.at_y(22.0), hi_l.at_y(30.0), (0, 30.0), (0, 40.0),
-           hi_l.at_y(40.0), hi_l.at_y(50.0), hi_r.at_y(50.0), hi_r.at_y(40.0), (36.0, 40.0),
-           (36.0, 30.0), hi_r.at_y(30.0), hi_r.at_y(22.0), (36.0, 22.0), (36.0, 12.0),
-           hi_r.at_y(12.0), hi_r.at_y(2.0), hi_l.at_y(2.0), hi_l.at_y(12.0)]
+    # The bars of = with a slash through them.
+    hi_l, hi_r = stroke((11.0, 0.0), (29.0, CAP), 12.0)     # left edge, right edge
+    pts = [(0, 9.0), (0, 21.0), hi_l.at_y(21.0), hi_l.at_y(33.0), (0, 33.0), (0, 45.0),
+           hi_l.at_y(45.0), hi_l.at_y(CAP), hi_r.at_y(CAP), hi_r.at_y(45.0), (40.0, 45.0),
+           (40.0, 33.0), hi_r.at_y(33.0), hi_r.at_y(21.0), (40.0, 21.0), (40.0, 9.0),
+           hi_r.at_y(9.0), hi_r.at_y(0.0), hi_l.at_y(0.0), hi_l.at_y(9.0)]
     return [poly(*[at(p) for p in pts])]
 
 
 def less_shape():
-    return poly((0, 21.0), (0, 31.0), (36.0, 48.0), (36.0, 37.0), (13.0, 26.0), (36.0, 15.0),
-                (36.0, 4.0))
+    return poly((0, 20.0), (0, 34.0), (40.0, 52.0), (40.0, 37.0), (19.0, 27.0), (40.0, 17.0),
+                (40.0, 2.0))
 
 
 @glyph('<')
@@ -893,28 +937,29 @@ def less():
 
 @glyph('>')
 def greater():
-    return [mirrored_x(less_shape(), 18.0)]
+    return [mirrored_x(less_shape(), 20.0)]
 
 
 @glyph('≤')
 def less_equal():
-    return [moved(less_shape(), 0, 9.0), rect(0, 0, 36.0, 8.0)]
+    return [moved(scaled(less_shape(), 1.0, 0.8), 0, 13.0), rect(0, 0, 40.0, 10.0)]
 
 
 @glyph('≥')
 def greater_equal():
-    return [moved(mirrored_x(less_shape(), 18.0), 0, 9.0), rect(0, 0, 36.0, 8.0)]
+    return [moved(scaled(mirrored_x(less_shape(), 20.0), 1.0, 0.8), 0, 13.0),
+            rect(0, 0, 40.0, 10.0)]
 
 
 @glyph('¬')
 def logical_not():
-    return [poly((0, 28.0), (0, 38.0), (38.0, 38.0), (38.0, 16.0), (28.0, 16.0), (28.0, 28.0))]
+    return [poly((0, 27.0), (0, 39.0), (42.0, 39.0), (42.0, 13.0), (30.0, 13.0), (30.0, 27.0))]
 
 
 @glyph('÷')
 def divide():
-    return [rect(0, 22.0, 36.0, 31.0), rrect(12.5, 36.0, 23.5, 47.0, 3),
-            rrect(12.5, 6.0, 23.5, 17.0, 3)]
+    return [rect(0, 21.0, 40.0, 33.0), rrect(13.5, 38.0, 26.5, 51.0, 3),
+            rrect(13.5, 3.0, 26.5, 16.0, 3)]
 
 
 @glyph('*')
@@ -957,12 +1002,13 @@ def ring_box(x0, y0, size, t):
 
 
 def percent_loops(per_mille):
-    size, t = 18.0, 7.0
+    # The slash passes between the rings without touching them.
+    size, t = 24.0, 9.5
     loops = ring_box(0, CAP - size, size, t)
-    loops += ring_box(30.0, 0, size, t)
+    loops += ring_box(44.0, 0, size, t)
     if per_mille:
-        loops += ring_box(52.0, 0, size, t)
-    loops.append(poly((10.0, 0), (37.0, CAP), (46.0, CAP), (19.0, 0)))
+        loops += ring_box(72.0, 0, size, t)
+    loops.append(poly((14.0, 0), (42.0, CAP), (56.0, CAP), (28.0, 0)))
     return loops
 
 
@@ -978,12 +1024,13 @@ def per_mille():
 
 @glyph('&')
 def ampersand():
-    w = 56.0
-    return [poly((0, 0, 12), (0, 24.0, 8), (7.0, 30.0), (4.0, 34.0), (4.0, CAP, 10),
-                 (34.0, CAP, 10), (34.0, 35.0, 4), (25.0, 28.5), (33.0, 21.0), (37.0, 27.0),
-                 (49.0, 27.0), (40.5, 13.0), (w, 0), (w - 15.0, 0), (34.5, 5.0), (27.0, 0)),
-            poly((15.0, 38.0), (15.0, 45.0, 2), (24.0, 45.0, 2), (24.0, 40.0), (19.0, 35.5)),
-            poly((12.0, 10.0, 3), (12.0, 18.0, 2), (16.0, 22.0), (27.5, 11.0), (24.0, 10.0))]
+    # A small upper bowl, a large lower one and the diagonal that leaves the
+    # upper bowl for the tail, with an arm standing up off the tail.
+    return [poly((0, 0, 14), (0, 24.0, 6), (6.0, 30.0), (3.0, 35.0), (3.0, CAP, 11),
+                 (38.0, CAP, 11), (38.0, 38.0, 4), (28.0, 30.5), (38.0, 21.0), (43.0, 30.0),
+                 (59.0, 30.0), (48.0, 12.0), (62.0, 0), (42.0, 0), (37.5, 4.0), (32.0, 0)),
+            poly((16.0, 39.5), (16.0, 45.5, 2), (25.0, 45.5, 2), (25.0, 41.0), (20.5, 37.0)),
+            poly((13.0, 10.0, 3), (13.0, 18.0, 2), (17.0, 22.5), (28.5, 11.5), (25.0, 10.0))]
 
 
 @glyph('@')
@@ -1065,18 +1112,19 @@ def pilcrow():
 
 @glyph('©')
 def copyright_sign():
-    c = poly((0, 0, 7), (0, 22.0, 7), (17.0, 22.0), (17.0, 15.5), (7.0, 15.5, 2),
-             (7.0, 6.5, 2), (17.0, 6.5), (17.0, 0))
-    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(c, 20.0, 16.0)]
+    c = poly((0, 0, 8), (0, 26.0, 8), (20.0, 26.0), (20.0, 18.0), (8.5, 18.0, 2),
+             (8.5, 8.0, 2), (20.0, 8.0), (20.0, 0))
+    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(c, 18.0, 14.0)]
 
 
 @glyph('®')
 def registered():
-    r = poly((0, 0), (0, 22.0), (12.0, 22.0, 6), (12.0, 10.0, 5), (9.0, 9.5), (15.0, 0),
-             (8.0, 0), (6.5, 3.0), (6.5, 0))
-    hole = poly((6.5, 13.0), (6.5, 16.5), (9.0, 16.5, 1.5), (9.0, 13.0, 1.5))
-    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(r, 20.5, 16.0),
-            moved(hole, 20.5, 16.0)]
+    # The small R keeps strokes of 8 so that its core stays open.
+    r = poly((0, 0), (0, 26.0), (15.0, 26.0, 7), (15.0, 11.0, 6), (11.5, 10.5), (19.0, 0),
+             (10.0, 0), (8.0, 3.5), (8.0, 0))
+    hole = poly((8.0, 15.5), (8.0, 19.0), (10.0, 19.0, 1.0), (10.0, 15.5, 1.0))
+    return [ellipse(28.0, 27.0, 28.0), ellipse(28.0, 27.0, 20.5), moved(r, 18.5, 14.0),
+            moved(hole, 18.5, 14.0)]
 
 
 @glyph('ª')
@@ -1099,17 +1147,17 @@ def degree():
 
 @glyph('†')
 def dagger():
-    return [poly((11.0, -10.0), (11.0, 34.0), (0, 34.0), (0, 43.0), (11.0, 43.0), (11.0, CAP),
-                 (21.0, CAP), (21.0, 43.0), (32.0, 43.0), (32.0, 34.0), (21.0, 34.0),
-                 (21.0, -10.0))]
+    return [poly((12.0, -10.0), (12.0, 32.0), (0, 32.0), (0, 44.0), (12.0, 44.0), (12.0, CAP),
+                 (26.0, CAP), (26.0, 44.0), (38.0, 44.0), (38.0, 32.0), (26.0, 32.0),
+                 (26.0, -10.0))]
 
 
 @glyph('‡')
 def double_dagger():
-    return [poly((11.0, -10.0), (11.0, 4.0), (0, 4.0), (0, 13.0), (11.0, 13.0), (11.0, 34.0),
-                 (0, 34.0), (0, 43.0), (11.0, 43.0), (11.0, CAP), (21.0, CAP), (21.0, 43.0),
-                 (32.0, 43.0), (32.0, 34.0), (21.0, 34.0), (21.0, 13.0), (32.0, 13.0),
-                 (32.0, 4.0), (21.0, 4.0), (21.0, -10.0))]
+    return [poly((12.0, -10.0), (12.0, 2.0), (0, 2.0), (0, 14.0), (12.0, 14.0), (12.0, 32.0),
+                 (0, 32.0), (0, 44.0), (12.0, 44.0), (12.0, CAP), (26.0, CAP), (26.0, 44.0),
+                 (38.0, 44.0), (38.0, 32.0), (26.0, 32.0), (26.0, 14.0), (38.0, 14.0),
+                 (38.0, 2.0), (26.0, 2.0), (26.0, -10.0))]
 
 
 @glyph('™')
@@ -1165,7 +1213,7 @@ def infinity():
 @glyph('∫')
 def integral():
     return [spline_stroke([(33.0, 62.0), (27.0, 66.0), (20.0, 59.0), (16.0, 0.0), (10.0, -10.0),
-                           (3.0, -7.0)], 9.0)]
+                           (3.0, -7.0)], 11.0)]
 
 
 @glyph('◊')

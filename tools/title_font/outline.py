@@ -238,6 +238,11 @@ def auto_arc(p0, p1, p2, p3):
 def pieces(loop):
     """The loop's straight edges ('L', a, b) and quadratic pieces
     ('Q', p0, p1, p2), in stored order."""
+    return [pc for _, pc in indexed_pieces(loop)]
+
+
+def indexed_pieces(loop):
+    """pieces(), each with the index of the record it starts from."""
     n = len(loop)
     out = []
     for i, r in enumerate(loop):
@@ -247,17 +252,18 @@ def pieces(loop):
         cur = (r[1], r[2])
         if r[0] == 'P':
             if nxt[0] == 'P':
-                out.append(('L', cur, (nxt[1], nxt[2])))
+                out.append((i, ('L', cur, (nxt[1], nxt[2]))))
             elif nxt[0] == 'A':
                 p0 = loop[(i - 1) % n]
                 p2 = loop[(i + 2) % n]
                 p3 = loop[(i + 3) % n]
-                out += auto_arc((p0[1], p0[2]), cur, (p2[1], p2[2]), (p3[1], p3[2]))
+                out += [(i, pc) for pc in auto_arc((p0[1], p0[2]), cur, (p2[1], p2[2]),
+                                                    (p3[1], p3[2]))]
             continue
         prev = loop[(i - 1) % n]
         start = (prev[1], prev[2]) if prev[0] == 'P' else lerp((prev[1], prev[2]), cur, 0.5)
         end = (nxt[1], nxt[2]) if nxt[0] == 'P' else lerp(cur, (nxt[1], nxt[2]), 0.5)
-        out.append(('Q', start, cur, end))
+        out.append((i, ('Q', start, cur, end)))
     return out
 
 

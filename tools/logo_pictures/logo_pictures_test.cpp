@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/logo_pictures/backdrop.h"
+#include "tools/logo_pictures/picture_files.h"
+#include "tools/logo_pictures/tower.h"
+
+namespace logo_pictures {
+namespace {
+
+// The pictures are made by the build on every machine; these hashes of the
+// files pin them, so a change shows up here and is made on purpose (and the
+// golden frames that show them are regenerated with it).
+TEST(LogoPictures, TheFilesAreTheSameOnEveryMachine) {
+  const Backdrop backdrop = makeBackdrop();
+  const Tower tower = makeTower();
+  EXPECT_EQ(fnv1a(encodeBmp(backdrop.colour)), 0x88f9759177f1c542ull) << "RUR Backdrop";
+  EXPECT_EQ(fnv1a(encodeBmp(backdrop.mask)), 0xd5cfff9cc896bb19ull) << "Searchlight Mask";
+  EXPECT_EQ(fnv1a(encodeBmp(tower.colour)), 0x6a8816abd3618605ull) << "Tower";
+  EXPECT_EQ(fnv1a(encodeBmp(tower.opacity)), 0x3dc4ad0700651c5eull) << "Tower Mask";
+}
+
+TEST(LogoPictures, TheSkyIsDarkEnoughForTheBeamsAndTheMaskIsSharp) {
+  const Backdrop backdrop = makeBackdrop();
+  ASSERT_EQ(backdrop.colour.width % 16, 0);
+  std::vector<unsigned char> sky;
+  for (int32_t y = 0; y < BackdropHeight; y++)
+    for (int32_t x = 0; x < BackdropWidth; x++) {
+      const unsigned char m = backdrop.mask.at(x, y)[0];
+      ASSERT_TRUE(m == 0 || m == 255) << x << ", " << y;
+      if (m == 255) sky.push_back(backdrop.colour.at(x, y)[1]);
+    }
+  // Stars and the moon may be bright; nearly all the open sky is not.
+  std::sort(sky.begin(), sky.end());
+  EXPECT_LE(sky[sky.size() * 98 / 100], 50);
+  // The top row is all sky; the bottom row is all buildings, which the beams
+  // rise from behind.
+  for (int32_t x = 0; x < BackdropWidth; x++) {
+    EXPECT_EQ(backdrop.mask.at(x, 0)[0], 255);
+    EXPECT_EQ(backdrop.mask.at(x, BackdropHeight - 1)[0], 0);
+  }
+}
+
+TEST(LogoPictures, TheTowerLampIsWhereTheSteadyBeamStarts) {
+  const Tower tower = makeTower();
+  // The beam starts at column 30.9, row 13.2 of the picture.
+  EXPECT_EQ(tower.opacity.at(30, 13)[0], 255);
+  EXPECT_GE(tower.colour.at(30, 12)[1], 200);
+  // Soft edges: the mask has levels between clear and opaque.
+  int32_t partial = 0;
+  for (unsigned char level : tower.opacity.bytes) partial += level > 0 && level < 255;
+  EXPECT_GT(partial, 0);
+  EXPECT_EQ(tower.opacity.at(0, 0)[0], 0);
+}
+
+TEST(LogoPictures, BmpFilesHaveTheLayoutTheLogoReads) {
+  Picture levels(16, 2, 1), colour(16, 2, 3);
+  levels.at(3, 0)[0] = 9;    // top row, so the last file row
+  colour.at(5, 1)[0] = 200;  // bottom row's red: the first file row
+  const std::vector<unsigned char> mask = encodeBmp(levels), picture = encodeBmp(colour);
+  ASSERT_EQ(mask.size(), 1078u + 32);
+  ASSERT_EQ(picture.size(), 54u + 96);
+  EXPECT_EQ(mask[1078 + 16 + 3], 9);
+  EXPECT_EQ(picture[54 + 3 * 5 + 2], 200);
+  EXPECT_EQ(mask[28], 8);
+  EXPECT_EQ(picture[28], 24);
+}
+
+}  // namespace
+}  // namespace logo_pictures
