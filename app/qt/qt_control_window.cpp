@@ -385,6 +385,11 @@ void QtControlWindow::setWindowTitle(const std::string& t) { QMainWindow::setWin
 void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
 
 void QtControlWindow::bringWindowsToFront() {
+  if (!image.isVisible() && !imagePlaced) {
+    // First shown beside the control window rather than under it.
+    imagePlaced = true;
+    image.move(frameGeometry().topRight() + QPoint(12, 0));
+  }
   image.show();
   image.raise();
   show();

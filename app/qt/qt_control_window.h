@@ -87,6 +87,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   std::array<QWidget*, ui::TextControlCount> controls{};
   views::ViewLineBreaks introBreaks, crawlBreaks;
   bool settingText = false;  // a view's text set by the program, not typed
+  bool imagePlaced = false;
 
   QTabWidget* tabs = nullptr;
   QButtonGroup* screenSizes = nullptr;

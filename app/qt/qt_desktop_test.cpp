@@ -115,8 +115,9 @@ class DesktopTest : public ::testing::Test {
       QStringList labels;
       QAbstractButton* chosen = nullptr;
       for (QAbstractButton* b : box->buttons()) {
-        labels << b->text();
-        if (b->text() == label) chosen = b;
+        const QString text = QString(b->text()).remove('&');  // the mnemonic's mark
+        labels << text;
+        if (text == label) chosen = b;
       }
       labels.sort();
       boxSeen = box->windowTitle() + ": " + box->text() + " [" + labels.join(';') + "]";

@@ -17,6 +17,19 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// A button label with a mnemonic on its first letter that no earlier button
+// of the panel has taken, so every answer has its Alt key.
+QString withMnemonic(const std::string& label, QString& taken) {
+  QString text = q(label);
+  for (int i = 0; i < text.size(); i++) {
+    const QChar c = text[i].toLower();
+    if (!c.isLetter() || taken.contains(c)) continue;
+    taken += c;
+    return text.left(i) + '&' + text.mid(i);
+  }
+  return text;
+}
+
 }  // namespace
 
 QtToolkit::QtToolkit(QtControlWindow& c, ImageWindow& i) : control(c), image(i) {}
@@ -75,8 +88,9 @@ void QtToolkit::alertPanel(const std::string& title, const std::string& message)
 int QtToolkit::askPanel(const std::string& message, const std::string& first,
                         const std::string& second) {
   QMessageBox box(QMessageBox::Question, "Alert", q(message), QMessageBox::NoButton, &control);
-  QPushButton* firstButton = box.addButton(q(first), QMessageBox::AcceptRole);
-  box.addButton(q(second), QMessageBox::RejectRole);
+  QString taken;
+  QPushButton* firstButton = box.addButton(withMnemonic(first, taken), QMessageBox::AcceptRole);
+  box.addButton(withMnemonic(second, taken), QMessageBox::RejectRole);
   box.setDefaultButton(firstButton);
   box.exec();
   return box.clickedButton() == firstButton ? 0 : 1;
@@ -85,9 +99,11 @@ int QtToolkit::askPanel(const std::string& message, const std::string& first,
 int QtToolkit::ask3Panel(const std::string& message, const std::string& first,
                          const std::string& second, const std::string& third) {
   QMessageBox box(QMessageBox::Question, "Alert", q(message), QMessageBox::NoButton, &control);
-  QPushButton* firstButton = box.addButton(q(first), QMessageBox::AcceptRole);
-  QPushButton* secondButton = box.addButton(q(second), QMessageBox::DestructiveRole);
-  QPushButton* thirdButton = box.addButton(q(third), QMessageBox::RejectRole);
+  QString taken;
+  QPushButton* firstButton = box.addButton(withMnemonic(first, taken), QMessageBox::AcceptRole);
+  QPushButton* secondButton =
+      box.addButton(withMnemonic(second, taken), QMessageBox::DestructiveRole);
+  QPushButton* thirdButton = box.addButton(withMnemonic(third, taken), QMessageBox::RejectRole);
   box.setDefaultButton(firstButton);
   box.setEscapeButton(thirdButton);
   box.exec();
