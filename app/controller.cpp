@@ -17,6 +17,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/distributor_font.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -71,6 +72,8 @@ Message buildEngineOnce() {
   static bool built = false;
   if (built) return std::nullopt;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  if (distributor::DistributorGlyph.empty())
+    if (Message m = distributor::processDistributorFont()) return m;
   if (title::TitleGlyph.empty())
     if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();

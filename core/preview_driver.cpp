@@ -9,7 +9,9 @@
 #include "core/workers.h"
 #include "stages/crawl/crawl_stage.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_stage.h"
+#include "stages/distributor/distributor_text.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
 #include "stages/title/title_font.h"
@@ -65,17 +67,17 @@ void markMonument() {
 // Each changed text is copied into its stage copy and marks what it can
 // touch: for the texts whose extent moves, the old extent before the copy.
 void copyStageTexts(const PreviewContent& c) {
-  if (CopiedDistributor.take(c.distributor, nullptr, Scratch)) {
+  if (CopiedDistributor.take(c.distributor, distributor::prepDistributorText, Scratch)) {
     ContentChanged = true;
     text::copyTextLong(texts::DistributorText, Scratch, text::DistributorCapacity);
     markMonument();
   }
-  if (CopiedDistInfo.take(c.distInfo, nullptr, Scratch)) {
+  if (CopiedDistInfo.take(c.distInfo, distributor::prepDistInfoText, Scratch)) {
     ContentChanged = true;
+    distributor::forceRasterDistInfo(true, true);  // the old line
     text::copyTextLong(texts::DistInfoText, Scratch, text::DistInfoCapacity);
-    // The information line has no layout of its own yet to say where it
-    // lies, so a change redraws the whole frame.
-    raster::forceRasterWholeImage(true, true);
+    alerts::canFailApp(distributor::prepareDistInfoChars());
+    distributor::forceRasterDistInfo(true, true);  // the new one
   }
   if (CopiedFilmCo.take(c.filmCo, nullptr, Scratch)) {
     ContentChanged = true;

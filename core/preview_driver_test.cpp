@@ -68,6 +68,9 @@ class PreviewDriverTest : public ::testing::Test {
     if (!cbf::CbfCrawl) {
       ASSERT_EQ(cbf::loadCbfCrawl(), std::nullopt);
     }
+    if (!cbf::CbfDistInfo) {
+      ASSERT_EQ(cbf::loadCbfDistInfo(), std::nullopt);
+    }
   }
   void SetUp() override {
     useHeadlessToolkit(tk);
@@ -244,6 +247,23 @@ TEST_F(PreviewDriverTest, ATitleChangeUnderTheCrawlPreviewCopiesItAndRedrawsTheC
   EXPECT_EQ(fromLongStr(texts::TitleText), U"SALT AND EMBER");
   EXPECT_EQ(crawl::TitleOpacity, 0);
   EXPECT_EQ(driver::WhichPreview, CrawlPreview);
+}
+
+TEST_F(PreviewDriverTest, TheDistributorTextsMarkTheirOwnRegions) {
+  select(DistributorPreview);
+  const int64_t frameArea = int64_t(frame::ImageWid) * frame::ImageHei;
+  PreviewContent c = sample();
+  c.distInfo = "A \"Silverpine\" Release";
+  const int64_t line = marksOf(c);
+  EXPECT_GT(line, 0);
+  EXPECT_LT(line, frameArea / 4);
+  EXPECT_EQ(fromLongStr(texts::DistInfoText), U"A \u201CSilverpine\u201D Release");
+  c.distributor = "SILVERPINE  PICTURES ";  // the same name once prepared
+  EXPECT_EQ(marksOf(c), 0);
+  c.distributor = "NORTHWIND";
+  const int64_t monument = marksOf(c);
+  EXPECT_GT(monument, line);
+  EXPECT_LT(monument, frameArea);
 }
 
 struct SizeCase {
