@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -259,6 +260,26 @@ TEST_F(DesktopTest, WithTheIntroFocusedTheImageShowsTheIntroColour) {
   EXPECT_EQ(driver::WhichPreview, 3);
   EXPECT_GT(introPixels(), 200);
   EXPECT_EQ(desktop->imageWindow().image().width(), 320);
+}
+
+TEST_F(DesktopTest, TheImageWindowKeepsItsCornerAndFitsTheScreen) {
+  ImageWindow& image = desktop->imageWindow();
+  image.move(40, 30);
+  QApplication::processEvents();
+  const QPoint corner = image.pos();
+  desktop->controlWindow().selectRow(ui::Choice::ScreenSize, 2);
+  desktop->controller().setScreenSize(true);
+  EXPECT_EQ(image.size(), QSize(640, 272));
+  EXPECT_EQ(image.pos(), corner);
+  settle();
+  EXPECT_EQ(image.image().size(), QSize(640, 272));
+
+  image.resizeForFrame(3840, 2160);  // larger than the screen
+  const QSize room = image.screen()->availableGeometry().size();
+  EXPECT_LE(image.width(), room.width());
+  EXPECT_LE(image.height(), room.height());
+  EXPECT_NEAR(double(image.width()) / image.height(), 3840.0 / 2160, 0.01);
+  EXPECT_EQ(image.pos(), corner);
 }
 
 }  // namespace
