@@ -18,6 +18,7 @@
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
 #include "stages/distributor/distributor_font.h"
+#include "stages/distributor/resource_images.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -83,6 +84,7 @@ Message buildEngineOnce() {
   numeric::seedRandom(false, 0);
   starfield::generateStarfield();
   frame::createBitmap();
+  if (Message m = distributor::loadDistributorImages()) return m;
   if (!cbf::CbfDistInfo)
     if (Message m = cbf::loadCbfDistInfo()) return m;
   if (!cbf::CbfIntro)

@@ -46,6 +46,7 @@ class ControllerTest : public ::testing::Test {
     lifecycle::ChangesSaved = true;
     alerts::QuitRequested = false;
     driver::WhichPreview = 0;
+    driver::ImageUpdatePending = false;
     starfield::AutoStarfield = true;
     dir = fs::temp_directory_path() / ("titlegen_controller_" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -16,7 +16,6 @@
 #include "core/workers.h"
 #include "stages/crawl/crawl_state.h"
 #include "stages/intro/intro_stage.h"
-#include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
 #include "text/long_string_testing.h"
@@ -57,10 +56,10 @@ PreviewContent sample() {
 class PreviewDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The title font is left unprocessed: it can be processed once per
+    // program, and other suites of this one do it. The title preview then
+    // lays out nothing, which these tests do not need.
     text::convertSpecialCaseTables();
-    if (title::TitleGlyph.empty()) {
-      ASSERT_EQ(title::processTitleFont(), std::nullopt);
-    }
     // Once per program: the layouts keep pointers into the loaded fonts.
     if (!cbf::CbfIntro) {
       ASSERT_EQ(cbf::loadCbfIntro(), std::nullopt);
@@ -74,6 +73,10 @@ class PreviewDriverTest : public ::testing::Test {
   }
   void SetUp() override {
     useHeadlessToolkit(tk);
+    // What other suites of this program may have left: a quit request, an
+    // update step promised by a toolkit that is gone.
+    alerts::QuitRequested = false;
+    driver::ImageUpdatePending = false;
     ASSERT_EQ(timeline::initTimeline(), std::nullopt);
     frame::setImageWid(320);
     frame::setImageHei(136);
@@ -91,6 +94,15 @@ class PreviewDriverTest : public ::testing::Test {
     driver::WhichPreview = 0;
     driver::ImageUpdatePending = false;
     lifecycle::DisclaimerAgreed = true;
+    // The other suites of this program start from empty stage texts and the
+    // stage state of a fresh start.
+    for (int32_t* t : {texts::DistributorText, texts::DistInfoText, texts::FilmCoText,
+                       texts::FilmCoIncText, texts::IntroText, texts::TitleText, texts::CrawlText})
+      t[0] = 0;
+    forgetCopiedTexts();
+    crawl::setCrawlValues(1, 0, 0, 1);
+    intro::IntroFade = 0;
+    raster::nullRaster(true, true);
   }
 
   // Runs the main loop until the workers rest after a fine pass.

@@ -56,6 +56,7 @@ class DesktopTest : public ::testing::Test {
     lifecycle::ChangesSaved = true;
     alerts::QuitRequested = false;
     driver::WhichPreview = 0;
+    driver::ImageUpdatePending = false;
     dir = fs::temp_directory_path() / ("titlegen_desktop_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
