@@ -19,6 +19,9 @@
 #include "stages/crawl/starfield.h"
 #include "stages/distributor/distributor_font.h"
 #include "stages/distributor/resource_images.h"
+#include "stages/filmco/film_co_font.h"
+#include "stages/filmco/film_co_glow.h"
+#include "stages/filmco/film_co_sparkles.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -73,16 +76,25 @@ Message buildEngineOnce() {
   static bool built = false;
   if (built) return std::nullopt;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (distributor::DistributorGlyph.empty())
     if (Message m = distributor::processDistributorFont()) return m;
+  if (filmco::FilmCoGlyph.empty())
+    if (Message m = filmco::processFilmCoFont()) return m;
   if (title::TitleGlyph.empty())
     if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
   raster::forceRasterWholeImage(true, true);
   if (Message m = timeline::initTimeline()) return m;
+  // Each random picture from fresh entropy: they differ between runs of the
+  // program, never between renders of one run.
   numeric::seedRandom(false, 0);
   starfield::generateStarfield();
+  numeric::seedRandom(false, 0);
+  filmco::constructSparkles();
+  numeric::seedRandom(false, 0);
+  filmco::generateMetalScratches();
   frame::createBitmap();
   if (Message m = distributor::loadDistributorImages()) return m;
   if (!cbf::CbfDistInfo)

@@ -12,7 +12,9 @@
 #include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_stage.h"
 #include "stages/distributor/distributor_text.h"
+#include "stages/filmco/base_arc.h"
 #include "stages/filmco/film_co_stage.h"
+#include "stages/filmco/film_co_text.h"
 #include "stages/intro/intro_stage.h"
 #include "stages/title/title_font.h"
 #include "stages/title/title_stage.h"
@@ -64,6 +66,15 @@ void markMonument() {
                           int32_t(screenToPixelX(0.71667)) + 1, int32_t(screenToPixelY(-0.34)));
 }
 
+// The suffix's band under the bow, as the last layout of the logo left it.
+void markSuffix() {
+  const double r = filmco::BaseArcFrillRad - 0.8333;
+  const double c = filmco::BaseArcFrillCapX;
+  raster::forceRasterRect(true, true, int32_t(screenToPixelX(c)) - 2,
+                          int32_t(screenToPixelY(r)) - 2, int32_t(screenToPixelX(-c)) + 2,
+                          int32_t(screenToPixelY((r + 0.169) * -0.28125 - 0.169)) + 2);
+}
+
 // Each changed text is copied into its stage copy and marks what it can
 // touch: for the texts whose extent moves, the old extent before the copy.
 void copyStageTexts(const PreviewContent& c) {
@@ -79,16 +90,15 @@ void copyStageTexts(const PreviewContent& c) {
     alerts::canFailApp(distributor::prepareDistInfoChars());
     distributor::forceRasterDistInfo(true, true);  // the new one
   }
-  if (CopiedFilmCo.take(c.filmCo, nullptr, Scratch)) {
+  if (CopiedFilmCo.take(c.filmCo, filmco::prepFilmCoText, Scratch)) {
     ContentChanged = true;
     text::copyTextLong(texts::FilmCoText, Scratch, text::FilmCoCapacity);
     filmco::forceRasterFilmCo(true, true);
   }
-  if (CopiedFilmCoInc.take(c.filmCoInc, nullptr, Scratch)) {
+  if (CopiedFilmCoInc.take(c.filmCoInc, filmco::prepFilmCoIncText, Scratch)) {
     ContentChanged = true;
     text::copyTextLong(texts::FilmCoIncText, Scratch, text::FilmCoIncCapacity);
-    // The suffix sits under the logo's frill; the logo's region holds it.
-    filmco::forceRasterFilmCo(true, true);
+    markSuffix();
   }
   if (CopiedIntro.take(c.intro, nullptr, Scratch)) {
     ContentChanged = true;

@@ -278,6 +278,19 @@ TEST_F(PreviewDriverTest, TheDistributorTextsMarkTheirOwnRegions) {
   EXPECT_LT(monument, frameArea);
 }
 
+TEST_F(PreviewDriverTest, TheFilmCompanyTextsArePreparedAndTheSuffixMarksItsBand) {
+  select(FilmCoPreview);
+  PreviewContent c = sample();
+  c.filmCoInc = "Pictures";
+  const int64_t band = marksOf(c);
+  EXPECT_GT(band, 0);
+  EXPECT_LT(band, int64_t(frame::ImageWid) * frame::ImageHei / 4);
+  EXPECT_EQ(fromLongStr(texts::FilmCoIncText), U"Pictures");
+  c.filmCo = "  harbour  lights";
+  marksOf(c);
+  EXPECT_EQ(fromLongStr(texts::FilmCoText), U"HARBOUR LIGHTS");
+}
+
 struct SizeCase {
   const char* name;
   bool valid;
