@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cli/commands.h"
+#include "app/qt/qt_desktop.h"
 #include "app/qt/qt_image_decoder.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
       "movie, or straight into one video file."};
   app.set_version_flag("--version", "titlegen 0.1.0");
   app.require_subcommand(0, 1);
+  std::string desktopProject;
+  app.add_option("project", desktopProject, "Project file (.orvt) to open in the windows");
 
   cli::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand(
@@ -91,8 +94,5 @@ int main(int argc, char** argv) {
 
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);
-  std::fputs("The titlegen windows are not part of this build yet; use one of the commands.\n\n",
-             stderr);
-  std::fputs(app.help().c_str(), stdout);
-  return 0;
+  return qtui::runDesktop(argc, argv, desktopProject);
 }
