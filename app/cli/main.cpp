@@ -38,6 +38,22 @@ int main(int argc, char** argv) {
                             "reproduced exactly (default: fresh randomness)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   renderCommand->add_flag("--quiet,-q", render.quiet, "Show no progress");
+  renderCommand
+      ->add_option_function<std::string>(
+          "--frames",
+          [&render](const std::string& text) {
+            cli::parseFrameRange(text, render.firstFrame, render.lastFrame);
+          },
+          "Write only frames A to B (numbered as in the whole sequence; see titlegen info), "
+          "drawn exactly as a whole render with the same seed draws them")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int64_t first, last;
+            return cli::parseFrameRange(text, first, last)
+                       ? std::string()
+                       : std::string("expected a frame range A-B, such as 1000-1099");
+          },
+          "A-B"));
 
   cli::InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand(

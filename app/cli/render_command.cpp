@@ -9,6 +9,7 @@
 #include "app/headless/headless_toolkit.h"
 #include "app/render_progress.h"
 #include "app/render_session.h"
+#include "core/render_driver.h"
 #include "core/timeline.h"
 
 namespace cli {
@@ -83,7 +84,30 @@ int64_t totalFrames() {
   return frames[23].firstFrame;
 }
 
+// The range is checked against the sequence's length before anything is
+// written; the driver's own check would only stop the render.
+bool checkFrameRangeArgument(const RenderOptions& options) {
+  driver::RangeFirstFrame = int32_t(options.firstFrame);
+  driver::RangeLastFrame = int32_t(options.lastFrame);
+  if (options.firstFrame == 0 && options.lastFrame < 0) return true;
+  if (reported(driver::layOutCrawlAndTimeIt())) return false;
+  return !reported(driver::checkFrameRange(options.firstFrame, options.lastFrame));
+}
+
 }  // namespace
+
+bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last) {
+  auto number = [](const std::string& digits, int64_t& value) {
+    if (digits.empty() || digits.size() > 9) return false;
+    for (char c : digits)
+      if (c < '0' || c > '9') return false;
+    value = std::stoll(digits);
+    return true;
+  };
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) return number(text, first) && number(text, last);
+  return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
 
 int runRender(const RenderOptions& options) {
   session::ProjectSettings project;
@@ -95,6 +119,7 @@ int runRender(const RenderOptions& options) {
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
   const std::string folder = options.out.empty() ? project.destination : options.out;
+  if (!checkFrameRangeArgument(options)) return 2;
 
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
@@ -105,6 +130,7 @@ int runRender(const RenderOptions& options) {
       toolkit, folder,
       [&](int32_t written, int32_t stage) {
         if (total == 0) total = totalFrames();  // after the crawl has set its duration
+        if (options.lastFrame >= 0) total = options.lastFrame + 1;
         progress.frame(written, stage, total);
       },
       [] { return StopSignal != 0; });
@@ -121,8 +147,8 @@ int runRender(const RenderOptions& options) {
     return 1;
   }
   if (!options.quiet)
-    std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n", (long long)total,
-                 folder.c_str(), progress.elapsed());
+    std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n",
+                 (long long)(total - options.firstFrame), folder.c_str(), progress.elapsed());
   return 0;
 }
 
