@@ -299,6 +299,49 @@ TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+// A range writes its frames under their own numbers, as the whole render
+// with the same seed writes them.
+TEST_F(CliTest, AFrameRangeWritesThoseFramesOfTheWholeRender) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  fs::create_directories(dir / "whole");
+  fs::create_directories(dir / "range");
+  ASSERT_EQ(run("render -q --seed 9 " + quoted(dir / "p.orvt") + " -o " + quoted(dir / "whole")).status, 0);
+  const Outcome r =
+      run("render -q --seed 9 --frames 300-302 " + quoted(dir / "p.orvt") + " -o " + quoted(dir / "range"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countFiles(dir / "range"), 3u);
+  for (const char* name : {"Frame0000000300.bmp", "Frame0000000301.bmp", "Frame0000000302.bmp"}) {
+    ASSERT_TRUE(fs::exists(dir / "range" / name)) << name;
+    EXPECT_TRUE(readAll(dir / "range" / name) == readAll(dir / "whole" / name)) << name;
+  }
+}
+
+TEST_F(CliTest, ABadFrameRangeIsRefusedAndNothingWritten) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  const Outcome info = run("info --json " + quoted(dir / "p.orvt"));
+  const size_t at = info.output.find("\"totalFrames\": ");
+  ASSERT_NE(at, std::string::npos) << info.output;
+  const int64_t total = std::stoll(info.output.substr(at + 15));
+  const std::string end = std::to_string(total);
+  const struct {
+    std::string range, message;
+  } cases[] = {
+      {"20-10", "The frame range 20-10 ends before it starts."},
+      {"0-" + end, "are not all in the sequence, which has frames 0-" + std::to_string(total - 1)},
+      {end + "-" + end, "are not all in the sequence"},
+      {"ten-20", "expected a frame range A-B"},
+      {"5-", "expected a frame range A-B"},
+      {"-5", "expected a frame range A-B"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r =
+        run("render -q --seed 1 --frames " + c.range + " " + quoted(dir / "p.orvt") + " -o " + quoted(dir));
+    EXPECT_EQ(r.status, 2) << c.range << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.range << "\n" << r.output;
+  }
+  EXPECT_EQ(countFiles(dir), 1u);  // the project alone
+}
+
 TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   const struct {
     const char *w, *h, *u, *fps, *message;
