@@ -1,0 +1,145 @@
+#include "stages/distributor/dist_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "text/cbf_font.h"
+#include "text/cbf_writer.h"
+#include "text/character_tables.h"
+#include "text/stage_texts.h"
+
+namespace distributor {
+namespace {
+
+constexpr int32_t FontHeight = 10;
+
+// Capitals and small letters 6 columns wide, the space 3, 'W' 12, and the
+// placeholder 4; nothing beyond U+007F.
+std::vector<unsigned char> craftedFont() {
+  auto glyph = [](int32_t width) {
+    return cbf::CbfGlyph{width, std::vector<uint8_t>(size_t(width) * FontHeight, 255)};
+  };
+  std::vector<std::optional<cbf::CbfGlyph>> slots(0x80);
+  for (int32_t c = 'A'; c <= 'Z'; ++c) slots[c] = glyph(6);
+  for (int32_t c = 'a'; c <= 'z'; ++c) slots[c] = glyph(6);
+  slots['W'] = glyph(12);
+  slots[' '] = glyph(3);
+  slots[1] = glyph(4);
+  std::optional<std::vector<unsigned char>> file = cbf::writeCbf(FontHeight, slots);
+  EXPECT_TRUE(file && cbf::prepareBitmapFont(*file));
+  return *file;
+}
+
+class DistInfoLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text::convertSpecialCaseTables();
+    font = craftedFont();
+    savedFont = cbf::CbfDistInfo;
+    cbf::CbfDistInfo = font.data();
+    frame::ImageWid = 320;
+    frame::ImageHei = 136;
+    frame::setImageHeiUsed(136);
+    raster::nullRaster(true, true);
+  }
+  void TearDown() override { cbf::CbfDistInfo = savedFont; }
+
+  static void layOut(const std::u32string& s) {
+    ASSERT_LE(s.size(), size_t(text::DistInfoCapacity));
+    for (size_t k = 0; k <= s.size(); ++k)
+      texts::DistInfoText[k] = k < s.size() ? int32_t(s[k]) : 0;
+    ASSERT_EQ(prepareDistInfoChars(), std::nullopt);
+  }
+  static double width(int32_t k) { return DistInfoChar[k].right - DistInfoChar[k].left; }
+
+  std::vector<unsigned char> font;
+  cbf::Cbf savedFont = nullptr;
+};
+
+// One bitmap column of a capital, in screen units.
+const double Column = 0.85 / FontHeight * (0.42 - 0.36667);
+
+TEST_F(DistInfoLine, CharactersFollowEachOtherCentredOnTheMiddle) {
+  layOut(U"Wa Z");
+  ASSERT_EQ(DistInfoChars, 4);
+  const double widths[] = {12 * Column, 6 * Column * 0.85, 3 * Column, 6 * Column};
+  for (int32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(width(k), widths[k], 1e-15);
+    if (k > 0)
+      EXPECT_NEAR(DistInfoChar[k].left - DistInfoChar[k - 1].right, 0.0022665249999999997, 1e-15);
+  }
+  EXPECT_NEAR(DistInfoChar[0].left, -DistInfoChar[3].right, 1e-15);
+  EXPECT_NEAR(DistInfoChar[3].right - DistInfoChar[0].left,
+              27 * Column - 6 * Column * 0.15 + 3 * 0.0022665249999999997, 1e-15);
+}
+
+TEST_F(DistInfoLine, SmallLettersAreNarrowerThanTheirBitmapsSuggest) {
+  layOut(U"Aa");
+  EXPECT_NEAR(width(1) / width(0), 0.85, 1e-12);
+}
+
+TEST_F(DistInfoLine, CodesBeyondTheFontTakeThePlaceholderAndStayInTheText) {
+  layOut(U"A\u00c9");
+  EXPECT_NEAR(width(1), 4 * Column, 1e-15);
+  EXPECT_EQ(texts::DistInfoText[1], 0xC9);
+}
+
+TEST_F(DistInfoLine, AFullLineLaysOutEveryCharacter) {
+  layOut(std::u32string(text::DistInfoCapacity, U'Z'));
+  EXPECT_EQ(DistInfoChars, text::DistInfoCapacity);
+  EXPECT_NEAR(DistInfoChar[0].left, -DistInfoChar[text::DistInfoCapacity - 1].right, 1e-12);
+}
+
+TEST_F(DistInfoLine, AnEmptyLineHasNoCharactersAndMarksNothing) {
+  layOut(U"ABC");
+  layOut(U"");
+  EXPECT_EQ(DistInfoChars, 0);
+  forceRasterDistInfo(true, true);
+  EXPECT_EQ(raster::countMarked(0), 0);
+  EXPECT_EQ(raster::countMarked(1), 0);
+}
+
+bool marked(int32_t x, int32_t y, int layer) {
+  const int32_t* starts = raster::layerStarts(raster::Raster[y], layer);
+  const int32_t* ends = raster::layerEnds(raster::Raster[y], layer);
+  for (int k = 0; k < 4; ++k)
+    if (starts[k] <= x && x < ends[k]) return true;
+  return false;
+}
+
+TEST_F(DistInfoLine, TheMarkedAreaCoversTheLineAndLittleElse) {
+  layOut(U"NOW SHOWING");
+  forceRasterDistInfo(false, true);
+  EXPECT_EQ(raster::countMarked(0), 0);
+  int64_t inside = 0;
+  for (int32_t y = 0; y < frame::ImageHei; ++y)
+    for (int32_t x = 0; x < frame::ImageWid; ++x) {
+      const double sx = frame::pixelToScreenX(x + 0.5), sy = frame::pixelToScreenY(y + 0.5);
+      if (sx < DistInfoChar[0].left || sx >= DistInfoChar[DistInfoChars - 1].right) continue;
+      if (sy < DistInfoBottom || sy > DistInfoTop) continue;
+      ++inside;
+      ASSERT_TRUE(marked(x, y, 1)) << x << ", " << y;
+    }
+  EXPECT_GT(inside, 0);
+  // Margins of a few pixels on every side, no more.
+  const double wide = (DistInfoChar[DistInfoChars - 1].right - DistInfoChar[0].left) / 2.35 *
+                      frame::ImageWid;
+  const double high = (DistInfoTop - DistInfoBottom) * frame::ImageHeiUsed;
+  EXPECT_LT(raster::countMarked(1), int64_t((wide + 5) * (high + 5)));
+}
+
+TEST(DistInfoWithoutFont, LayingOutReportsTheMissingFont) {
+  const cbf::Cbf saved = cbf::CbfDistInfo;
+  cbf::CbfDistInfo = nullptr;
+  EXPECT_EQ(prepareDistInfoChars(), Message("prepareDistInfoChars called with nil CbfDistInfo."));
+  cbf::CbfDistInfo = saved;
+}
+
+}  // namespace
+}  // namespace distributor
