@@ -37,10 +37,12 @@ int runInfo(const InfoOptions& options);
 
 struct FarmOptions {
   std::string project;
-  std::string out;
+  std::string out;        // folder for the two job files
+  std::string framesOut;  // empty: the project's destination
   int32_t chunks = 0;
-  int64_t seed = -1;  // -1: chosen now and recorded in the job
-  std::string binary;  // the titlegen the jobs run (default: this one)
+  int32_t threads = 0;
+  int64_t seed = -1;      // -1: chosen now and recorded in the job
+  std::string binary;     // the titlegen the jobs run (default: this one)
 };
 int runFarm(const FarmOptions& options);
 

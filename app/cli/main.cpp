@@ -63,6 +63,31 @@ int main(int argc, char** argv) {
 
   infoCommand->add_flag("--json", info.json, "Print as JSON");
 
+  cli::FarmOptions farm;
+  CLI::App* farmCommand = app.add_subcommand(
+      "farm", "Write a cluster job that renders a project in chunks of frames: a Slurm array "
+              "script and an Open Job Description template.");
+  farmCommand->add_option("project", farm.project, "Project file (.orvt)")->required();
+  farmCommand->add_option("--chunks", farm.chunks, "Number of chunks (one task each)")
+      ->required()
+      ->check(CLI::Range(1, 100000));
+  farmCommand->add_option("--out,-o", farm.out, "Folder for the job files")->required();
+  farmCommand->add_option("--frames-out", farm.framesOut,
+                          "Folder the tasks write the frames to (default: the project's "
+                          "destination)");
+  farmCommand->add_option("--seed", farm.seed,
+                          "Seed of the starfield every chunk draws (default: chosen now and "
+                          "written into the job)")
+      ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
+  farmCommand->add_option("--threads,-j", farm.threads,
+                          "Worker threads of each task (default: one per processor of the node)")
+      ->check(CLI::Range(1, 1024));
+  farmCommand->add_option("--titlegen", farm.binary,
+                          "The titlegen program the nodes run (default: this one)");
+  farmCommand->footer(
+      "Exit status: 0 when both job files were written; 1 when start-up or writing failed; 2\n"
+      "when the command line or the project was refused.");
+
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
       "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
@@ -84,6 +109,7 @@ int main(int argc, char** argv) {
 
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);
+  if (*farmCommand) return cli::runFarm(farm);
   std::fputs("The titlegen windows are not part of this build yet; use one of the commands.\n\n",
              stderr);
   std::fputs(app.help().c_str(), stdout);
