@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,17 @@ const char* const StageNames[] = {
     "black",         "title",          "title, crawl", "title out",       "crawl",
     "crawl",         "crawl out",      "stars",        "end"};
 
+// Only the frames of the range are left to draw.
+void keepRangeOnly(timeline::StageFrames frames[timeline::StageCount]) {
+  const int64_t first = driver::RangeFirstFrame;
+  const int64_t end = driver::RangeLastFrame < 0 ? frames[23].firstFrame : driver::RangeLastFrame + 1;
+  for (int s = 0; s < timeline::StageCount; s++) {
+    const int64_t from = std::max(frames[s].firstFrame, first);
+    const int64_t to = std::min(frames[s].firstFrame + frames[s].frameCount, end);
+    frames[s].frameCount = std::max<int64_t>(0, to - from);
+  }
+}
+
 // Progress on one terminal line: frame, the stage of the frame just
 // written, frames per second and the time left.
 class Progress {
@@ -34,6 +46,7 @@ class Progress {
     if (!estimate) {
       timeline::StageFrames frames[timeline::StageCount];
       timeline::countFrames(timeline::FramesPerSecond, frames);
+      keepRangeOnly(frames);
       estimate.emplace(frames);
     }
     estimate->frameWritten(stage, std::chrono::duration<double>(now - previous).count());
@@ -42,7 +55,7 @@ class Progress {
     if (now - lastShown < std::chrono::milliseconds(100) && written < total) return;
     lastShown = now;
     const double seconds = std::chrono::duration<double>(now - start).count();
-    const double fps = seconds > 0 ? written / seconds : 0;
+    const double fps = seconds > 0 ? (written - driver::RangeFirstFrame) / seconds : 0;
     const double left = estimate->secondsLeft();
     char leftText[32] = "--:--";
     if (left >= 0)
