@@ -342,6 +342,49 @@ TEST_F(CliTest, ABadFrameRangeIsRefusedAndNothingWritten) {
   EXPECT_EQ(countFiles(dir), 1u);  // the project alone
 }
 
+// Without --seed the farm chooses one and writes the same into both jobs,
+// so that every chunk draws the same starfield.
+TEST_F(CliTest, AFarmWithoutASeedRecordsOneForEveryChunk) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "frames").string());
+  const Outcome r = run("farm " + quoted(dir / "p.orvt") + " --chunks 5 --out " + quoted(dir / "job"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string script = readAll(dir / "job" / "titlegen-render.sbatch");
+  const std::string openjd = readAll(dir / "job" / "titlegen-render.openjd.yaml");
+  const size_t inScript = script.find("\nseed=");
+  const size_t inTemplate = openjd.find("- name: Seed\n");
+  ASSERT_NE(inScript, std::string::npos) << script;
+  ASSERT_NE(inTemplate, std::string::npos) << openjd;
+  const std::string seed = script.substr(inScript + 6, script.find('\n', inScript + 1) - inScript - 6);
+  const size_t value = openjd.find("default: ", inTemplate);
+  EXPECT_EQ(openjd.substr(value + 9, openjd.find('\n', value) - value - 9), seed);
+  EXPECT_NE(r.output.find("with seed " + seed + ";"), std::string::npos) << r.output;
+  // The frames go to the project's destination, which the farm creates.
+  EXPECT_NE(script.find("frames=" + quoted(dir / "frames") + "\n"), std::string::npos) << script;
+  EXPECT_TRUE(fs::is_directory(dir / "frames"));
+}
+
+TEST_F(CliTest, AFarmThatCannotBeSplitIsRefused) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  const std::string project = quoted(dir / "p.orvt");
+  const std::string job = " --out " + quoted(dir / "job");
+  const struct {
+    std::string arguments, message;
+  } cases[] = {
+      {"farm " + project + " --chunks 4" + job, "No folder for the frames"},
+      {"farm " + project + " --chunks 100000 --frames-out f" + job, "chunks are more than the"},
+      {"farm " + project + " --chunks 0 --frames-out f" + job, "--chunks"},
+      {"farm " + quoted(dir / "none.orvt") + " --chunks 2 --frames-out f" + job,
+       "Unable to open file for reading."},
+      {"farm --chunks 2 --frames-out f" + job, "project is required"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+  }
+  EXPECT_FALSE(fs::exists(dir / "job"));
+}
+
 TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   const struct {
     const char *w, *h, *u, *fps, *message;
