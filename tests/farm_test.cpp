@@ -170,11 +170,14 @@ class LocalCluster {
     }
     fs::permissions(dir / "munge.key", fs::perms::owner_read | fs::perms::owner_write);
     const std::string d = dir.string();
+    const int controllerPort = freePort();
+    int nodePort = freePort();
+    while (nodePort == controllerPort) nodePort = freePort();
     const unsigned cpus = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
     std::ofstream(dir / "slurm.conf")
         << "ClusterName=titlegen\nSlurmctldHost=localhost(127.0.0.1)\n"
         << "SlurmUser=root\nSlurmdUser=root\n"
-        << "SlurmctldPort=" << freePort() << "\nSlurmdPort=" << freePort() << "\n"
+        << "SlurmctldPort=" << controllerPort << "\nSlurmdPort=" << nodePort << "\n"
         << "AuthType=auth/munge\nCredType=cred/munge\nAuthInfo=socket=" << d << "/munge.socket\n"
         << "StateSaveLocation=" << d << "/state\nSlurmdSpoolDir=" << d << "/spool\n"
         << "SlurmctldPidFile=" << d << "/slurmctld.pid\nSlurmdPidFile=" << d << "/slurmd.pid\n"
