@@ -65,7 +65,8 @@ Message layOutCrawlAndTimeIt();
 
 // Frames in the whole sequence at the current settings (the crawl laid out).
 int64_t sequenceFrameCount();
-// Why RangeFirstFrame..RangeLastFrame cannot be rendered, if it cannot.
+// Why frames first to last (last -1: to the end) cannot be rendered at the
+// current settings, if they cannot.
 Message checkFrameRange(int64_t first, int64_t last);
 
 // Wires the end of a worker pass to the main loop; called once at start-up.
