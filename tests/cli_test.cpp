@@ -371,7 +371,8 @@ TEST_F(CliTest, AFarmThatCannotBeSplitIsRefused) {
     std::string arguments, message;
   } cases[] = {
       {"farm " + project + " --chunks 4" + job, "No folder for the frames"},
-      {"farm " + project + " --chunks 100000 --frames-out f" + job, "chunks are more than the"},
+      {"farm " + project + " --chunks 1000 --frames-out f" + job, "chunks are more than the"},
+      {"farm " + project + " --chunks 1001 --frames-out f" + job, "--chunks"},
       {"farm " + project + " --chunks 0 --frames-out f" + job, "--chunks"},
       {"farm " + quoted(dir / "none.orvt") + " --chunks 2 --frames-out f" + job,
        "Unable to open file for reading."},

@@ -68,9 +68,11 @@ int main(int argc, char** argv) {
       "farm", "Write a cluster job that renders a project in chunks of frames: a Slurm array "
               "script and an Open Job Description template.");
   farmCommand->add_option("project", farm.project, "Project file (.orvt)")->required();
-  farmCommand->add_option("--chunks", farm.chunks, "Number of chunks (one task each)")
+  // Slurm takes array indices up to 1000 unless told otherwise; a thousand
+  // chunks at most keep a job within that.
+  farmCommand->add_option("--chunks", farm.chunks, "Number of chunks, one task each (1 to 1000)")
       ->required()
-      ->check(CLI::Range(1, 100000));
+      ->check(CLI::Range(1, 1000));
   farmCommand->add_option("--out,-o", farm.out, "Folder for the job files")->required();
   farmCommand->add_option("--frames-out", farm.framesOut,
                           "Folder the tasks write the frames to (default: the project's "
