@@ -98,13 +98,14 @@ int64_t totalFrames() {
 }
 
 // The range is checked against the sequence's length before anything is
-// written; the driver's own check would only stop the render.
-bool checkFrameRangeArgument(const RenderOptions& options) {
+// written; the driver's own check would only stop the render. Returns the
+// exit status of a refusal, 0 when the range is good.
+int checkFrameRangeArgument(const RenderOptions& options) {
   driver::RangeFirstFrame = int32_t(options.firstFrame);
   driver::RangeLastFrame = int32_t(options.lastFrame);
-  if (options.firstFrame == 0 && options.lastFrame < 0) return true;
-  if (reported(driver::layOutCrawlAndTimeIt())) return false;
-  return !reported(driver::checkFrameRange(options.firstFrame, options.lastFrame));
+  if (options.firstFrame == 0 && options.lastFrame < 0) return 0;
+  if (reported(driver::layOutCrawlAndTimeIt())) return 1;
+  return reported(driver::checkFrameRange(options.firstFrame, options.lastFrame)) ? 2 : 0;
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ int runRender(const RenderOptions& options) {
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
   const std::string folder = options.out.empty() ? project.destination : options.out;
-  if (!checkFrameRangeArgument(options)) return 2;
+  if (const int refused = checkFrameRangeArgument(options)) return refused;
 
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
