@@ -31,6 +31,8 @@ namespace {
 
 Toolkit& ui() { return *toolkit::TheToolkit; }
 
+void imageUpdateStep();
+
 void launch() { workers::launchRenderingThreads(4); }
 
 void freeBuffers() {
@@ -502,6 +504,18 @@ void startImageUpdating() {
 
 void updateImageAndAdvanceSequence() {
   ImageUpdatePending = false;
+  imageUpdateStep();
+}
+
+namespace {
+
+// The update step proper: shows the image, then advances the render or
+// starts a preview's fine pass. While a panel is up it only re-arms.
+void imageUpdateStep() {
+  if (alerts::ModalPanelsUp > 0) {
+    startImageUpdating();
+    return;
+  }
   {
     std::lock_guard<std::mutex> renderLock(workers::RenderLock);
     std::lock_guard<std::mutex> bitmapLock(workers::BitmapLock);
@@ -530,6 +544,22 @@ void updateImageAndAdvanceSequence() {
   workers::launchRenderingThreads(4);
 }
 
+// The last worker of a pass has ended by itself.
+void passEnded() {
+  if (alerts::ModalPanelsUp > 0) return;  // the re-armed update step takes over
+  if (WhichPreview == 6) {
+    frameStepIfPassComplete();
+    return;
+  }
+  // A preview's quick pass: show it and start the fine pass now, rather
+  // than at the next tick of the update step.
+  if (raster::RasterSubPixels == 1 && workers::RenderThreads.load() == 0 &&
+      !workers::KillRenderThreads.load())
+    imageUpdateStep();
+}
+
+}  // namespace
+
 int64_t sequenceFrameCount() {
   timeline::StageFrames frames[timeline::StageCount];
   timeline::countFrames(timeline::FramesPerSecond, frames);
@@ -556,8 +586,8 @@ Message layOutCrawlAndTimeIt() {
 void installPassEndedWake() {
   // The end of the last worker of a pass runs the frame step at once instead
   // of waiting for the next display refresh, which would cap a render at one
-  // frame per 0.15 s.
-  workers::PassEndedHook = [] { ui().wake(frameStepIfPassComplete); };
+  // frame per 0.15 s; a preview's quick pass starts its fine pass as soon.
+  workers::PassEndedHook = [] { ui().wake(passEnded); };
 }
 
 }  // namespace driver
