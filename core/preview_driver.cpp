@@ -60,11 +60,7 @@ CopiedText<text::CrawlCapacity> CopiedCrawl;
 
 int32_t Scratch[text::CrawlCapacity + 1];
 
-void markMonument() {
-  raster::forceRasterRect(true, true, int32_t(screenToPixelX(-0.38)),
-                          int32_t(screenToPixelY(0.47333)) - 1,
-                          int32_t(screenToPixelX(0.71667)) + 1, int32_t(screenToPixelY(-0.34)));
-}
+void markMonument() { distributor::forceRasterMonument(true, true); }
 
 // The suffix's band under the bow, as the last layout of the logo left it.
 void markSuffix() {
@@ -191,9 +187,7 @@ void setPreviewStageState(int32_t preview) {
   switch (preview) {
     case DistributorPreview:
       alerts::canFailApp(
-          distributor::prepareToDrawDistributorImage(frame::Planes, frame::PreviewRowBytes));
-      distributor::setDistributorFade(1);
-      distributor::setSearchlightAngles(6);
+          distributor::prepareDistributorPreview(frame::Planes, frame::PreviewRowBytes));
       break;
     case FilmCoPreview:
       filmco::prepareToDrawFilmCoImage(1);

@@ -15,6 +15,7 @@
 #include "core/workers.h"
 #include "stages/crawl/crawl_stage.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/distributor/distributor_stage.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
@@ -42,6 +43,7 @@ void freeBuffers() {
   FilmCoBufferYellow.reset();
   DistributorBuffer = IntroBuffer = CrawlBufferStars = nullptr;
   DistributorImageReady = IntroImageReady = StarsImageReady = false;
+  distributor::releaseDistributorStillCache();
 }
 
 bool allocateBuffers(size_t size) {
@@ -51,7 +53,8 @@ bool allocateBuffers(size_t size) {
     if (!*buffer) return false;
   }
   DistributorBuffer = IntroBuffer = CrawlBufferStars = FilmCoBufferGreen.get();
-  return true;
+  // What the beams' redraws reuse of the static distributor picture.
+  return distributor::allocateDistributorStillCache(frame::ImageWid, frame::ImageHei);
 }
 
 // One step of the film-company glow sub-passes of stage 5's first frame.
