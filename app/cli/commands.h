@@ -13,7 +13,13 @@ struct RenderOptions {
   int32_t threads = 0;
   int64_t seed = -1;  // -1: seeded from the system's entropy source
   bool quiet = false;
+  // --frames A-B: the first and last frame written; last -1 means the end.
+  int64_t firstFrame = 0, lastFrame = -1;
 };
+
+// Reads "A-B" (or a single frame "A") into first and last; false when the
+// text is not of that form.
+bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last);
 
 struct InfoOptions {
   std::string project;
@@ -28,5 +34,16 @@ bool readProjectArgument(const std::string& path, session::ProjectSettings& proj
 // Prints a message on stderr; true when there was one.
 bool reported(const Message& message);
 int runInfo(const InfoOptions& options);
+
+struct FarmOptions {
+  std::string project;
+  std::string out;        // folder for the two job files
+  std::string framesOut;  // empty: the project's destination
+  int32_t chunks = 0;
+  int32_t threads = 0;
+  int64_t seed = -1;      // -1: chosen now and recorded in the job
+  std::string binary;     // the titlegen the jobs run (default: this one)
+};
+int runFarm(const FarmOptions& options);
 
 }  // namespace cli
