@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "core/alerts.h"
 #include "core/frame_image.h"
 #include "core/frame_output.h"
 #include "core/lifecycle_state.h"
+#include "core/pixel_dispatch.h"
 #include "core/raster.h"
 #include "core/timeline.h"
 #include "core/toolkit.h"
@@ -89,9 +91,73 @@ void advanceGlowSubPass() {
 // buffers) under the caller's feet; the caller must then do nothing more.
 bool renderEnded() { return WhichPreview != 6; }
 
+// A range of frames: the frames before its first are stepped through
+// without drawing, except those whose pictures the range still shows.
+
+// Stage of RangeFirstFrame; set at the start of a render.
+int32_t RangeFirstStage = 0;
+
+bool skippingFrame() { return RenderFrame < RangeFirstFrame; }
+
+struct StageSpan {
+  int32_t first, last;
+};
+
+// The stages that use the one-time picture the next step would draw, if one
+// is due.
+std::optional<StageSpan> oneTimePictureDue() {
+  const int32_t stage = timeline::RenderStage;
+  if (stage >= 1 && stage <= 3 && !DistributorImageReady) return StageSpan{1, 3};
+  if (stage == 5 && filmco::FilmCoRenderMode < 14) return StageSpan{5, 10};
+  if (stage == 12 && !IntroImageReady) return StageSpan{12, 14};
+  if (stage >= 16 && stage <= 22 && starfield::AutoStarfield && !StarsImageReady)
+    return StageSpan{16, 22};
+  return std::nullopt;
+}
+
+bool rangeUses(StageSpan span) {
+  return !skippingFrame() || (RangeFirstStage >= span.first && RangeFirstStage <= span.last);
+}
+
+// A picture the range never shows is marked as drawn without drawing it.
+void skipUnusedOneTimePicture() {
+  const std::optional<StageSpan> due = oneTimePictureDue();
+  if (!due || rangeUses(*due)) return;
+  switch (due->first) {
+    case 1: DistributorImageReady = true; break;
+    case 5: filmco::FilmCoRenderMode = 14; break;
+    case 12: IntroImageReady = true; break;
+    case 16: StarsImageReady = true; break;
+  }
+}
+
+// Whether the pass of a frame before the range must still be drawn: only
+// when a one-time picture the range uses is taken from it.
+bool skippedFrameFeedsRange() {
+  const std::optional<StageSpan> due = oneTimePictureDue();
+  return due && rangeUses(*due);
+}
+
+// The range's first frame is drawn whole wherever a pixel function draws it,
+// so nothing that the skipped frames would have left behind is missing.
+// Stages without one show a copy of a buffer or the frame they hold.
+void markRangeFirstFrame() {
+  if (RangeFirstFrame > 0 && RenderFrame == RangeFirstFrame && selectPixelFunction())
+    forceRasterWholeImage(true, true);
+}
+
+int32_t stageOfFrame(int64_t frameNumber) {
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(timeline::FramesPerSecond, frames);
+  for (int s = 22; s > 0; s--)
+    if (frames[s].frameCount > 0 && frameNumber >= frames[s].firstFrame) return s;
+  return 0;
+}
+
 // Runs the passes drawn once per render; true when one was launched (or the
 // render ended while setting it up).
 bool runOneTimePass() {
+  skipUnusedOneTimePicture();
   const int32_t stage = timeline::RenderStage;
   if (stage >= 1 && stage <= 3 && !DistributorImageReady) {
     DistributorImageReady = true;
@@ -252,45 +318,71 @@ void failRender(const std::string& message) {
   stopRender();
 }
 
-// The frame step: all workers of the pass have finished.
-void frameStep() {
-  if (runOneTimePass()) return;
-
-  if (Message failure = output::frameOutput().write(ui().destinationText(), RenderFrame)) {
+void completeRender() {
+  // Complete only once the last file is closed.
+  if (Message failure = output::frameOutput().complete()) {
     failRender(*failure);
     return;
   }
+  RenderCompleted = true;
+  stopRender();
+  ui().beep();
+  alerts::alert(
+      "Render completed!  (To join the image files into a movie, see the compositing "
+      "tutorial at https://titlegen.example.org/tutorial/compositing.)");
+}
+
+// Writes the finished frame (a frame before the range is only counted) and
+// advances the timeline; false when the render has ended.
+bool finishFrame() {
+  const bool skipped = skippingFrame();
+  if (!skipped) {
+    if (Message failure = output::frameOutput().write(ui().destinationText(), RenderFrame)) {
+      failRender(*failure);
+      return false;
+    }
+  }
   RenderFrame++;
-  ui().setStatusText(showStatusFrame(RenderFrame));
+  if (!skipped) ui().setStatusText(showStatusFrame(RenderFrame));
   timeline::MovieTime += 1 / timeline::FramesPerSecond;
   ui().setProgressValue(timeline::MovieTime * 100 / timeline::SequenceTotalTime);
+  if (!skipped && RangeLastFrame >= 0 && RenderFrame > RangeLastFrame) {
+    completeRender();
+    return false;
+  }
 
   if (timeline::MovieTime >= timeline::StageTimeNext) {
     timeline::RenderStage++;
     if (timeline::RenderStage == 23) {
-      // Complete only once the last file is closed.
-      if (Message failure = output::frameOutput().complete()) {
-        failRender(*failure);
-        return;
-      }
-      RenderCompleted = true;
-      stopRender();
-      ui().beep();
-      alerts::alert(
-          "Render completed!  (To join the image files into a movie, see the compositing "
-          "tutorial at https://titlegen.example.org/tutorial/compositing.)");
-      return;
+      completeRender();
+      return false;
     }
     timeline::StageTime = timeline::StageTimeNext;
     timeline::StageTimeNext += timeline::getSequenceTime(timeline::RenderStage);
     if (timeline::RenderStage == 1) timeline::StageTimeSearchlights = timeline::StageTime;
     enterStage(timeline::RenderStage);
-    if (renderEnded()) return;
+    if (renderEnded()) return false;
   }
-  stageFrame(timeline::RenderStage);
-  if (renderEnded()) return;
-  nullRaster(true, false);
-  launch();
+  return true;
+}
+
+// The frame step: all workers of the pass have finished. Frames before the
+// range whose pass nothing needs are stepped through here without a pass.
+void frameStep() {
+  for (;;) {
+    if (runOneTimePass()) return;
+    if (!finishFrame()) return;
+    stageFrame(timeline::RenderStage);
+    if (renderEnded()) return;
+    if (skippingFrame() && !skippedFrameFeedsRange()) {
+      nullRaster(true, true);
+      continue;
+    }
+    markRangeFirstFrame();
+    nullRaster(true, false);
+    launch();
+    return;
+  }
 }
 
 // A pass is complete when every worker has ended without being stopped.
@@ -354,6 +446,13 @@ void handleGoStopButton() {
 
   alerts::canFailApp(layOutCrawlAndTimeIt());
   if (renderEnded()) return;  // a fatal message ended it
+  if (Message bad = checkFrameRange(RangeFirstFrame, RangeLastFrame)) {
+    alerts::alert(*bad);
+    RenderFailure = *bad;
+    stopRender();
+    return;
+  }
+  RangeFirstStage = stageOfFrame(RangeFirstFrame);
 
   double beforeCrawl = 0;
   for (int s = 0; s <= 16; s++) beforeCrawl += timeline::getSequenceTime(s);
@@ -463,6 +562,24 @@ void passEnded() {
 }
 
 }  // namespace
+
+int64_t sequenceFrameCount() {
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(timeline::FramesPerSecond, frames);
+  return frames[23].firstFrame;
+}
+
+Message checkFrameRange(int64_t first, int64_t last) {
+  const int64_t count = sequenceFrameCount();
+  const int64_t end = last < 0 ? count - 1 : last;
+  if (first < 0 || first >= count || end >= count)
+    return "The frames " + std::to_string(first) + "-" + std::to_string(end) +
+           " are not all in the sequence, which has frames 0-" + std::to_string(count - 1) + ".";
+  if (first > end)
+    return "The frame range " + std::to_string(first) + "-" + std::to_string(end) +
+           " ends before it starts.";
+  return std::nullopt;
+}
 
 Message layOutCrawlAndTimeIt() {
   if (Message m = crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes)) return m;

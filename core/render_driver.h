@@ -23,6 +23,13 @@ inline int32_t WhichPreview = 0;
 // Number of the next frame file to write.
 inline int32_t RenderFrame = 0;
 
+// The frames a render writes, under their own numbers: RangeFirstFrame to
+// RangeLastFrame (-1: to the end). Earlier frames are not drawn; only what
+// the first one shows is rebuilt (its one-time pictures, then the whole
+// frame). Set before the Go action; a full render leaves them as they are.
+inline int32_t RangeFirstFrame = 0;
+inline int32_t RangeLastFrame = -1;
+
 // The four full-size buffers of a render; the three aliases share the first,
 // their periods of use do not overlap.
 inline std::unique_ptr<unsigned char[]> FilmCoBufferGreen, FilmCoBufferBlue,
@@ -55,6 +62,12 @@ std::string showStatusFrame(uint32_t frame);
 // Lays out the crawl and gives stage 19 the time that crawl needs (done at
 // every render start, and by `titlegen info`).
 Message layOutCrawlAndTimeIt();
+
+// Frames in the whole sequence at the current settings (the crawl laid out).
+int64_t sequenceFrameCount();
+// Why frames first to last (last -1: to the end) cannot be rendered at the
+// current settings, if they cannot.
+Message checkFrameRange(int64_t first, int64_t last);
 
 // Wires the end of a worker pass to the main loop; called once at start-up.
 void installPassEndedWake();

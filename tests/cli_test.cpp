@@ -354,6 +354,93 @@ TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+// A range writes its frames under their own numbers, as the whole render
+// with the same seed writes them.
+TEST_F(CliTest, AFrameRangeWritesThoseFramesOfTheWholeRender) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  fs::create_directories(dir / "whole");
+  fs::create_directories(dir / "range");
+  ASSERT_EQ(run("render -q --seed 9 " + quoted(dir / "p.orvt") + " -o " + quoted(dir / "whole")).status, 0);
+  const Outcome r =
+      run("render -q --seed 9 --frames 300-302 " + quoted(dir / "p.orvt") + " -o " + quoted(dir / "range"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countFiles(dir / "range"), 3u);
+  for (const char* name : {"Frame0000000300.bmp", "Frame0000000301.bmp", "Frame0000000302.bmp"}) {
+    ASSERT_TRUE(fs::exists(dir / "range" / name)) << name;
+    EXPECT_TRUE(readAll(dir / "range" / name) == readAll(dir / "whole" / name)) << name;
+  }
+}
+
+TEST_F(CliTest, ABadFrameRangeIsRefusedAndNothingWritten) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  const Outcome info = run("info --json " + quoted(dir / "p.orvt"));
+  const size_t at = info.output.find("\"totalFrames\": ");
+  ASSERT_NE(at, std::string::npos) << info.output;
+  const int64_t total = std::stoll(info.output.substr(at + 15));
+  const std::string end = std::to_string(total);
+  const struct {
+    std::string range, message;
+  } cases[] = {
+      {"20-10", "The frame range 20-10 ends before it starts."},
+      {"0-" + end, "are not all in the sequence, which has frames 0-" + std::to_string(total - 1)},
+      {end + "-" + end, "are not all in the sequence"},
+      {"ten-20", "expected a frame range A-B"},
+      {"5-", "expected a frame range A-B"},
+      {"-5", "expected a frame range A-B"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r =
+        run("render -q --seed 1 --frames " + c.range + " " + quoted(dir / "p.orvt") + " -o " + quoted(dir));
+    EXPECT_EQ(r.status, 2) << c.range << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.range << "\n" << r.output;
+  }
+  EXPECT_EQ(countFiles(dir), 1u);  // the project alone
+}
+
+// Without --seed the farm chooses one and writes the same into both jobs,
+// so that every chunk draws the same starfield.
+TEST_F(CliTest, AFarmWithoutASeedRecordsOneForEveryChunk) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", (dir / "frames").string());
+  const Outcome r = run("farm " + quoted(dir / "p.orvt") + " --chunks 5 --out " + quoted(dir / "job"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string script = readAll(dir / "job" / "titlegen-render.sbatch");
+  const std::string openjd = readAll(dir / "job" / "titlegen-render.openjd.yaml");
+  const size_t inScript = script.find("\nseed=");
+  const size_t inTemplate = openjd.find("- name: Seed\n");
+  ASSERT_NE(inScript, std::string::npos) << script;
+  ASSERT_NE(inTemplate, std::string::npos) << openjd;
+  const std::string seed = script.substr(inScript + 6, script.find('\n', inScript + 1) - inScript - 6);
+  const size_t value = openjd.find("default: ", inTemplate);
+  EXPECT_EQ(openjd.substr(value + 9, openjd.find('\n', value) - value - 9), seed);
+  EXPECT_NE(r.output.find("with seed " + seed + ";"), std::string::npos) << r.output;
+  // The frames go to the project's destination, which the farm creates.
+  EXPECT_NE(script.find("frames=" + quoted(dir / "frames") + "\n"), std::string::npos) << script;
+  EXPECT_TRUE(fs::is_directory(dir / "frames"));
+}
+
+TEST_F(CliTest, AFarmThatCannotBeSplitIsRefused) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  const std::string project = quoted(dir / "p.orvt");
+  const std::string job = " --out " + quoted(dir / "job");
+  const struct {
+    std::string arguments, message;
+  } cases[] = {
+      {"farm " + project + " --chunks 4" + job, "No folder for the frames"},
+      {"farm " + project + " --chunks 1000 --frames-out f" + job, "chunks are more than the"},
+      {"farm " + project + " --chunks 1001 --frames-out f" + job, "--chunks"},
+      {"farm " + project + " --chunks 0 --frames-out f" + job, "--chunks"},
+      {"farm " + quoted(dir / "none.orvt") + " --chunks 2 --frames-out f" + job,
+       "Unable to open file for reading."},
+      {"farm --chunks 2 --frames-out f" + job, "project is required"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+  }
+  EXPECT_FALSE(fs::exists(dir / "job"));
+}
+
 TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   const struct {
     const char *w, *h, *u, *fps, *message;

@@ -17,7 +17,13 @@ struct RenderOptions {
   std::string video;           // one video file instead of frame files
   std::string audio;           // music for the video
   int crf = -1;                // H.264 quality; -1: the default
+  // --frames A-B: the first and last frame written; last -1 means the end.
+  int64_t firstFrame = 0, lastFrame = -1;
 };
+
+// Reads "A-B" (or a single frame "A") into first and last; false when the
+// text is not of that form.
+bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last);
 
 struct InfoOptions {
   std::string project;
@@ -32,5 +38,16 @@ bool readProjectArgument(const std::string& path, session::ProjectSettings& proj
 // Prints a message on stderr; true when there was one.
 bool reported(const Message& message);
 int runInfo(const InfoOptions& options);
+
+struct FarmOptions {
+  std::string project;
+  std::string out;        // folder for the two job files
+  std::string framesOut;  // empty: the project's destination
+  int32_t chunks = 0;
+  int32_t threads = 0;
+  int64_t seed = -1;      // -1: chosen now and recorded in the job
+  std::string binary;     // the titlegen the jobs run (default: this one)
+};
+int runFarm(const FarmOptions& options);
 
 }  // namespace cli

@@ -63,6 +63,24 @@ int main(int argc, char** argv) {
                    "Music to put in the video, cut or padded with silence to its length")
       ->needs(videoOption);
   videoOption->excludes(formatOption)->excludes(outOption);
+  CLI::Option* framesOption =
+      renderCommand->add_option_function<std::string>(
+          "--frames",
+          [&render](const std::string& text) {
+            cli::parseFrameRange(text, render.firstFrame, render.lastFrame);
+          },
+          "Write only frames A to B (numbered as in the whole sequence; see titlegen info), "
+          "drawn exactly as a whole render with the same seed draws them")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int64_t first, last;
+            return cli::parseFrameRange(text, first, last)
+                       ? std::string()
+                       : std::string("expected a frame range A-B, such as 1000-1099");
+          },
+          "A-B"));
+  // A video holds the whole sequence, its music from the start.
+  framesOption->excludes(videoOption);
 
   cli::InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand(
@@ -71,6 +89,33 @@ int main(int argc, char** argv) {
                           "Project file (.orvt); without one the built-in sample is used");
 
   infoCommand->add_flag("--json", info.json, "Print as JSON");
+
+  cli::FarmOptions farm;
+  CLI::App* farmCommand = app.add_subcommand(
+      "farm", "Write a cluster job that renders a project in chunks of frames: a Slurm array "
+              "script and an Open Job Description template.");
+  farmCommand->add_option("project", farm.project, "Project file (.orvt)")->required();
+  // Slurm takes array indices up to 1000 unless told otherwise; a thousand
+  // chunks at most keep a job within that.
+  farmCommand->add_option("--chunks", farm.chunks, "Number of chunks, one task each (1 to 1000)")
+      ->required()
+      ->check(CLI::Range(1, 1000));
+  farmCommand->add_option("--out,-o", farm.out, "Folder for the job files")->required();
+  farmCommand->add_option("--frames-out", farm.framesOut,
+                          "Folder the tasks write the frames to (default: the project's "
+                          "destination)");
+  farmCommand->add_option("--seed", farm.seed,
+                          "Seed of the starfield every chunk draws (default: chosen now and "
+                          "written into the job)")
+      ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
+  farmCommand->add_option("--threads,-j", farm.threads,
+                          "Worker threads of each task (default: one per processor of the node)")
+      ->check(CLI::Range(1, 1024));
+  farmCommand->add_option("--titlegen", farm.binary,
+                          "The titlegen program the nodes run (default: this one)");
+  farmCommand->footer(
+      "Exit status: 0 when both job files were written; 1 when start-up or writing failed; 2\n"
+      "when the command line or the project was refused.");
 
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
@@ -94,5 +139,6 @@ int main(int argc, char** argv) {
 
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);
+  if (*farmCommand) return cli::runFarm(farm);
   return qtui::runDesktop(argc, argv, desktopProject);
 }

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/render_output.h"
 #include "app/render_progress.h"
 #include "app/render_session.h"
+#include "core/render_driver.h"
 #include "core/timeline.h"
 
 namespace cli {
@@ -24,6 +26,17 @@ const char* const StageNames[] = {
     "black",         "title",          "title, crawl", "title out",       "crawl",
     "crawl",         "crawl out",      "stars",        "end"};
 
+// Only the frames of the range are left to draw.
+void keepRangeOnly(timeline::StageFrames frames[timeline::StageCount]) {
+  const int64_t first = driver::RangeFirstFrame;
+  const int64_t end = driver::RangeLastFrame < 0 ? frames[23].firstFrame : driver::RangeLastFrame + 1;
+  for (int s = 0; s < timeline::StageCount; s++) {
+    const int64_t from = std::max(frames[s].firstFrame, first);
+    const int64_t to = std::min(frames[s].firstFrame + frames[s].frameCount, end);
+    frames[s].frameCount = std::max<int64_t>(0, to - from);
+  }
+}
+
 // Progress on one terminal line: frame, the stage of the frame just
 // written, frames per second and the time left.
 class Progress {
@@ -35,6 +48,7 @@ class Progress {
     if (!estimate) {
       timeline::StageFrames frames[timeline::StageCount];
       timeline::countFrames(timeline::FramesPerSecond, frames);
+      keepRangeOnly(frames);
       estimate.emplace(frames);
     }
     estimate->frameWritten(stage, std::chrono::duration<double>(now - previous).count());
@@ -43,7 +57,7 @@ class Progress {
     if (now - lastShown < std::chrono::milliseconds(100) && written < total) return;
     lastShown = now;
     const double seconds = std::chrono::duration<double>(now - start).count();
-    const double fps = seconds > 0 ? written / seconds : 0;
+    const double fps = seconds > 0 ? (written - driver::RangeFirstFrame) / seconds : 0;
     const double left = estimate->secondsLeft();
     char leftText[32] = "--:--";
     if (left >= 0)
@@ -85,7 +99,31 @@ int64_t totalFrames() {
   return frames[23].firstFrame;
 }
 
+// The range is checked against the sequence's length before anything is
+// written; the driver's own check would only stop the render. Returns the
+// exit status of a refusal, 0 when the range is good.
+int checkFrameRangeArgument(const RenderOptions& options) {
+  driver::RangeFirstFrame = int32_t(options.firstFrame);
+  driver::RangeLastFrame = int32_t(options.lastFrame);
+  if (options.firstFrame == 0 && options.lastFrame < 0) return 0;
+  if (reported(driver::layOutCrawlAndTimeIt())) return 1;
+  return reported(driver::checkFrameRange(options.firstFrame, options.lastFrame)) ? 2 : 0;
+}
+
 }  // namespace
+
+bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last) {
+  auto number = [](const std::string& digits, int64_t& value) {
+    if (digits.empty() || digits.size() > 9) return false;
+    for (char c : digits)
+      if (c < '0' || c > '9') return false;
+    value = std::stoll(digits);
+    return true;
+  };
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) return number(text, first) && number(text, last);
+  return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
 
 int runRender(const RenderOptions& options) {
   session::ProjectSettings project;
@@ -96,6 +134,7 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
+  if (const int refused = checkFrameRangeArgument(options)) return refused;
   session::OutputChoice choice;
   choice.png = options.format == "png";
   choice.video = options.video;
@@ -118,6 +157,7 @@ int runRender(const RenderOptions& options) {
       toolkit, folder,
       [&](int32_t written, int32_t stage) {
         if (total == 0) total = totalFrames();  // after the crawl has set its duration
+        if (options.lastFrame >= 0) total = options.lastFrame + 1;
         progress.frame(written, stage, total);
       },
       [] { return StopSignal != 0; });
@@ -141,8 +181,8 @@ int runRender(const RenderOptions& options) {
     return 1;
   }
   if (!options.quiet)
-    std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n", (long long)total,
-                 folder.c_str(), progress.elapsed());
+    std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n",
+                 (long long)(total - options.firstFrame), folder.c_str(), progress.elapsed());
   return 0;
 }
 

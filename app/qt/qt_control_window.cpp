@@ -441,6 +441,8 @@ void QtControlWindow::showProgress(bool visible, double share) {
   colorBars->setShare(share);
 }
 
+QWidget* QtControlWindow::colorBarsWidget() const { return colorBars; }
+
 void QtControlWindow::setStatusText(const QString& text) { statusLine->setText(text); }
 
 void QtControlWindow::closeEvent(QCloseEvent* event) {

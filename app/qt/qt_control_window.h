@@ -68,6 +68,8 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QWidget* widget(ui::TextControl control) const;
   QAction* undoAction() const { return undoCommand; }
   QAction* saveAction() const { return saveCommand; }
+  QProgressBar* progressBar() const { return progress; }
+  QWidget* colorBarsWidget() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "core/lifecycle_state.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "core/timeline.h"
 #include "core/workers.h"
 
 namespace qtui {
@@ -281,6 +284,75 @@ TEST_F(DesktopTest, TheImageWindowKeepsItsCornerAndFitsTheScreen) {
   EXPECT_LE(image.height(), room.height());
   EXPECT_NEAR(double(image.width()) / image.height(), 3840.0 / 2160, 0.01);
   EXPECT_EQ(image.pos(), corner);
+}
+
+TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
+  QtControlWindow& window = desktop->controlWindow();
+  QProgressBar* bar = window.progressBar();
+  QWidget* colorBars = window.colorBarsWidget();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(colorBars->isVisible());
+
+  // The slowest valid rate at the smallest preset keeps the render short.
+  window.setText(TextControl::Destination, dir.string());
+  window.selectRow(ui::Choice::FrameRate, 3);
+  desktop->controller().setFrameRate(true);
+  QLineEdit* rate = field(TextControl::FrameRate);
+  focus(rate);
+  rate->selectAll();
+  QTest::keyClicks(rate, "6");
+  ASSERT_EQ(timeline::FramesPerSecond, 6);
+  settle();
+
+  bool hiddenAtTheEnd = false;
+  auto* watch = new QTimer(&window);
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, [&, watch] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    watch->stop();
+    watch->deleteLater();
+    boxSeen = box->text();
+    hiddenAtTheEnd = !bar->isVisible() && !colorBars->isVisible();
+    box->button(QMessageBox::Ok)->click();
+  });
+  watch->start();
+
+  desktop->controller().handleGoStopButton();
+  ASSERT_EQ(driver::WhichPreview, 6);
+  std::vector<int> values;
+  bool alwaysShown = true;
+  QImage bars;
+  for (int i = 0; i < 12000 && driver::WhichPreview == 6; i++) {
+    alwaysShown = alwaysShown && bar->isVisible() && colorBars->isVisible();
+    if (values.empty() || values.back() != bar->value()) values.push_back(bar->value());
+    if (bars.isNull()) bars = colorBars->grab().toImage();
+    QTest::qWait(5);
+  }
+  ASSERT_NE(driver::WhichPreview, 6) << "the render did not end in time";
+  EXPECT_TRUE(driver::RenderCompleted);
+  EXPECT_TRUE(alwaysShown);
+  EXPECT_EQ(boxSeen.left(17), "Render completed!");
+  EXPECT_TRUE(hiddenAtTheEnd);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(colorBars->isVisible());
+
+  // The value grows frame by frame up to the end of the sequence.
+  ASSERT_GE(values.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_LT(values.front(), bar->maximum() / 10);
+  EXPECT_GT(values.back(), bar->maximum() * 9 / 10);
+
+  // The first colour covers the part before the crawl, the second the rest.
+  double beforeCrawl = 0;
+  for (int s = 0; s <= 16; s++) beforeCrawl += timeline::getSequenceTime(s);
+  const int split = int(beforeCrawl / timeline::SequenceTotalTime * bars.width() + 0.5);
+  ASSERT_GT(split, 1);
+  ASSERT_LT(split, bars.width() - 1);
+  const int mid = bars.height() / 2;
+  EXPECT_EQ(bars.pixelColor(0, mid), bars.pixelColor(split - 1, mid));
+  EXPECT_EQ(bars.pixelColor(split, mid), bars.pixelColor(bars.width() - 1, mid));
+  EXPECT_NE(bars.pixelColor(split - 1, mid), bars.pixelColor(split, mid));
 }
 
 }  // namespace
