@@ -387,6 +387,7 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
       {p + " --video " + quoted(dir / "t"), 2, "must end in .mp4"},
       {p + " --video " + v + " --format png", 2, "excludes"},
       {p + " --video " + v + " --out " + quoted(dir), 2, "excludes"},
+      {p + " --video " + v + " --frames 10-20", 2, "excludes"},
       {p + " --format tiff", 2, "--format"},
       {p + " --crf 20", 2, "--crf requires --video"},
       {p + " --audio " + quoted(dir / "notes.txt"), 2, "--audio requires --video"},
