@@ -1,28 +1,56 @@
-// Renders the sample project at a chosen size and prints, per stage and in
-// total, the frames per second, beside the time that merely writing as many
-// BMP files of that size takes (the I/O floor). Each frame file is deleted
-// right after it is written, so a long render needs little disk space.
+// Renders the sample project at a chosen size, as BMP or PNG frames or as a
+// video, and prints, per stage and in total, the frames per second, the bytes
+// written, and beside them the time that merely writing the same files of the
+// same sizes takes (the I/O floor). Frame files are deleted soon after they
+// are whole, so a long render needs little disk space.
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/headless/headless_toolkit.h"
+#include "app/render_output.h"
 #include "app/render_session.h"
 #include "core/bmp_writer.h"
 #include "core/timeline.h"
+#include "output/png_writer.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// Writes a file of `size` bytes the way the frame writers do (a partial file
+// renamed into place), then removes it.
+bool writeFloorFile(const fs::path& path, uint64_t size, const std::vector<char>& bytes) {
+  const std::string partial = path.string() + ".partial";
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  while (ok && size > 0) {
+    const size_t n = size_t(std::min<uint64_t>(size, bytes.size()));
+    ok = ::write(fd, bytes.data(), n) == ssize_t(n);
+    size -= n;
+  }
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(partial.c_str(), path.c_str()) == 0;
+  fs::remove(path);
+  return ok;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  CLI::App app{"Render benchmark: frames per second per stage, and the BMP-writing floor."};
+  CLI::App app{"Render benchmark: frames per second per stage, and the file-writing floor."};
   int width = 1920, height = 1080, used = 817, threads = 0;
   double fps = 24;
   std::string out;
@@ -34,6 +62,9 @@ int main(int argc, char** argv) {
   app.add_option("--threads,-j", threads, "Worker threads (default: one per processor)");
   app.add_option("--out", out, "Folder for the frames (default: a temporary folder)");
   app.add_flag("--keep", keep, "Keep the frame files");
+  std::string format = "bmp";
+  app.add_option("--format", format, "Output: bmp, png, mp4, mov or mkv")
+      ->check(CLI::IsMember({"bmp", "png", "mp4", "mov", "mkv"}));
   CLI11_PARSE(app, argc, argv);
 
   const fs::path folder = out.empty() ? fs::temp_directory_path() /
@@ -61,6 +92,35 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  session::OutputChoice choice;
+  choice.png = format == "png";
+  if (format != "bmp" && format != "png") choice.video = (folder / ("bench." + format)).string();
+  const bool video = !choice.video.empty();
+  std::unique_ptr<output::FrameOutput> output;
+  if (Message m = session::checkOutput(choice); m || (m = session::installOutput(choice, output))) {
+    std::fprintf(stderr, "%s\n", m->c_str());
+    return 1;
+  }
+  auto frameName = [&](int64_t frame) {
+    return folder / (choice.png ? png::frameFileName(uint32_t(frame))
+                                : bmp::frameFileName(uint32_t(frame)));
+  };
+  std::vector<uint64_t> fileSizes;  // of every file written, for the floor
+  int64_t nextToRemove = 0;
+  // Removes the frame files that are whole, up to `end`.
+  auto removeFrames = [&](int64_t end, bool all) {
+    for (; nextToRemove < end; nextToRemove++) {
+      std::error_code error;
+      const uint64_t size = fs::file_size(frameName(nextToRemove), error);
+      if (error) {
+        if (all) continue;
+        return;  // still being written
+      }
+      fileSizes.push_back(size);
+      if (!keep) fs::remove(frameName(nextToRemove));
+    }
+  };
+
   std::vector<double> stageSeconds(timeline::StageCount, 0);
   std::vector<int64_t> stageFrames(timeline::StageCount, 0);
   HeadlessToolkit toolkit;
@@ -73,9 +133,10 @@ int main(int argc, char** argv) {
         stageSeconds[stage] += std::chrono::duration<double>(now - last).count();
         stageFrames[stage]++;
         last = now;
-        // Frame written - 1 is still on its way to disk; the one before it is whole.
-        if (!keep && written >= 2) fs::remove(folder / bmp::frameFileName(uint32_t(written - 2)));
+        // The last few frames may still be on their way to disk.
+        if (!video) removeFrames(written - 16, false);
       });
+  session::removeOutput(output);  // waits for the last frames
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   if (failure) {
     std::fprintf(stderr, "render failed: %s\n", failure->c_str());
@@ -84,16 +145,25 @@ int main(int argc, char** argv) {
 
   int64_t frames = 0;
   for (int64_t n : stageFrames) frames += n;
-  if (!keep && frames > 0) fs::remove(folder / bmp::frameFileName(uint32_t(frames - 1)));
-  // The floor: the same number of frame files of the same size, nothing drawn.
+  if (video) {
+    fileSizes.push_back(fs::file_size(choice.video));
+    if (!keep) fs::remove(choice.video);
+  } else {
+    removeFrames(frames, true);
+  }
+  uint64_t bytes = 0, largest = 0;
+  for (uint64_t size : fileSizes) {
+    bytes += size;
+    largest = std::max(largest, size);
+  }
+  // The floor: the same files of the same sizes, nothing drawn or encoded.
+  const std::vector<char> block(size_t(std::min<uint64_t>(largest, 64 << 20)) + 1, 'x');
   const auto ioBegin = Clock::now();
-  for (int64_t i = 0; i < frames; i++) {
-    if (Message m = bmp::createAndWriteBmpFile(folder.string(), uint32_t(i))) {
-      std::fprintf(stderr, "%s\n", m->c_str());
+  for (size_t i = 0; i < fileSizes.size(); i++)
+    if (!writeFloorFile(folder / ("floor" + std::to_string(i)), fileSizes[i], block)) {
+      std::fprintf(stderr, "Unable to write the floor's files in %s\n", folder.c_str());
       return 1;
     }
-    fs::remove(folder / bmp::frameFileName(uint32_t(i)));
-  }
   const double ioSeconds = std::chrono::duration<double>(Clock::now() - ioBegin).count();
   if (out.empty()) fs::remove_all(folder);
 
@@ -107,7 +177,11 @@ int main(int argc, char** argv) {
   std::printf("total  %6lld  %7.2f  %8.1f   (%.2fx real time; sequence %.1f s)\n",
               (long long)frames, renderSeconds, frames / renderSeconds,
               timeline::SequenceTotalTime / renderSeconds, timeline::SequenceTotalTime);
-  std::printf("BMP writing alone: %lld files in %.2f s, %.1f files/s\n", (long long)frames,
-              ioSeconds, frames / ioSeconds);
+  std::printf("%s writing alone (the floor): %zu files, %.1f MB, in %.2f s\n", format.c_str(),
+              fileSizes.size(), bytes / 1e6, ioSeconds);
+  std::printf("RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu\n", width, height,
+              format.c_str(),
+              threads > 0 ? unsigned(threads) : std::thread::hardware_concurrency(),
+              renderSeconds, ioSeconds, (unsigned long long)bytes);
   return 0;
 }

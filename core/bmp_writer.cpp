@@ -71,11 +71,16 @@ std::string frameFileName(uint32_t frame) {
 std::string partialFileName(uint32_t frame) { return frameFileName(frame) + ".partial"; }
 
 Message createFrameFile(const std::string& folder, uint32_t frame, FrameFile& file) {
+  return createNamedFrameFile(folder, frameFileName(frame), file);
+}
+
+Message createNamedFrameFile(const std::string& folder, const std::string& name,
+                             FrameFile& file) {
   const std::string dir = paths::expandTilde(folder);
   struct stat info;
   if (::stat(dir.c_str(), &info) != 0) return "The destination folder does not exist.";
-  file.path = dir + "/" + frameFileName(frame);
-  file.partialPath = dir + "/" + partialFileName(frame);
+  file.path = dir + "/" + name;
+  file.partialPath = file.path + ".partial";
   // A folder in the frame's place could never be replaced by the file.
   if (::lstat(file.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     return "Unable to create file.";
@@ -139,7 +144,11 @@ bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, i
 
 Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
                        int32_t rowStride, int32_t width, int32_t height) {
-  bool ok = writeBmp(file.fd, planes, rowStride, width, height);
+  return closeFrameFile(file, writeBmp(file.fd, planes, rowStride, width, height));
+}
+
+Message closeFrameFile(FrameFile& file, bool written) {
+  bool ok = written;
   if (::close(file.fd) != 0) ok = false;
   file.fd = -1;
   if (ok) ok = ::rename(file.partialPath.c_str(), file.path.c_str()) == 0;

@@ -43,6 +43,14 @@ Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
 // Gives up a created frame file without writing it.
 void discardFrameFile(FrameFile& file);
 
+// The same steps for a frame file of another format: the file name is the
+// caller's (its partial file is the name with ".partial" added), and once the
+// caller has written the descriptor, closeFrameFile closes it and renames it
+// into place when `written`, or else removes it.
+Message createNamedFrameFile(const std::string& folder, const std::string& name,
+                             FrameFile& file);
+Message closeFrameFile(FrameFile& file, bool written);
+
 // The BMP bytes of three unpadded planes, written to fd; false when a write
 // fails. The descriptor is left open.
 bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,

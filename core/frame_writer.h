@@ -15,20 +15,21 @@
 #include <vector>
 
 #include "core/bmp_writer.h"
+#include "core/frame_output.h"
 #include "core/message.h"
 
 namespace bmp {
 
-class FrameWriter {
+class FrameWriter : public output::FrameOutput {
  public:
   FrameWriter();
-  ~FrameWriter();
+  ~FrameWriter() override;
 
   // Waits for the frame in flight; returns its failure, or else creates the
   // new frame's file, takes a copy of the frame image and starts writing it.
-  Message write(const std::string& folder, uint32_t frame);
+  Message write(const std::string& folder, uint32_t frame) override;
   // Waits until the frame in flight is on disk; returns its failure, if any.
-  Message finish();
+  Message finish() override;
 
  private:
   void run();

@@ -6,7 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/frame_image.h"
-#include "core/frame_writer.h"
+#include "core/frame_output.h"
 #include "core/lifecycle_state.h"
 #include "core/pixel_dispatch.h"
 #include "core/raster.h"
@@ -320,7 +320,7 @@ void failRender(const std::string& message) {
 
 void completeRender() {
   // Complete only once the last file is closed.
-  if (Message failure = bmp::frameWriter().finish()) {
+  if (Message failure = output::frameOutput().complete()) {
     failRender(*failure);
     return;
   }
@@ -337,7 +337,7 @@ void completeRender() {
 bool finishFrame() {
   const bool skipped = skippingFrame();
   if (!skipped) {
-    if (Message failure = bmp::frameWriter().write(ui().destinationText(), RenderFrame)) {
+    if (Message failure = output::frameOutput().write(ui().destinationText(), RenderFrame)) {
       failRender(*failure);
       return false;
     }
@@ -486,7 +486,7 @@ void stopRender() {
   workers::killRenderingThreads();
   // The frame in flight is finished, so every file written is whole; a
   // failure in it still stops the render with its message.
-  if (Message failure = bmp::frameWriter().finish()) {
+  if (Message failure = output::frameOutput().finish()) {
     if (RenderFailure.empty()) RenderFailure = *failure;
     RenderCompleted = false;
     alerts::alert(*failure);

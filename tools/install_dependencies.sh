@@ -4,6 +4,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
           libcli11-dev libfreetype-dev qt6-base-dev python3 xvfb xauth xdotool imagemagick
           fonts-dejavu-core fonts-open-sans fonts-roboto-unhinted fonts-noto-core
+          libspng-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
+          libavutil-dev
+
           # the farm test: a one-node Slurm cluster, and a YAML reader for the job template
           slurm-wlm munge python3-yaml)
 missing=()

@@ -13,6 +13,10 @@ struct RenderOptions {
   int32_t threads = 0;
   int64_t seed = -1;  // -1: seeded from the system's entropy source
   bool quiet = false;
+  std::string format = "bmp";  // frame files: bmp or png
+  std::string video;           // one video file instead of frame files
+  std::string audio;           // music for the video
+  int crf = -1;                // H.264 quality; -1: the default
   // --frames A-B: the first and last frame written; last -1 means the end.
   int64_t firstFrame = 0, lastFrame = -1;
 };

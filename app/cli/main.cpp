@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   CLI::App app{
       "titlegen renders a film-style opening title sequence, frame by frame, as numbered "
-      "24-bit BMP files (Frame0000000000.bmp ...) that other tools join into a movie."};
+      "24-bit BMP files (Frame0000000000.bmp ...) or PNG files that other tools join into a "
+      "movie, or straight into one video file."};
   app.set_version_flag("--version", "titlegen 0.1.0");
   app.require_subcommand(0, 1);
   std::string desktopProject;
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
   renderCommand->add_option("project", render.project,
                             "Project file (.orvt); without one the built-in sample is used");
 
-  renderCommand
-      ->add_option("--out,-o", render.out,
+  CLI::Option* outOption =
+      renderCommand->add_option("--out,-o", render.out,
                    "Folder for the frame files (default: the project's destination)")
       ->check(CLI::Validator(
           [](std::string& folder) {
@@ -41,8 +42,29 @@ int main(int argc, char** argv) {
                             "reproduced exactly (default: fresh randomness)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   renderCommand->add_flag("--quiet,-q", render.quiet, "Show no progress");
+  CLI::Option* formatOption =
+      renderCommand
+          ->add_option("--format", render.format,
+                       "Frame files: bmp (24-bit, the default) or png (8-bit RGB, the same "
+                       "pixels, smaller)")
+          ->check(CLI::IsMember({"bmp", "png"}));
+  CLI::Option* videoOption = renderCommand->add_option(
+      "--video", render.video,
+      "Write one video file instead of frame files: .mp4 (H.264), .mov (ProRes 422 HQ) or "
+      ".mkv (FFV1, lossless)");
   renderCommand
-      ->add_option_function<std::string>(
+      ->add_option("--crf", render.crf,
+                   "H.264 quality for an .mp4 video, 0 (best) to 51 (smallest); the default, "
+                   "17, is visually lossless")
+      ->check(CLI::Range(0, 51))
+      ->needs(videoOption);
+  renderCommand
+      ->add_option("--audio", render.audio,
+                   "Music to put in the video, cut or padded with silence to its length")
+      ->needs(videoOption);
+  videoOption->excludes(formatOption)->excludes(outOption);
+  CLI::Option* framesOption =
+      renderCommand->add_option_function<std::string>(
           "--frames",
           [&render](const std::string& text) {
             cli::parseFrameRange(text, render.firstFrame, render.lastFrame);
@@ -57,6 +79,8 @@ int main(int argc, char** argv) {
                        : std::string("expected a frame range A-B, such as 1000-1099");
           },
           "A-B"));
+  // A video holds the whole sequence, its music from the start.
+  framesOption->excludes(videoOption);
 
   cli::InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand(
@@ -96,7 +120,8 @@ int main(int argc, char** argv) {
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
       "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
-      "SIGTERM stopped the render.";
+      "SIGTERM stopped the render. A video's format or music that is refused counts as the\n"
+      "command line (2); a video file that cannot be written, as a failed render (1).";
   app.footer(exitStatus);
   renderCommand->footer(exitStatus);
   infoCommand->footer(

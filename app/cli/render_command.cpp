@@ -4,10 +4,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/cli/commands.h"
 #include "app/headless/headless_toolkit.h"
+#include "app/render_output.h"
 #include "app/render_progress.h"
 #include "app/render_session.h"
 #include "core/render_driver.h"
@@ -132,15 +134,26 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
-  const std::string folder = options.out.empty() ? project.destination : options.out;
   if (const int refused = checkFrameRangeArgument(options)) return refused;
+  session::OutputChoice choice;
+  choice.png = options.format == "png";
+  choice.video = options.video;
+  choice.audio = options.audio;
+  choice.crf = options.crf;
+  if (reported(session::checkOutput(choice))) return 2;
+  std::unique_ptr<output::FrameOutput> output;
+  if (reported(session::installOutput(choice, output))) return 1;
+  // A video goes to its file; the driver's destination is then the file.
+  const std::string folder = !options.video.empty() ? options.video
+                             : options.out.empty()  ? project.destination
+                                                    : options.out;
 
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
   Progress progress(!options.quiet && isatty(STDERR_FILENO));
   int64_t total = 0;
   catchStopSignals();
-  const Message failure = session::renderSequence(
+  const Message rendered = session::renderSequence(
       toolkit, folder,
       [&](int32_t written, int32_t stage) {
         if (total == 0) total = totalFrames();  // after the crawl has set its duration
@@ -149,11 +162,18 @@ int runRender(const RenderOptions& options) {
       },
       [] { return StopSignal != 0; });
   progress.end();
+  // The driver completes the output after the last frame; asking again costs
+  // nothing and keeps a finished render from ever losing its video.
+  const Message failure = rendered || !output ? rendered : output->complete();
+  session::removeOutput(output);  // an unfinished video is deleted here
   if (StopSignal != 0 && failure) {
     if (*failure != "Render stopped.")
       std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
-    std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
-                 session::framesWritten(), folder.c_str());
+    if (!options.video.empty())
+      std::fprintf(stderr, "titlegen: Render stopped. No video written.\n");
+    else
+      std::fprintf(stderr, "titlegen: Render stopped. %d frames written to %s.\n",
+                   session::framesWritten(), folder.c_str());
     return 128 + StopSignal;
   }
   if (failure) {

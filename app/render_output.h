@@ -1,0 +1,32 @@
+// The render's output as the command line chooses it: BMP frame files (the
+// driver's own writer), PNG frame files, or one video file. The chosen output
+// is installed for the driver before the render and removed after it; a
+// video that was not completed is deleted then.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/frame_output.h"
+#include "core/message.h"
+
+namespace session {
+
+struct OutputChoice {
+  bool png = false;
+  std::string video;  // a video file instead of frame files, or empty
+  std::string audio;  // music for the video, or empty
+  int crf = -1;       // H.264 quality; -1: the default
+};
+
+// What can be refused before anything is written, for the frame size and
+// rate now set: a video's extension, format and music file.
+Message checkOutput(const OutputChoice& choice);
+
+// Opens the output (a video's partial file is created) and installs it as
+// the driver's; holder keeps it. A message when it cannot be opened.
+Message installOutput(const OutputChoice& choice, std::unique_ptr<output::FrameOutput>& holder);
+
+// Puts the BMP writer back and closes what holder kept.
+void removeOutput(std::unique_ptr<output::FrameOutput>& holder);
+
+}  // namespace session

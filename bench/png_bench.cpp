@@ -1,0 +1,101 @@
+// Compares PNG compression settings on real frames: reads the BMP frame
+// files of a folder (every Nth), encodes each at several zlib levels and
+// filter choices, and prints the encoding time per frame and the bytes.
+// The frames' own setting was picked from these figures.
+#include <CLI/CLI.hpp>
+#include <spng.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "output/png_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Planes {
+  int width = 0, height = 0;
+  std::vector<unsigned char> data;  // red, green, blue planes
+};
+
+Planes readBmp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  Planes p;
+  auto word = [&](size_t at) {
+    return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
+               uint8_t(bytes[at + 3]) << 24);
+  };
+  p.width = word(18);
+  p.height = word(22);
+  const size_t row = 4 * ((3 * size_t(p.width) + 3) / 4), plane = size_t(p.width) * p.height;
+  p.data.resize(plane * 3);
+  for (int y = 0; y < p.height; y++)
+    for (int x = 0; x < p.width; x++) {
+      const char* px = bytes.data() + 54 + row * (p.height - 1 - y) + 3 * x;
+      for (int c = 0; c < 3; c++) p.data[c * plane + size_t(y) * p.width + x] = uint8_t(px[2 - c]);
+    }
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"PNG settings on real frames: encoding time and size."};
+  std::string folder;
+  int every = 10;
+  app.add_option("folder", folder, "Folder of BMP frame files")->required();
+  app.add_option("--every", every, "Take every Nth frame");
+  CLI11_PARSE(app, argc, argv);
+
+  std::vector<fs::path> names;
+  for (auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".bmp") names.push_back(entry.path());
+  std::sort(names.begin(), names.end());
+  std::vector<Planes> frames;
+  for (size_t i = 0; i < names.size(); i += size_t(every)) frames.push_back(readBmp(names[i]));
+  if (frames.empty()) return 1;
+
+  const struct {
+    const char* name;
+    int filters;
+  } filters[] = {{"none", SPNG_FILTER_CHOICE_NONE},
+                 {"sub", SPNG_FILTER_CHOICE_SUB},
+                 {"up", SPNG_FILTER_CHOICE_UP},
+                 {"paeth", SPNG_FILTER_CHOICE_PAETH},
+                 {"all", SPNG_FILTER_CHOICE_ALL}};
+  std::printf("%zu frames of %d x %d\nlevel  filters  ms/frame  MB/frame\n", frames.size(),
+              frames[0].width, frames[0].height);
+  const std::string scratch = (fs::temp_directory_path() / "titlegen_png_bench.png").string();
+  for (int level : {1, 2, 3, 6})
+    for (const auto& f : filters) {
+      const png::Compression compression{level, f.filters};
+      uint64_t bytes = 0;
+      const auto begin = std::chrono::steady_clock::now();
+      for (const Planes& p : frames) {
+        const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const size_t plane = size_t(p.width) * p.height;
+        const unsigned char* const planes[3] = {p.data.data(), p.data.data() + plane,
+                                                p.data.data() + 2 * plane};
+        if (!png::writePng(fd, planes, p.width, p.width, p.height, compression)) return 1;
+        bytes += uint64_t(::lseek(fd, 0, SEEK_END));
+        ::close(fd);
+      }
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      std::printf("%5d  %-7s  %8.1f  %8.3f\n", level, f.name, 1000 * seconds / frames.size(),
+                  bytes / 1e6 / frames.size());
+    }
+  fs::remove(scratch);
+  return 0;
+}

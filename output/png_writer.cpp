@@ -1,0 +1,106 @@
+#include "output/png_writer.h"
+
+#include <spng.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/bmp_writer.h"
+
+namespace png {
+
+// zlib level 1 and no row filter, chosen with bench/png_bench on every 7th
+// frame of the sample at 1920 x 1080 (mostly black, with soft glows, stars
+// and anti-aliased letters): 23 ms and 0.117 MB a frame. The frames' long
+// runs of black compress best unfiltered: every filter made the files larger
+// (0.14 MB) and the encoding two to seven times slower, and level 6 saves a
+// fifth of the bytes for more than twice the time, which the few encoder
+// threads could not hide behind the drawing at about 75 frames a second.
+const Compression FrameCompression{1, SPNG_FILTER_CHOICE_NONE};
+
+namespace {
+
+// The encoder's output gathered into large writes.
+struct Sink {
+  int fd;
+  std::vector<unsigned char> buffer;
+  bool failed = false;
+
+  bool flush() {
+    const unsigned char* data = buffer.data();
+    size_t size = buffer.size();
+    while (size > 0) {
+      const ssize_t done = ::write(fd, data, size);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return !(failed = true);
+      data += done;
+      size -= size_t(done);
+    }
+    buffer.clear();
+    return true;
+  }
+};
+
+constexpr size_t SinkBytes = 1 << 20;
+
+int writeToSink(spng_ctx*, void* user, void* data, size_t length) {
+  Sink& sink = *static_cast<Sink*>(user);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  sink.buffer.insert(sink.buffer.end(), bytes, bytes + length);
+  if (sink.buffer.size() >= SinkBytes && !sink.flush()) return SPNG_IO_ERROR;
+  return 0;
+}
+
+struct ContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+}  // namespace
+
+std::string frameFileName(uint32_t frame) {
+  std::string name = bmp::frameFileName(frame);
+  name.replace(name.size() - 3, 3, "png");
+  return name;
+}
+
+bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
+              int32_t height, const Compression& compression) {
+  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return false;
+  Sink sink{fd, {}};
+  sink.buffer.reserve(SinkBytes + (1 << 16));
+  spng_ihdr ihdr{};
+  ihdr.width = uint32_t(width);
+  ihdr.height = uint32_t(height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  if (spng_set_png_stream(ctx.get(), writeToSink, &sink) || spng_set_ihdr(ctx.get(), &ihdr) ||
+      spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level) ||
+      spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, compression.filters) ||
+      spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+                        SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))
+    return false;
+
+  std::vector<unsigned char> row(3 * size_t(width));
+  for (int32_t y = 0; y < height; y++) {
+    const size_t offset = size_t(y) * rowStride;
+    const unsigned char* red = planes[0] + offset;
+    const unsigned char* green = planes[1] + offset;
+    const unsigned char* blue = planes[2] + offset;
+    unsigned char* out = row.data();
+    for (int32_t x = 0; x < width; x++, out += 3) {
+      out[0] = red[x];
+      out[1] = green[x];
+      out[2] = blue[x];
+    }
+    const int status = spng_encode_row(ctx.get(), row.data(), row.size());
+    // The last row finishes the image and answers "end of image".
+    if (status != 0 && !(status == SPNG_EOI && y == height - 1)) return false;
+  }
+  return !sink.failed && sink.flush();
+}
+
+}  // namespace png

@@ -1,0 +1,28 @@
+// PNG frame files: "Frame0000000000.png" onward, the same pixels as the BMP
+// frames as 8-bit RGB (colour type 2, no alpha, no interlace), rows from the
+// top of the image down. Encoded with libspng.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace png {
+
+// The file name for a frame number, "Frame0001234567.png".
+std::string frameFileName(uint32_t frame);
+
+// How hard zlib works and which row filters the encoder may choose from
+// (libspng's SPNG_FILTER_CHOICE_* bits). The frames use the defaults; the
+// benchmark compares others.
+struct Compression {
+  int level;
+  int filters;
+};
+extern const Compression FrameCompression;
+
+// Encodes three planes (red, green, blue, rowStride bytes apart) as a PNG
+// written to fd; false when encoding or a write fails. The descriptor is left
+// open.
+bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
+              int32_t height, const Compression& compression = FrameCompression);
+
+}  // namespace png

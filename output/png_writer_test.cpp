@@ -1,0 +1,140 @@
+#include "output/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/file_size_limit_testing.h"
+#include "core/frame_image.h"
+#include "core/frame_size_testing.h"
+#include "output/png_frame_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PNG file decoded to top-down RGB rows; empty when it does not decode.
+std::vector<uint8_t> decode(const fs::path& path, uint32_t& width, uint32_t& height) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+  spng_ihdr ihdr{};
+  std::vector<uint8_t> rgb;
+  if (spng_get_ihdr(ctx, &ihdr) == 0 && ihdr.bit_depth == 8 &&
+      ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR) {
+    width = ihdr.width;
+    height = ihdr.height;
+    rgb.resize(size_t(width) * height * 3);
+    if (spng_decode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0) != 0) rgb.clear();
+  }
+  spng_ctx_free(ctx);
+  return rgb;
+}
+
+// A sample that differs by plane, column, row and a seed.
+uint8_t sample(int c, int x, int y, int seed) { return uint8_t(c * 85 + x * 7 + y * 13 + seed * 31); }
+
+class PngTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("titlegen_png_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(PngTest, PlanesWithPaddedRowsDecodeToTheirPixels) {
+  const struct {
+    int width, height, stride;
+  } cases[] = {{1, 1, 16}, {5, 3, 16}, {321, 9, 336}, {640, 4, 640}};
+  for (auto c : cases) {
+    std::vector<unsigned char> planes[3];
+    for (int p = 0; p < 3; p++) {
+      planes[p].assign(size_t(c.stride) * c.height, 0xEE);  // the padding must not show
+      for (int y = 0; y < c.height; y++)
+        for (int x = 0; x < c.width; x++) planes[p][size_t(y) * c.stride + x] = sample(p, x, y, 0);
+    }
+    const unsigned char* const sources[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+    const fs::path path = dir / "t.png";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_TRUE(png::writePng(fd, sources, c.stride, c.width, c.height)) << c.width;
+    ::close(fd);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = decode(path, width, height);
+    ASSERT_EQ(rgb.size(), size_t(c.width) * c.height * 3) << c.width;
+    EXPECT_EQ(width, uint32_t(c.width));
+    EXPECT_EQ(height, uint32_t(c.height));
+    size_t wrong = 0;
+    for (int y = 0; y < c.height; y++)
+      for (int x = 0; x < c.width; x++)
+        for (int p = 0; p < 3; p++) wrong += rgb[(size_t(y) * c.width + x) * 3 + p] != sample(p, x, y, 0);
+    EXPECT_EQ(wrong, 0u) << c.width << " x " << c.height;
+  }
+}
+
+TEST(PngNames, FrameNumbersFillTheTenDigits) {
+  EXPECT_EQ(png::frameFileName(0), "Frame0000000000.png");
+  EXPECT_EQ(png::frameFileName(1234567), "Frame0001234567.png");
+}
+
+void paintFrame(int seed) {
+  for (int c = 0; c < 3; c++)
+    for (int32_t y = 0; y < frame::ImageHei; y++)
+      for (int32_t x = 0; x < frame::ImageWid; x++)
+        frame::Planes[c][size_t(y) * frame::PreviewRowBytes + x] = sample(c, x, y, seed);
+}
+
+TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
+  const ScopedFrameSize size(321, 136, 136);
+  frame::createBitmap();
+  {
+    png::PngFrameWriter writer(3);
+    for (int i = 0; i < 12; i++) {
+      paintFrame(i);
+      ASSERT_EQ(writer.write(dir.string(), uint32_t(i)), std::nullopt);
+    }
+    ASSERT_EQ(writer.finish(), std::nullopt);
+  }
+  size_t files = 0;
+  for (auto& entry : fs::directory_iterator(dir)) files += entry.path().extension() == ".png";
+  EXPECT_EQ(files, 12u);  // and no partial file
+  for (int i = 0; i < 12; i++) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = decode(dir / png::frameFileName(uint32_t(i)), width, height);
+    ASSERT_EQ(rgb.size(), size_t(321) * 136 * 3) << i;
+    size_t wrong = 0;
+    for (int y = 0; y < 136; y++)
+      for (int x = 0; x < 321; x++)
+        for (int p = 0; p < 3; p++) wrong += rgb[(size_t(y) * 321 + x) * 3 + p] != sample(p, x, y, i);
+    EXPECT_EQ(wrong, 0u) << "frame " << i;
+  }
+}
+
+TEST_F(PngTest, AFailedFrameIsReportedAndLeavesNoFile) {
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  paintFrame(1);
+  png::PngFrameWriter writer(2);
+  // A missing folder is known at once.
+  EXPECT_EQ(writer.write((dir / "missing").string(), 0), "The destination folder does not exist.");
+  Message later;
+  {
+    const FileSizeLimit diskFull(2048);  // the header fits, the pixels do not
+    EXPECT_EQ(writer.write(dir.string(), 0), std::nullopt);  // found by the encoder
+    later = writer.finish();
+  }
+  EXPECT_EQ(later, "Unable to write file. " + (dir / "Frame0000000000.png").string());
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_EQ(writer.finish(), std::nullopt);  // reported once
+}
+
+}  // namespace

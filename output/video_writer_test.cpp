@@ -1,0 +1,73 @@
+#include "output/video_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/file_size_limit_testing.h"
+#include "core/frame_image.h"
+#include "core/frame_size_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VideoFrameRate, RatesBecomeExactFractions) {
+  const struct {
+    double fps;
+    int num, den;
+  } cases[] = {{23.976, 24000, 1001}, {29.97, 30000, 1001}, {59.94, 60000, 1001},
+               {119.88, 120000, 1001}, {24, 24, 1},         {25, 25, 1},
+               {30, 30, 1},            {12.5, 25, 2},       {7.3, 73, 10},
+               {29.975, 1199, 40},     {600, 600, 1}};
+  for (auto c : cases) {
+    const video::Rational r = video::exactFrameRate(c.fps);
+    EXPECT_EQ(r.num, c.num) << c.fps;
+    EXPECT_EQ(r.den, c.den) << c.fps;
+  }
+}
+
+TEST(VideoContainer, TheExtensionChoosesIt) {
+  using video::Container;
+  const struct {
+    const char* path;
+    std::optional<Container> container;
+  } cases[] = {{"titles.mp4", Container::Mp4}, {"/a/b/T.MOV", Container::Mov},
+               {"x.y.mkv", Container::Mkv},    {"titles.avi", std::nullopt},
+               {"mp4", std::nullopt},          {"dir.mp4/titles", std::nullopt},
+               {"titles.mp4.partial", std::nullopt}};
+  for (auto c : cases) EXPECT_EQ(video::containerForPath(c.path), c.container) << c.path;
+}
+
+TEST(VideoWriter, AFullDiskRemovesThePartialVideo) {
+  const fs::path dir = fs::temp_directory_path() / ("titlegen_video_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  video::VideoSettings settings;
+  settings.path = (dir / "t.mkv").string();
+  settings.width = 320;
+  settings.height = 136;
+  settings.rate = {24, 1};
+  Message failure;
+  {
+    std::unique_ptr<video::VideoWriter> writer;
+    ASSERT_EQ(video::VideoWriter::open(settings, writer), std::nullopt);
+    EXPECT_TRUE(fs::exists(dir / "t.mkv.partial"));
+    const FileSizeLimit diskFull(64 * 1024);
+    for (uint32_t i = 0; i < 40 && !failure; i++) {
+      // Noise, which a lossless codec cannot shrink.
+      for (int c = 0; c < 3; c++)
+        for (size_t k = 0; k < frame::PreviewBitmap.size() / 3; k++)
+          frame::Planes[c][k] = uint8_t((k * 2654435761u + i * 40503u + c * 977u) >> 13);
+      failure = writer->write("", i);
+    }
+    if (!failure) failure = writer->complete();
+  }
+  EXPECT_EQ(failure, "Unable to write the video file " + (dir / "t.mkv").string() + ".");
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+}  // namespace

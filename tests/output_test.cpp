@@ -1,0 +1,451 @@
+// Runs `titlegen render` with PNG frames and video files and reads back what
+// it wrote with real decoders: libspng for the PNG frames, the media
+// libraries' demuxers and decoders for the videos.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <spng.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome run(const std::string& arguments) {
+  Outcome result;
+  const std::string command = std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> chunk;
+  size_t n;
+  while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+void writeProject(const fs::path& path, int width, int height, const std::string& fps) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+      << "  <Intro>A quiet line.</Intro>\r  <Title>Test Title</Title>\r"
+      << "  <Crawl>A short crawl for the tests.</Crawl>\r"
+      << "  <Screen>7</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
+      << "  <ScreenWidth>" << width << "</ScreenWidth>\r  <ScreenHeight>" << height
+      << "</ScreenHeight>\r  <ScreenHeightUsed>" << height << "</ScreenHeightUsed>\r"
+      << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>" << fps << "</FrameRateFps>\r"
+      << "</Orvanta>\r";
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The frame count the timeline gives a project, as `titlegen info` shows it.
+int64_t timelineFrames(const fs::path& project) {
+  const Outcome r = run("info --json " + quoted(project));
+  const size_t at = r.output.find("\"totalFrames\": ");
+  return at == std::string::npos ? -1 : std::stoll(r.output.substr(at + 15));
+}
+
+// A frame as top-down RGB rows, from a BMP frame file.
+std::vector<uint8_t> bmpRgb(const std::string& bytes, int width, int height) {
+  std::vector<uint8_t> rgb(size_t(width) * height * 3);
+  const size_t row = 4 * ((3 * size_t(width) + 3) / 4);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + 54 +
+                         row * (height - 1 - y) + 3 * x;
+      uint8_t* q = &rgb[(size_t(y) * width + x) * 3];
+      q[0] = p[2];
+      q[1] = p[1];
+      q[2] = p[0];
+    }
+  return rgb;
+}
+
+// A 16-bit PCM WAV of a 440 Hz tone.
+void writeWav(const fs::path& path, int rate, int channels, double seconds) {
+  const uint32_t samples = uint32_t(rate * seconds);
+  std::vector<int16_t> data(size_t(samples) * channels);
+  for (uint32_t i = 0; i < samples; i++)
+    for (int c = 0; c < channels; c++)
+      data[size_t(i) * channels + c] = int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate));
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = uint32_t(data.size() * 2);
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(uint16_t(channels));
+  u32(uint32_t(rate));
+  u32(uint32_t(rate * channels * 2));
+  u16(uint16_t(channels * 2));
+  u16(16);
+  out << "data";
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+// What the media libraries find in a video file.
+struct Probe {
+  bool opened = false;
+  AVCodecID videoCodec = AV_CODEC_ID_NONE;
+  uint32_t videoTag = 0;
+  std::string pixels;
+  int width = 0, height = 0;
+  AVRational rate{0, 1};
+  int64_t videoPackets = 0;
+  AVCodecID audioCodec = AV_CODEC_ID_NONE;
+  int sampleRate = 0, channels = 0;
+  double audioSeconds = 0;  // the audio packets' durations added up
+};
+
+Probe probe(const fs::path& path) {
+  Probe p;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return p;
+  if (avformat_find_stream_info(format, nullptr) < 0) {
+    avformat_close_input(&format);
+    return p;
+  }
+  p.opened = true;
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (video >= 0) {
+    const AVStream* s = format->streams[video];
+    p.videoCodec = s->codecpar->codec_id;
+    p.videoTag = s->codecpar->codec_tag;
+    p.pixels = av_get_pix_fmt_name(AVPixelFormat(s->codecpar->format));
+    p.width = s->codecpar->width;
+    p.height = s->codecpar->height;
+    p.rate = s->avg_frame_rate;
+  }
+  if (audio >= 0) {
+    const AVStream* s = format->streams[audio];
+    p.audioCodec = s->codecpar->codec_id;
+    p.sampleRate = s->codecpar->sample_rate;
+    p.channels = s->codecpar->ch_layout.nb_channels;
+  }
+  AVPacket* packet = av_packet_alloc();
+  int64_t audioTicks = 0;
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == video) p.videoPackets++;
+    if (packet->stream_index == audio) audioTicks += packet->duration;
+    av_packet_unref(packet);
+  }
+  if (audio >= 0) p.audioSeconds = audioTicks * av_q2d(format->streams[audio]->time_base);
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  return p;
+}
+
+// Every picture of a video, decoded and turned into top-down RGB rows the
+// way the video's colour tags say.
+std::vector<std::vector<uint8_t>> decodeToRgb(const fs::path& path) {
+  std::vector<std::vector<uint8_t>> frames;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return frames;
+  avformat_find_stream_info(format, nullptr);
+  const AVCodec* codec = nullptr;
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  AVCodecContext* decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
+  avcodec_open2(decoder, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* picture = av_frame_alloc();
+  SwsContext* scaler = nullptr;
+  auto take = [&] {
+    while (avcodec_receive_frame(decoder, picture) == 0) {
+      const int w = picture->width, h = picture->height;
+      if (!scaler) {
+        scaler = sws_getContext(w, h, AVPixelFormat(picture->format), w, h, AV_PIX_FMT_RGB24,
+                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                nullptr, nullptr);
+        const int* coefficients = sws_getCoefficients(
+            picture->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler, coefficients, picture->color_range == AVCOL_RANGE_JPEG,
+                                 coefficients, 1, 0, 1 << 16, 1 << 16);
+      }
+      std::vector<uint8_t> rgb(size_t(w) * h * 3);
+      uint8_t* planes[1] = {rgb.data()};
+      const int strides[1] = {3 * w};
+      sws_scale(scaler, picture->data, picture->linesize, 0, h, planes, strides);
+      frames.push_back(std::move(rgb));
+      av_frame_unref(picture);
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == video) avcodec_send_packet(decoder, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  avcodec_send_packet(decoder, nullptr);
+  take();
+  sws_freeContext(scaler);
+  av_frame_free(&picture);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+  return frames;
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("titlegen_output_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The BMP frames of a render of the project, as RGB.
+  std::vector<std::vector<uint8_t>> bmpFrames(const fs::path& project, int width, int height) {
+    const fs::path out = dir / "bmp";
+    fs::create_directories(out);
+    const Outcome r = run("render --quiet --seed 5 " + quoted(project) + " --out " + quoted(out));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::vector<uint8_t>> frames;
+    for (const std::string& name : namesIn(out))
+      frames.push_back(bmpRgb(readAll(out / name), width, height));
+    return frames;
+  }
+  fs::path dir;
+};
+
+TEST_F(OutputTest, PngFramesDecodeToTheBmpPixels) {
+  // An odd width: the BMP rows are padded, the PNG rows are not.
+  writeProject(dir / "p.orvt", 321, 136, "6");
+  const auto bmp = bmpFrames(dir / "p.orvt", 321, 136);
+  const fs::path out = dir / "png";
+  fs::create_directories(out);
+  const Outcome r =
+      run("render --quiet --seed 5 --format png " + quoted(dir / "p.orvt") + " --out " + quoted(out));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> names = namesIn(out);
+  ASSERT_EQ(names.size(), bmp.size());
+  ASSERT_EQ(int64_t(names.size()), timelineFrames(dir / "p.orvt"));
+  for (size_t i = 0; i < names.size(); i++) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Frame%010zu.png", i);
+    ASSERT_EQ(names[i], expected);
+    const std::string bytes = readAll(out / names[i]);
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+    spng_ihdr ihdr{};
+    ASSERT_EQ(spng_get_ihdr(ctx, &ihdr), 0) << names[i];
+    EXPECT_EQ(ihdr.width, 321u);
+    EXPECT_EQ(ihdr.height, 136u);
+    EXPECT_EQ(ihdr.bit_depth, 8);
+    EXPECT_EQ(ihdr.color_type, SPNG_COLOR_TYPE_TRUECOLOR);
+    std::vector<uint8_t> rgb(321 * 136 * 3);
+    ASSERT_EQ(spng_decode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0), 0) << names[i];
+    spng_ctx_free(ctx);
+    ASSERT_EQ(rgb, bmp[i]) << names[i];
+  }
+}
+
+TEST_F(OutputTest, VideosHoldTheCodecSizeRateAndLengthAsked) {
+  writeWav(dir / "short.wav", 44100, 1, 3);   // ends long before the picture
+  writeWav(dir / "long.wav", 8000, 2, 200);   // goes on after it
+  const struct {
+    const char* file;
+    const char* fps;
+    const char* audio;
+    AVCodecID video;
+    const char* pixels;
+    AVRational rate;
+    AVCodecID sound;
+  } cases[] = {
+      {"a.mp4", "6", "", AV_CODEC_ID_H264, "yuv420p", {6, 1}, AV_CODEC_ID_NONE},
+      {"b.mp4", "29.97", "long.wav", AV_CODEC_ID_H264, "yuv420p", {30000, 1001}, AV_CODEC_ID_AAC},
+      {"c.mov", "12.5", "short.wav", AV_CODEC_ID_PRORES, "yuv422p10le", {25, 2},
+       AV_CODEC_ID_PCM_S16LE},
+      {"d.mkv", "7.3", "", AV_CODEC_ID_FFV1, "bgr0", {73, 10}, AV_CODEC_ID_NONE},
+      {"e.mkv", "29.97", "short.wav", AV_CODEC_ID_FFV1, "bgr0", {30000, 1001}, AV_CODEC_ID_FLAC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeProject(dir / "p.orvt", 320, 136, c.fps);
+    const std::string audio = *c.audio ? " --audio " + quoted(dir / c.audio) : "";
+    const Outcome r = run("render --quiet --seed 5 " + quoted(dir / "p.orvt") + " --video " +
+                          quoted(dir / c.file) + audio);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Probe p = probe(dir / c.file);
+    ASSERT_TRUE(p.opened);
+    EXPECT_EQ(p.videoCodec, c.video);
+    EXPECT_EQ(p.pixels, c.pixels);
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.height, 136);
+    EXPECT_EQ(av_cmp_q(p.rate, c.rate), 0) << p.rate.num << "/" << p.rate.den;
+    const int64_t frames = timelineFrames(dir / "p.orvt");
+    EXPECT_EQ(p.videoPackets, frames);
+    if (c.video == AV_CODEC_ID_PRORES) {
+      EXPECT_EQ(p.videoTag, MKTAG('a', 'p', 'c', 'h'));  // the HQ profile
+    }
+    EXPECT_EQ(p.audioCodec, c.sound);
+    if (c.sound != AV_CODEC_ID_NONE) {
+      EXPECT_EQ(p.sampleRate, 48000);
+      EXPECT_EQ(p.channels, 2);
+      // Cut or padded to the picture, to within one audio frame.
+      EXPECT_NEAR(p.audioSeconds, frames * av_q2d(av_inv_q(c.rate)), 0.05);
+    }
+  }
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mov", "d.mkv", "e.mkv",
+                                                     "long.wav", "p.orvt", "short.wav"}));
+}
+
+// Peak signal-to-noise ratio of one picture against another, in dB.
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  double squares = 0;
+  for (size_t i = 0; i < a.size(); i++) squares += double(a[i] - b[i]) * (a[i] - b[i]);
+  if (squares == 0) return INFINITY;
+  return 10 * std::log10(255.0 * 255.0 * a.size() / squares);
+}
+
+TEST_F(OutputTest, FfvOneIsLosslessAndTheOthersLookTheSame) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  const auto bmp = bmpFrames(dir / "p.orvt", 320, 136);
+  const struct {
+    const char* file;
+    double minPsnr;  // over the whole sequence
+  } cases[] = {{"t.mkv", INFINITY}, {"t.mp4", 40}, {"t.mov", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Outcome r = run("render --quiet --seed 5 " + quoted(dir / "p.orvt") + " --video " +
+                          quoted(dir / c.file));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto decoded = decodeToRgb(dir / c.file);
+    ASSERT_EQ(decoded.size(), bmp.size());
+    std::vector<uint8_t> all, allDecoded;
+    for (size_t i = 0; i < bmp.size(); i++) {
+      all.insert(all.end(), bmp[i].begin(), bmp[i].end());
+      allDecoded.insert(allDecoded.end(), decoded[i].begin(), decoded[i].end());
+    }
+    const double quality = psnr(all, allDecoded);
+    if (std::isinf(c.minPsnr))
+      EXPECT_TRUE(all == allDecoded) << quality << " dB";
+    else
+      EXPECT_GE(quality, c.minPsnr);
+    std::printf("%s: %.1f dB over %zu frames\n", c.file, quality, bmp.size());
+  }
+}
+
+TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  writeProject(dir / "odd.orvt", 321, 137, "6");
+  std::ofstream(dir / "notes.txt") << "not a sound";
+  fs::create_directories(dir / "folder.mp4");
+  const std::string p = quoted(dir / "p.orvt");
+  const std::string v = quoted(dir / "t.mp4");
+  const struct {
+    std::string arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {p + " --video " + quoted(dir / "t.avi"), 2, "must end in .mp4 (H.264), .mov"},
+      {p + " --video " + quoted(dir / "t"), 2, "must end in .mp4"},
+      {p + " --video " + v + " --format png", 2, "excludes"},
+      {p + " --video " + v + " --out " + quoted(dir), 2, "excludes"},
+      {p + " --video " + v + " --frames 10-20", 2, "excludes"},
+      {p + " --format tiff", 2, "--format"},
+      {p + " --crf 20", 2, "--crf requires --video"},
+      {p + " --audio " + quoted(dir / "notes.txt"), 2, "--audio requires --video"},
+      {p + " --video " + quoted(dir / "t.mkv") + " --crf 20", 2, "H.264 video (.mp4) only"},
+      {p + " --video " + v + " --crf 52", 2, "--crf"},
+      {p + " --video " + v + " --audio " + quoted(dir / "missing.wav"), 2,
+       "The audio file does not exist: "},
+      {p + " --video " + v + " --audio " + quoted(dir / "notes.txt"), 2,
+       "The audio file holds no sound that can be read: "},
+      {quoted(dir / "odd.orvt") + " --video " + v, 2, "H.264 video needs an even frame width"},
+      {quoted(dir / "odd.orvt") + " --video " + quoted(dir / "t.mov"), 2,
+       "ProRes video needs an even frame width"},
+      {p + " --video " + quoted(dir / "missing" / "t.mp4"), 1, "Unable to create the video file"},
+      {p + " --video " + quoted(dir / "folder.mp4"), 1, "a folder has that name"},
+  };
+  const std::vector<std::string> before = namesIn(dir);
+  for (const auto& c : cases) {
+    const Outcome r = run("render --quiet " + c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+    EXPECT_EQ(namesIn(dir), before) << c.arguments;
+  }
+  // An odd frame size is no trouble for lossless RGB.
+  EXPECT_EQ(run("render --quiet " + quoted(dir / "odd.orvt") + " --video " +
+                quoted(dir / "t.mkv")).status, 0);
+}
+
+TEST_F(OutputTest, AStoppedVideoRenderLeavesNoFile) {
+  writeProject(dir / "p.orvt", 1280, 720, "24");
+  const fs::path video = dir / "t.mp4";
+  const std::string log = (dir / "log").string();
+  const std::string binary = TITLEGEN_BINARY;
+  const std::string project = (dir / "p.orvt").string(), target = video.string();
+  const char* argv[] = {binary.c_str(), "render", "--quiet", project.c_str(), "--video",
+                        target.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv),
+                        environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Stop it once the partial file has grown past its header.
+  const fs::path partial = dir / "t.mp4.partial";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(fs::exists(partial) && fs::file_size(partial) > 100000))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(partial)) << readAll(log);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << readAll(log);
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  EXPECT_NE(readAll(log).find("Render stopped. No video written."), std::string::npos)
+      << readAll(log);
+  EXPECT_FALSE(fs::exists(video));
+  EXPECT_FALSE(fs::exists(partial));
+}
+
+}  // namespace
