@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   CLI::App app{
       "titlegen renders a film-style opening title sequence, frame by frame, as numbered "
       "24-bit BMP files (Frame0000000000.bmp ...) that other tools join into a movie."};
-  app.set_version_flag("--version", "titlegen 0.1.0");
+  app.set_version_flag("--version", "titlegen " TITLEGEN_VERSION);
   app.require_subcommand(0, 1);
 
   cli::RenderOptions render;
