@@ -2,8 +2,9 @@
 # Builds everything and runs every test: the unit and end-to-end tests in a
 # Release build; the same tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; every committed fuzz seed and crash fixture
-# through the fuzz targets; then the render core's tests and the crawl's
-# multi-worker test under ThreadSanitizer.
+# through the fuzz targets; then the render core's tests, the crawl's
+# multi-worker test and the film-company logo's render tests under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install_dependencies.sh
@@ -34,6 +35,7 @@ for t in "${fuzz_targets[@]}"; do
 done
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITLEGEN_TSAN=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests stages_crawl_tests
+cmake --build build-tsan -j "$jobs" --target core_tests stages_crawl_tests stages_filmco_tests
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/core_tests
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_crawl_tests --gtest_filter="CrawlWorkers*"
+TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_filmco_tests --gtest_filter="FilmCoRender*"

@@ -12,6 +12,9 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/filmco/film_co_font.h"
+#include "stages/filmco/film_co_stage.h"
+#include "stages/filmco/film_co_text.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -32,7 +35,9 @@ void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity)
 Message startUp(const StartOptions& options) {
   workers::WorkerCountOverride = options.threads;
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
+  if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (Message m = timeline::initTimeline()) return m;
+  if (Message m = filmco::processFilmCoFont()) return m;
   if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
   raster::nullRaster(true, true);
@@ -40,6 +45,10 @@ Message startUp(const StartOptions& options) {
   // The starfield is the one random picture drawn at start-up; --seed fixes it.
   numeric::seedRandom(options.fixedSeed, options.seed);
   starfield::generateStarfield();
+  numeric::seedRandom(options.fixedSeed, options.seed + 1);
+  filmco::constructSparkles();
+  numeric::seedRandom(options.fixedSeed, options.seed + 2);
+  filmco::generateMetalScratches();
   frame::createBitmap();
   if (Message m = cbf::loadCbfDistInfo()) return m;
   if (Message m = cbf::loadCbfIntro()) return m;
@@ -55,6 +64,8 @@ Message applyProject(const ProjectSettings& p) {
   copyUtf8(texts::DistInfoText, p.distributorInfo, text::DistInfoCapacity);
   copyUtf8(texts::FilmCoText, p.filmCompany, text::FilmCoCapacity);
   copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
+  filmco::prepFilmCoText(texts::FilmCoText);
+  filmco::prepFilmCoIncText(texts::FilmCoIncText);
   copyUtf8(texts::IntroText, p.intro, text::IntroCapacity);
   copyUtf8(texts::TitleText, p.title, text::TitleCapacity);
   title::prepTitleText(texts::TitleText);

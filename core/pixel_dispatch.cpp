@@ -6,11 +6,13 @@
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
 
-// The distributor and film-company logos have no pixel functions yet; their
-// stages keep the row buffers as they are (black).
+// The distributor logo has no pixel function yet; its stages keep the row
+// buffers as they are (black).
 PixelFunction selectPixelFunction() {
   if (PixelFunctionOverride) return PixelFunctionOverride;
   switch (driver::WhichPreview) {
+    case 2:
+      return filmco::drawFilmCoPreviewPixel;
     case 3:
       return intro::drawIntroPixel;
     case 4:
@@ -22,6 +24,8 @@ PixelFunction selectPixelFunction() {
       return nullptr;
   }
   const int32_t stage = timeline::RenderStage;
+  // Stage 5's blur sub-passes blur lines instead (blurSubPass).
+  if (stage >= 5 && stage <= 10) return filmco::drawFilmCoPixel;
   if (stage == 12 && !driver::IntroImageReady) return intro::drawIntroPixel;
   if (stage >= 16 && stage <= 22) return crawl::drawCrawlPixelRender;
   return nullptr;

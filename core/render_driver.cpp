@@ -67,6 +67,7 @@ void advanceGlowSubPass() {
       frame::copyImageToBuffer(FilmCoBufferYellow.get());
       break;
   }
+  if (filmco::FilmCoSubPassDone) filmco::FilmCoSubPassDone(mode);
   mode++;
   if (mode == 14) {
     forceRasterWholeImage(true, true);

@@ -1,5 +1,6 @@
 #include "core/workers.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/timeline.h"
 #include "stages/crawl/crawl_layout.h"
 #include "stages/crawl/crawl_stage.h"
+#include "stages/filmco/film_co_glow.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/title/title_stage.h"
 
@@ -26,12 +28,14 @@ namespace {
 // Signalled under RenderLock whenever a worker ends.
 std::condition_variable WorkerEnded;
 
-// Everything one worker owns; about 190 KB, so it lives on the heap rather
-// than on a thread stack of unknown size. One per worker slot, allocated the
-// first time the slot is used and kept, so a pass costs no allocation.
+// Everything one worker owns (about 600 KB with the blur block), so it lives
+// on the heap rather than on a thread stack of unknown size. One per worker
+// slot, allocated the first time the slot is used and kept, so a pass costs
+// no allocation.
 struct WorkerState {
   RowBuffer buffers[BatchRows];
   PixelScratch scratch;
+  filmco::FilmCoBlurScratch blur;
 
   // A worker starts each pass with black row buffers and its scratch set up
   // afresh: no decoder position, empty node rows, cursors and toggles at
@@ -65,29 +69,27 @@ void copyRasterRow(int32_t to[16], const int32_t from[16]) {
   std::memcpy(to, from, 16 * sizeof(int32_t));
 }
 
-// Blurs rows (mode 1, 4, 7) or columns (2, 5, 8) of the image, one at a time.
-bool blurOne(RowBuffer& buffer, bool rows) {
+// Blurs the next block of rows (mode 1, 4, 7) or columns (2, 5, 8).
+bool blurOne(filmco::FilmCoBlurScratch& scratch, bool rows) {
   int32_t index;
   {
     std::lock_guard<std::mutex> lock(RenderLock);
-    index = rows ? filmco::BlurRow++ : filmco::BlurCol++;
+    index = rows ? filmco::BlurRow : filmco::BlurCol;
+    (rows ? filmco::BlurRow : filmco::BlurCol) += rows ? filmco::BlurRowBlock : filmco::BlurColumnBlock;
   }
   const int32_t limit = rows ? frame::ImageHei : frame::ImageWid;
   if (index >= limit) return false;
-  const int32_t count = rows ? frame::ImageWid : frame::ImageHei;
-  const size_t step = rows ? 1 : size_t(frame::PreviewRowBytes);
-  const size_t first = rows ? size_t(index) * frame::PreviewRowBytes : size_t(index);
+  const int32_t count =
+      std::min(rows ? filmco::BlurRowBlock : filmco::BlurColumnBlock, limit - index);
+  const int32_t mode = filmco::FilmCoRenderMode;
   {
     std::lock_guard<std::mutex> lock(BitmapLock);
-    for (int c = 0; c < 3; c++)
-      for (int32_t i = 0; i < count; i++) buffer.rgb[c][i] = frame::Planes[c][first + i * step];
+    filmco::loadBlurBlock(scratch, frame::Planes, frame::PreviewRowBytes, index, count, mode);
   }
-  filmco::blurFilmCoPixels(buffer.rgb[0], buffer.rgb[1], buffer.rgb[2], count,
-                           filmco::FilmCoRenderMode);
+  filmco::blurFilmCoBlock(scratch, mode);
   {
     std::lock_guard<std::mutex> lock(BitmapLock);
-    for (int c = 0; c < 3; c++)
-      for (int32_t i = 0; i < count; i++) frame::Planes[c][first + i * step] = buffer.rgb[c][i];
+    filmco::storeBlurBlock(scratch, frame::Planes, frame::PreviewRowBytes, index, count, mode);
     driver::ImageNeedsUpdate = true;
   }
   return true;
@@ -116,7 +118,7 @@ void renderingThread(WorkerState* state) {
   bool moreWork = true;
   while (moreWork && !KillRenderThreads.load(std::memory_order_relaxed)) {
     if (blur) {
-      moreWork = blurOne(buffers[0], blur == 1);
+      moreWork = blurOne(state->blur, blur == 1);
       continue;
     }
     if (n == 0) {

@@ -532,4 +532,39 @@ TEST_F(CliTest, InterruptAndTerminateStopTheRenderCleanly) {
   }
 }
 
+// The film-company logo with a seed: the same seed gives the same frames;
+// another moves its sparkles and stripes, which only show once the first
+// glint has begun (10.47 s) and the metal images come in.
+TEST_F(CliTest, TheSeedPlacesTheFilmCompanySparkles) {
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  text.replace(text.find("<Intro>"), 0,
+               "<FilmCompany>Harbour Light</FilmCompany>\n  <FilmCompanyInc>Pictures</FilmCompanyInc>\n  ");
+  std::ofstream(dir / "p.orvt", std::ios::binary) << text;
+  const Outcome info = run("info --json " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(info.status, 0) << info.output;
+  const auto [first, count] = stageFrames(info.output, 5);
+  const auto [last, lastCount] = stageFrames(info.output, 10);
+  ASSERT_GT(first, 0);
+  for (const char* run_ : {"4", "4b", "5"}) {
+    fs::create_directories(dir / run_);
+    const Outcome r = run(std::string("render --quiet --seed ") + run_[0] + " " +
+                          quoted(dir / "p.orvt") + " --out " + quoted(dir / run_));
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  auto frame = [&](const char* run_, int f) {
+    const std::string digits = std::to_string(f);
+    return readAll(dir / run_ / ("Frame" + std::string(10 - digits.size(), '0') + digits + ".bmp"));
+  };
+  int differing = 0;
+  for (int f = first; f < last + lastCount; f++) {
+    ASSERT_EQ(frame("4", f), frame("4b", f)) << f;
+    const bool beforeFirstGlint = f < 10.47 * 6;
+    if (beforeFirstGlint) {
+      EXPECT_EQ(frame("4", f), frame("5", f)) << f;
+    }
+    differing += frame("4", f) != frame("5", f);
+  }
+  EXPECT_GT(differing, (last + lastCount - first) / 2);
+}
+
 }  // namespace

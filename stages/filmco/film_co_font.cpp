@@ -1,0 +1,178 @@
+// Start-up processing of the film-company font: the bounded walk over the
+// table, the conversion of its character codes, and the glyph records with
+// the flags that decide how each letter meets the base arc.
+#include "stages/filmco/film_co_font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "geometry/outline_stream.h"
+#include "text/mac_roman.h"
+
+namespace filmco {
+
+namespace {
+
+using geometry::AutoArcMarker;
+using geometry::CentredArcMarker;
+using geometry::ControlMarker;
+using geometry::EndMarker;
+using geometry::LoopMarker;
+using geometry::SectionMarker;
+
+const char* const InvalidCharacterMessage = "Invalid character found by processorFilmCoFont.";
+const char* const RangeMessage = "Range-of-int4 overrun found by processorFilmCoFont.";
+const char* const DuplicateMessage =
+    "Duplicate allocation of FilmCoGlyph found by processorFilmCoFont.";
+const char* const MemoryMessage = "Memory allocation failure in processorFilmCoFont.";
+// A table that runs past its end, or lacks the box glyph and the codes below
+// 256 that every missing character falls back on.
+const char* const CorruptMessage = "The Film Company font appears to be corrupt.";
+
+// The codes below 256 always have records: missing ones draw as the box.
+constexpr int32_t FilmCoGlyphsMin = 256;
+
+// A code's integer part must lie in -2097151 .. 2097151 (the reach of the
+// case-table notation); NaN fails the test too.
+bool codeInRange(double code) { return code > -2097152.0 && code < 2097152.0; }
+
+bool opensLoop(double value) { return value == LoopMarker || value == SectionMarker; }
+
+// Values taken by the record at i, its opening marker not included.
+int32_t recordValues(double value) {
+  if (value == CentredArcMarker || value == ControlMarker) return 3;
+  if (value == AutoArcMarker) return 1;
+  return 2;
+}
+
+// Index of the end marker of the outline starting at start, or -1 when the
+// outline runs past the table's end.
+int32_t outlineEnd(const double* font, int32_t count, int32_t start) {
+  int32_t i = start;
+  for (;;) {
+    if (i >= count) return -1;
+    if (font[i] == EndMarker) return i;
+    if (opensLoop(font[i])) {
+      i++;
+      continue;
+    }
+    i += recordValues(font[i]);
+  }
+}
+
+// First pass: checks that every entry ends inside the table, converts each
+// code to Unicode in place and finds the number of records needed.
+Message scanEntries(double* font, int32_t count, int64_t& glyphCount) {
+  glyphCount = 0;
+  for (int32_t i = 0;;) {
+    if (i >= count) return CorruptMessage;
+    if (font[i] == EndMarker) return std::nullopt;
+    if (!codeInRange(font[i])) return InvalidCharacterMessage;
+    if (i + FilmCoHeaderValues > count) return CorruptMessage;
+    int32_t code = static_cast<int32_t>(font[i]);
+    text::convertMacCharToUnicode(code);
+    font[i] = code;
+    glyphCount = std::max<int64_t>(glyphCount, int64_t{code} + 1);
+    const int32_t end = outlineEnd(font, count, i + FilmCoHeaderValues);
+    if (end < 0) return CorruptMessage;
+    i = end + 1;
+  }
+}
+
+// Reads one entry's header and outline into its record.
+void readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record) {
+  const int32_t start = codeIndex + FilmCoHeaderValues;
+  record.start = start;
+  record.flatTop = record.flatBottom = record.reachesTop = record.dipsBelowLow = 0;
+  record.sectionLow = font[codeIndex + 1];
+  record.sectionHigh = font[codeIndex + 2];
+  record.strokeWeight = font[codeIndex + 3];
+  record.tightening = font[codeIndex + 4];
+  record.overshoot = static_cast<uint8_t>(static_cast<int32_t>(font[codeIndex + 5]));
+
+  int32_t loopStart = start;
+  for (int32_t i = start; font[i] != EndMarker;) {
+    if (opensLoop(font[i])) {
+      loopStart = ++i;
+      continue;
+    }
+    const double value = font[i];
+    if (value == CentredArcMarker || value == ControlMarker || value == AutoArcMarker) {
+      i += recordValues(value);
+      continue;
+    }
+    const double x = font[i], y = font[i + 1];
+    record.width = std::max(record.width, x + 16);
+    int32_t next = i + 2;
+    if (opensLoop(font[next]) || font[next] == EndMarker) next = loopStart;
+    const double nextValue = font[next];
+    if (nextValue != CentredArcMarker && nextValue != ControlMarker && nextValue != AutoArcMarker) {
+      const double nx = nextValue, ny = font[next + 1];
+      if (y >= FilmCoCellTop || ny >= FilmCoCellTop) record.reachesTop = 1;
+      if (y < record.sectionLow || ny < record.sectionLow) record.dipsBelowLow = 1;
+      if (std::abs(x - nx) > FilmCoFlatEdgeMin) {
+        if (y == FilmCoCellTop && ny == FilmCoCellTop) record.flatTop = 1;
+        if (y == FilmCoCellBottom && ny == FilmCoCellBottom) record.flatBottom = 1;
+      }
+    }
+    i += 2;
+  }
+}
+
+}  // namespace
+
+Message processFilmCoFontTable(double* font, int32_t elementCount,
+                               std::vector<FilmCoGlyphRecord>& glyphs, int32_t& glyphCount) {
+  // Refuse a second build before the first pass: it would convert the
+  // already converted codes a second time.
+  if (!glyphs.empty()) return DuplicateMessage;
+  glyphCount = 0;
+  int64_t needed = 0;
+  if (Message failure = scanEntries(font, elementCount, needed)) return failure;
+  if (needed > FilmCoGlyphsMax) return RangeMessage;
+  if (needed < FilmCoGlyphsMin || font[0] != 0) return CorruptMessage;
+  try {
+    glyphs.assign(static_cast<size_t>(needed), FilmCoGlyphRecord{});
+  } catch (const std::bad_alloc&) {
+    return MemoryMessage;
+  }
+  glyphCount = static_cast<int32_t>(needed);
+
+  for (int32_t i = 0; font[i] != EndMarker;) {
+    readEntry(font, i, glyphs[static_cast<size_t>(font[i])]);
+    i = outlineEnd(font, elementCount, i + FilmCoHeaderValues) + 1;
+  }
+  for (int32_t code = 0; code < FilmCoGlyphsMin; code++)
+    if (glyphs[static_cast<size_t>(code)].width == 0) glyphs[static_cast<size_t>(code)].width = 32;
+  return std::nullopt;
+}
+
+Message processFilmCoFont() {
+  FilmCoGlyphs = 0;
+  return processFilmCoFontTable(FilmCoFont, FilmCoFont_elementCount, FilmCoGlyph, FilmCoGlyphs);
+}
+
+const FilmCoGlyphRecord& filmCoGlyphFor(int32_t code) {
+  if (code < 0 || code >= FilmCoGlyphs) code = 0;
+  return FilmCoGlyph[static_cast<size_t>(code)];
+}
+
+void compressFilmCoGlyphSections(double& y, double left, double top, double right, double bottom,
+                                 double width, double sectionLow, double sectionHigh,
+                                 double strokeWeight) {
+  const double r = (right - left) / (top - bottom) / width * 32 * strokeWeight;
+  if (r >= 1) return;
+  const double lo = bottom + (top - bottom) * (0.5 + sectionLow / 32);
+  const double hi = bottom + (top - bottom) * (0.5 + sectionHigh / 32);
+  if (y <= lo) {
+    y = bottom + (y - bottom) * r;
+  } else if (y > hi) {
+    y = top + (y - top) * r;
+  } else {
+    const double m = (lo + hi) / 2;
+    y = m + (y - m) * r;
+  }
+}
+
+}  // namespace filmco

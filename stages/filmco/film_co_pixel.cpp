@@ -1,0 +1,202 @@
+// The film-company pixel functions: node rows built once per pixel row for
+// the shapes the pass draws, the coverage of each pixel's samples scanned
+// incrementally left to right, and the pass's colour or the composition.
+#include <cstddef>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "core/timeline.h"
+#include "geometry/node_row.h"
+#include "stages/filmco/base_arc.h"
+#include "stages/filmco/film_co_colour.h"
+#include "stages/filmco/film_co_layout.h"
+#include "stages/filmco/film_co_node_union.h"
+#include "stages/filmco/film_co_stage.h"
+
+namespace filmco {
+
+namespace {
+
+// What the node rows of a pass hold.
+struct RowShapes {
+  bool name = false, suffix = false;
+  int32_t frill = -1;          // thickness step, -1 for none
+  int32_t bows[3] = {-1, -1, -1};
+  bool any() const { return name || suffix || frill >= 0 || bows[0] >= 0; }
+};
+
+RowShapes shapesOfPass(int32_t pass) {
+  RowShapes s;
+  switch (pass) {
+    case 0:
+      s.name = true, s.frill = 0, s.bows[0] = 0;
+      break;
+    case 3:
+    case 6:
+      s.suffix = true;
+      break;
+    case 9:
+      s.frill = 1, s.bows[0] = 0, s.bows[1] = 1, s.bows[2] = 2;
+      break;
+    case 10:
+      s.name = s.suffix = true, s.frill = 0;
+      break;
+    case 11:
+    case 12:
+      s.name = s.suffix = true, s.frill = 0, s.bows[0] = 0;
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+// The preview draws the name, the suffix, the frill and the bow, each at its
+// thinnest: the shapes of the metal passes.
+RowShapes previewShapes() { return shapesOfPass(11); }
+
+// The node rows of every sub-row of image row y; the id counter runs on
+// across the sub-rows.
+void buildNodeRows(int32_t y, const RowShapes& shapes, PixelScratch& scratch) {
+  const int32_t n = raster::RasterSubPixels;
+  int32_t id = 0;
+  for (int32_t i = 0; i < n; i++) {
+    NodeRow& row = scratch.nodes[i];
+    row.count = 0;
+    const double sy = frame::pixelToScreenY(y + (i + 0.5) / n);
+    if (shapes.name)
+      for (const FilmCoDrawnLetter& d : FilmCoNameLetters) {
+        if (d.draws) addNodesFromSplineArcPoly_FilmCo(d.letter, id, sy, row);
+        id++;
+      }
+    if (shapes.suffix)
+      for (const FilmCoDrawnLetter& d : FilmCoSuffixLetters) {
+        if (d.draws) addNodesFromSplineArcPoly_FilmCo(d.letter, id, sy, row);
+        id++;
+      }
+    if (shapes.frill >= 0 && FilmCoHasFrill)
+      addNodesForCurlyFrill(id, shapes.frill, sy, FilmCoFrillX, row);
+    for (int32_t bow : shapes.bows)
+      if (bow >= 0) addNodesForBow(id, bow, sy, row);
+    geometry::sortNodeRow(row);
+    deOverlapNodeRow(row);
+    scratch.nodeCursor[i] = 0;
+    scratch.insideOutline[i] = 0;
+  }
+}
+
+// The smallest distance from a sample outside the letters to a name
+// letter's outline, looking only at letters whose box is near. Distances
+// beyond the ring's reach all count alike, so the search passes over pieces
+// that cannot come within it.
+double ringDistance(double x, double y) {
+  double best = RingReach;
+  for (const FilmCoDrawnLetter& d : FilmCoNameLetters) {
+    if (!d.draws) continue;
+    const FilmCoLetter& l = d.letter;
+    if (!(l.left - RingReach <= x && x < l.right + RingReach && d.low - RingReach <= y)) continue;
+    const double dist = distToFilmCoPiecesNear(d.pieces, x, y, best);
+    if (dist < best) best = dist;
+  }
+  return best;
+}
+
+bool inPicture(int32_t y) {
+  return y >= frame::ImageHeiLetterBox && y < frame::ImageHeiLetterBox + frame::ImageHeiUsed;
+}
+
+FilmCoCoverage coverageOf(int32_t x, int32_t y, int32_t pass, const RowShapes& shapes,
+                          PixelScratch& scratch) {
+  FilmCoCoverage cv;
+  if (!shapes.any()) return cv;
+  if (!scratch.rowFlag) {
+    scratch.rowFlag = 1;
+    buildNodeRows(y, shapes, scratch);
+  }
+  const int32_t n = raster::RasterSubPixels;
+  const double weight = 1.0 / (n * n);
+  const bool metal = pass == 11 || pass == 12;
+  for (int32_t i = 0; i < n; i++) {
+    const NodeRow& row = scratch.nodes[i];
+    int32_t& cursor = scratch.nodeCursor[i];
+    uint8_t& inside = scratch.insideOutline[i];
+    const double sy = frame::pixelToScreenY(y + (i + 0.5) / n);
+    for (int32_t j = 0; j < n; j++) {
+      const double sx = frame::pixelToScreenX(x + (j + 0.5) / n);
+      while (cursor < row.count && row.x[cursor] < sx) {
+        cursor++;
+        inside ^= 1;
+      }
+      if (inside) {
+        cv.cover += weight;
+        if (metal) cv.metal += metalTexture(sx, sy) * weight;
+      } else if (pass == 10) {
+        const double d = ringDistance(sx, sy);
+        if (d < RingReach) {
+          if (d >= 0.0088711 || d < 0.0044289)
+            cv.ring += weight;
+          else
+            cv.dark += weight;
+        }
+      }
+    }
+  }
+  cv.metal /= 255;
+  return cv;
+}
+
+// Pass 14: the glow images cross-faded by stage, then the sparkles.
+void composePixel(unsigned char* out[3], int32_t x, int32_t y) {
+  const unsigned char* images[4] = {driver::FilmCoBufferGreen.get(),
+                                    driver::FilmCoBufferBlue.get(),
+                                    driver::FilmCoBufferOrange.get(),
+                                    driver::FilmCoBufferYellow.get()};
+  const int32_t stage = timeline::RenderStage;
+  const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
+  const size_t o = size_t(y) * frame::ImageWid + size_t(x);
+  double v[3];
+  for (int c = 0; c < 3; c++) {
+    int32_t values[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; k++)
+      if (images[k]) values[k] = images[k][size_t(c) * plane + o];
+    v[c] = composeFilmCoChannel(stage, FilmCoFade, values[0], values[1], values[2], values[3]);
+  }
+  if (stage >= 5 && stage <= 10)
+    addShiningGlints(v, frame::pixelToScreenX(x + 0.5), frame::pixelToScreenY(y + 0.5));
+  for (int c = 0; c < 3; c++) *out[c] = v[c] > 255 ? 255 : clampToByte(v[c] + 0.5);
+}
+
+}  // namespace
+
+void drawFilmCoPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                     PixelScratch& scratch) {
+  if (!inPicture(y)) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const int32_t pass = FilmCoRenderMode;
+  unsigned char* out[3] = {r, g, b};
+  if (pass >= 14) {
+    composePixel(out, x, y);
+    return;
+  }
+  const FilmCoCoverage cv = coverageOf(x, y, pass, shapesOfPass(pass), scratch);
+  unsigned char rgb[3] = {*r, *g, *b};
+  filmCoPassColour(pass, cv, rgb);
+  *r = rgb[0], *g = rgb[1], *b = rgb[2];
+}
+
+void drawFilmCoPreviewPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                            int32_t y, PixelScratch& scratch) {
+  if (!inPicture(y)) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const double c = coverageOf(x, y, -1, previewShapes(), scratch).cover;
+  *r = clampToByte(116 * c);
+  *g = clampToByte(255 * c);
+  *b = clampToByte(59 * c);
+}
+
+}  // namespace filmco

@@ -1,0 +1,59 @@
+// The film-company logo's timed lights and texture: the progress clock of
+// stages 5 to 10, twenty white glints that swell and fade on it, and the
+// brushed-metal stripe table.
+//
+// MetalRnd, Sparkle and FilmCoSparkleDur are written once at start-up on the
+// main thread (the caller seeds the random generator first); FilmCoProgress
+// changes between frames. Workers only read them.
+#pragma once
+#include <cstdint>
+
+namespace filmco {
+
+constexpr int32_t MetalRndCount = 5000;
+constexpr int32_t SparkleCount = 20;
+
+inline unsigned char MetalRnd[MetalRndCount];  // stripe brightness, 158 to 255
+
+struct SparkleRecord {
+  double x = 0, y = 0;  // the glint's centre in screen units
+  double start = 0;     // when it begins on the progress clock
+};
+inline SparkleRecord Sparkle[SparkleCount];
+inline double FilmCoSparkleDur = 0;  // every glint's life on the progress clock
+inline double FilmCoProgress = 0;
+
+// The glints shining at FilmCoProgress with their size, gathered once per
+// frame by setFilmCoProgress so that a pixel looks at no others.
+struct ShiningGlint {
+  double x = 0, y = 0;
+  double s = 0;      // its size now: the spot reaches s / 4
+  double reach = 0;  // a little beyond that, to rule pixels out cheaply
+};
+inline ShiningGlint FilmCoShining[SparkleCount];
+inline int32_t FilmCoShiningCount = 0;
+
+// The progress clock: 0 when stage 5 begins, 1 when stage 10 ends.
+double filmCoProgressOf(double movieTime);
+void setFilmCoProgressByMovieTime(double movieTime);
+// Sets FilmCoProgress and gathers the glints shining then.
+void setFilmCoProgress(double progress);
+
+void generateMetalScratches();
+void constructSparkles();
+
+// Brightness of the diagonal metal stripes at a screen point, 158 to 255.
+inline unsigned char metalTexture(double x, double y) {
+  int32_t i = int32_t((x + 1.175 + (0.5 - y) * 0.5) * 150);
+  if (i < 0) i = 0;
+  if (i >= MetalRndCount) i = MetalRndCount - 1;
+  return MetalRnd[i];
+}
+
+// Adds the light of every glint shining at progress p to a colour, at the
+// screen point (x, y): a white Gaussian spot cut at 3.33 deviations.
+void addGlints(double rgb[3], double x, double y, double p);
+// The same for the glints gathered by setFilmCoProgress.
+void addShiningGlints(double rgb[3], double x, double y);
+
+}  // namespace filmco
