@@ -9,12 +9,10 @@
 
 namespace {
 
-bool sameValues(const project::ProjectValues& a, const project::ProjectValues& b) {
-  project::ProjectValues& left = const_cast<project::ProjectValues&>(a);
-  project::ProjectValues& right = const_cast<project::ProjectValues&>(b);
+bool sameValues(project::ProjectValues& a, project::ProjectValues& b) {
   project::OrvtDestination l[project::ElementCount], r[project::ElementCount];
-  project::projectDestinations(left, l);
-  project::projectDestinations(right, r);
+  project::projectDestinations(a, l);
+  project::projectDestinations(b, r);
   for (int e = 0; e < project::ElementCount; ++e)
     for (int i = 0; i <= l[e].capacity; ++i) {
       if (l[e].text[i] != r[e].text[i]) return false;
