@@ -29,9 +29,12 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
-Outcome run(const std::string& arguments) {
+// The program with the given arguments; with a shell command in front, its
+// output is piped into the program's standard input.
+Outcome run(const std::string& arguments, const std::string& pipedFrom = "") {
   Outcome result;
-  const std::string command = std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
+  const std::string command = (pipedFrom.empty() ? "" : pipedFrom + " | ") +
+                              std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> chunk;
@@ -348,7 +351,7 @@ TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
 // The project file is read once, so it can come through a pipe.
 TEST_F(CliTest, InfoReadsAProjectFromStandardInput) {
   writeProject(dir / "p.orvt", "320", "136", "136", "25", "/somewhere");
-  const Outcome r = run("info --json /dev/stdin < " + quoted(dir / "p.orvt"));
+  const Outcome r = run("info --json /dev/stdin", "cat " + quoted(dir / "p.orvt"));
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("\"title\": \"Test Title\""), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("\"projectContentFound\": true"), std::string::npos) << r.output;
