@@ -3,8 +3,8 @@
 # Release build; the same tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; every committed fuzz seed and crash fixture
 # through the fuzz targets; then the render core's tests, the crawl's
-# multi-worker test and the film-company logo's render tests under
-# ThreadSanitizer.
+# multi-worker test, the film-company logo's render tests and the
+# distributor preview's worker test under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install_dependencies.sh
@@ -35,7 +35,8 @@ for t in "${fuzz_targets[@]}"; do
 done
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITLEGEN_TSAN=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests stages_crawl_tests stages_filmco_tests
+cmake --build build-tsan -j "$jobs" --target core_tests stages_crawl_tests stages_filmco_tests stages_distributor_tests
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/core_tests
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_crawl_tests --gtest_filter="CrawlWorkers*"
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_filmco_tests --gtest_filter="FilmCoRender*"
+TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_distributor_tests --gtest_filter="DistributorPreview*"

@@ -12,6 +12,10 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/dist_info.h"
+#include "stages/distributor/distributor_font.h"
+#include "stages/distributor/distributor_text.h"
+#include "stages/distributor/resource_images.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/filmco/film_co_text.h"
@@ -37,6 +41,7 @@ Message startUp(const StartOptions& options) {
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
   if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (Message m = timeline::initTimeline()) return m;
+  if (Message m = distributor::processDistributorFont()) return m;
   if (Message m = filmco::processFilmCoFont()) return m;
   if (Message m = title::processTitleFont()) return m;
   text::convertSpecialCaseTables();
@@ -50,7 +55,9 @@ Message startUp(const StartOptions& options) {
   numeric::seedRandom(options.fixedSeed, options.seed + 2);
   filmco::generateMetalScratches();
   frame::createBitmap();
+  if (Message m = distributor::loadDistributorImages()) return m;
   if (Message m = cbf::loadCbfDistInfo()) return m;
+  if (Message m = distributor::prepareDistInfoChars()) return m;
   if (Message m = cbf::loadCbfIntro()) return m;
   if (Message m = cbf::loadCbfCrawl()) return m;
   driver::installPassEndedWake();
@@ -61,7 +68,10 @@ Message startUp(const StartOptions& options) {
 
 Message applyProject(const ProjectSettings& p) {
   copyUtf8(texts::DistributorText, p.distributor, text::DistributorCapacity);
+  distributor::prepDistributorText(texts::DistributorText);
   copyUtf8(texts::DistInfoText, p.distributorInfo, text::DistInfoCapacity);
+  distributor::prepDistInfoText(texts::DistInfoText);
+  if (Message m = distributor::prepareDistInfoChars()) return m;
   copyUtf8(texts::FilmCoText, p.filmCompany, text::FilmCoCapacity);
   copyUtf8(texts::FilmCoIncText, p.filmCompanyInc, text::FilmCoIncCapacity);
   filmco::prepFilmCoText(texts::FilmCoText);

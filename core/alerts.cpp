@@ -18,7 +18,10 @@ template <typename Panel>
 auto withWorkersPaused(Panel panel) {
   const bool running = workers::RenderThreads.load() > 0;
   if (running) workers::killRenderingThreads();
-  auto answer = panel();
+  auto answer = [&] {
+    ModalPanel up;
+    return panel();
+  }();
   if (running) workers::launchRenderingThreads(raster::RasterSubPixels);
   return answer;
 }
@@ -56,14 +59,20 @@ void failApp(const std::string& message) {
   stopForGood(message);
   lifecycle::ChangesSaved = true;
   driver::WhichPreview = 0;
-  ui().alertPanel("Fatal Error", message);
+  {
+    ModalPanel up;
+    ui().alertPanel("Fatal Error", message);
+  }
   ui().quit(1);
 }
 
 void canFailApp(const Message& message) {
   if (!message || message->empty()) return;
   stopForGood(*message);
-  ui().alertPanel("Fatal Error", *message);
+  {
+    ModalPanel up;
+    ui().alertPanel("Fatal Error", *message);
+  }
   ui().quit(1);
 }
 

@@ -5,6 +5,7 @@
 // the engine reports without knowing which front end it runs under.
 // Main thread only.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/message.h"
@@ -14,6 +15,17 @@ namespace alerts {
 // Set once a fatal message has asked the program to quit. From then on no
 // worker is launched; a quit the user cancels must clear it to draw again.
 inline bool QuitRequested = false;
+
+// Modal panels up at the moment: these five and the controller's file
+// panels. The toolkit keeps running timers and wakes inside a modal panel;
+// while any is up the update step only re-arms, so the workers stay paused.
+inline int32_t ModalPanelsUp = 0;
+struct ModalPanel {
+  ModalPanel() { ModalPanelsUp++; }
+  ~ModalPanel() { ModalPanelsUp--; }
+  ModalPanel(const ModalPanel&) = delete;
+  ModalPanel& operator=(const ModalPanel&) = delete;
+};
 
 void alert(const std::string& message);
 // 1 when the second button was chosen, 0 for the first.

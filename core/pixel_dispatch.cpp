@@ -3,14 +3,15 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "stages/crawl/crawl_stage.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
 
-// The distributor logo has no pixel function yet; its stages keep the row
-// buffers as they are (black).
 PixelFunction selectPixelFunction() {
   if (PixelFunctionOverride) return PixelFunctionOverride;
   switch (driver::WhichPreview) {
+    case 1:
+      return distributor::drawDistributorPixelPreview;
     case 2:
       return filmco::drawFilmCoPreviewPixel;
     case 3:
@@ -24,6 +25,7 @@ PixelFunction selectPixelFunction() {
       return nullptr;
   }
   const int32_t stage = timeline::RenderStage;
+  if (stage >= 1 && stage <= 3) return distributor::drawDistributorPixelRender;
   // Stage 5's blur sub-passes blur lines instead (blurSubPass).
   if (stage >= 5 && stage <= 10) return filmco::drawFilmCoPixel;
   if (stage == 12 && !driver::IntroImageReady) return intro::drawIntroPixel;

@@ -5,6 +5,7 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "stages/crawl/crawl_stage.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
 
@@ -38,6 +39,28 @@ TEST(PixelDispatch, TheFilmCompanyPreviewAndStagesDrawTheLogo) {
   driver::WhichPreview = 0;
   timeline::RenderStage = 0;
   filmco::FilmCoRenderMode = 0;
+}
+
+TEST(PixelDispatch, TheDistributorPreviewAndStagesDrawTheLogo) {
+  const struct {
+    int32_t preview, stage;
+    PixelFunction expected;
+  } cases[] = {
+      {1, 0, distributor::drawDistributorPixelPreview},
+      {1, 12, distributor::drawDistributorPixelPreview},
+      {6, 0, nullptr},
+      {6, 1, distributor::drawDistributorPixelRender},
+      {6, 2, distributor::drawDistributorPixelRender},
+      {6, 3, distributor::drawDistributorPixelRender},
+      {6, 4, nullptr},
+  };
+  for (const auto& c : cases) {
+    driver::WhichPreview = c.preview;
+    timeline::RenderStage = c.stage;
+    EXPECT_EQ(selectPixelFunction(), c.expected) << c.preview << " " << c.stage;
+  }
+  driver::WhichPreview = 0;
+  timeline::RenderStage = 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/workers.h"
 #include "stages/crawl/crawl_stage.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/distributor/distributor_stage.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/intro/intro_stage.h"
@@ -29,6 +30,8 @@ namespace {
 
 Toolkit& ui() { return *toolkit::TheToolkit; }
 
+void imageUpdateStep();
+
 void launch() { workers::launchRenderingThreads(4); }
 
 void freeBuffers() {
@@ -38,6 +41,7 @@ void freeBuffers() {
   FilmCoBufferYellow.reset();
   DistributorBuffer = IntroBuffer = CrawlBufferStars = nullptr;
   DistributorImageReady = IntroImageReady = StarsImageReady = false;
+  distributor::releaseDistributorStillCache();
 }
 
 bool allocateBuffers(size_t size) {
@@ -47,7 +51,8 @@ bool allocateBuffers(size_t size) {
     if (!*buffer) return false;
   }
   DistributorBuffer = IntroBuffer = CrawlBufferStars = FilmCoBufferGreen.get();
-  return true;
+  // What the beams' redraws reuse of the static distributor picture.
+  return distributor::allocateDistributorStillCache(frame::ImageWid, frame::ImageHei);
 }
 
 // One step of the film-company glow sub-passes of stage 5's first frame.
@@ -403,6 +408,18 @@ void startImageUpdating() {
 
 void updateImageAndAdvanceSequence() {
   ImageUpdatePending = false;
+  imageUpdateStep();
+}
+
+namespace {
+
+// The update step proper: shows the image, then advances the render or
+// starts a preview's fine pass. While a panel is up it only re-arms.
+void imageUpdateStep() {
+  if (alerts::ModalPanelsUp > 0) {
+    startImageUpdating();
+    return;
+  }
   {
     std::lock_guard<std::mutex> renderLock(workers::RenderLock);
     std::lock_guard<std::mutex> bitmapLock(workers::BitmapLock);
@@ -431,6 +448,22 @@ void updateImageAndAdvanceSequence() {
   workers::launchRenderingThreads(4);
 }
 
+// The last worker of a pass has ended by itself.
+void passEnded() {
+  if (alerts::ModalPanelsUp > 0) return;  // the re-armed update step takes over
+  if (WhichPreview == 6) {
+    frameStepIfPassComplete();
+    return;
+  }
+  // A preview's quick pass: show it and start the fine pass now, rather
+  // than at the next tick of the update step.
+  if (raster::RasterSubPixels == 1 && workers::RenderThreads.load() == 0 &&
+      !workers::KillRenderThreads.load())
+    imageUpdateStep();
+}
+
+}  // namespace
+
 Message layOutCrawlAndTimeIt() {
   if (Message m = crawl::prepareToDrawCrawlImage(frame::Planes, frame::PreviewRowBytes)) return m;
   return timeline::applyCrawlDuration(crawl::calcCrawlBottom());
@@ -439,8 +472,8 @@ Message layOutCrawlAndTimeIt() {
 void installPassEndedWake() {
   // The end of the last worker of a pass runs the frame step at once instead
   // of waiting for the next display refresh, which would cap a render at one
-  // frame per 0.15 s.
-  workers::PassEndedHook = [] { ui().wake(frameStepIfPassComplete); };
+  // frame per 0.15 s; a preview's quick pass starts its fine pass as soon.
+  workers::PassEndedHook = [] { ui().wake(passEnded); };
 }
 
 }  // namespace driver

@@ -43,6 +43,10 @@ void handleLineSegmentForNodesRow(NodeRow& row, int32_t id, double y, double x0,
 int32_t splineCrossings(double xs[2], double y, double x0, double y0, double x1, double y1,
                         double x2, double y2);
 
+// The parameters in 0..1 of those crossings, in the same order and found
+// with the same nudge.
+int32_t splineCrossingParameters(double ts[2], double y, double y0, double y1, double y2);
+
 // Adds 1 to counter for each crossing of the piece strictly left of x.
 void handleSplinePiece(int32_t& counter, double x, double y, double x0, double y0, double x1,
                        double y1, double x2, double y2);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -181,6 +182,60 @@ TEST_F(CliTest, ALongCrawlLengthensItsStage) {
   EXPECT_NEAR(count, duration * 24, 1.0);  // the frames follow the new duration
 }
 
+// The 24-bit pixels of a frame file, row by row without the row padding,
+// with the frame's width.
+std::pair<std::string, int> framePixels(const fs::path& file) {
+  const std::string bmp = readAll(file);
+  if (bmp.size() < 54) return {{}, 0};
+  auto int32At = [&](size_t at) {
+    return int(uint8_t(bmp[at])) | int(uint8_t(bmp[at + 1])) << 8 |
+           int(uint8_t(bmp[at + 2])) << 16 | int(uint8_t(bmp[at + 3])) << 24;
+  };
+  const int width = int32At(18), height = int32At(22), row = (3 * width + 3) / 4 * 4;
+  std::string pixels;
+  for (int y = 0; y < height && 54 + size_t(y + 1) * row <= bmp.size(); y++)
+    pixels += bmp.substr(54 + size_t(y) * row, size_t(3) * width);
+  return {pixels, width};
+}
+
+TEST_F(CliTest, TheDistributorLogoFadesInAndOutInGrey) {
+  const fs::path project = fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt";
+  const Outcome info = run("info --json " + quoted(project));
+  ASSERT_EQ(info.status, 0) << info.output;
+  fs::create_directories(dir / "f");
+  const Outcome r = run("render --quiet --seed 5 " + quoted(project) + " --out " + quoted(dir / "f"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto frameFile = [&](int n) {
+    const std::string digits = std::to_string(n);
+    return dir / "f" / ("Frame" + std::string(10 - digits.size(), '0') + digits + ".bmp");
+  };
+  const auto [first, fadeIn] = stageFrames(info.output, 1);
+  const auto [holdFirst, hold] = stageFrames(info.output, 2);
+  const auto [outFirst, fadeOut] = stageFrames(info.output, 3);
+  ASSERT_GT(fadeIn, 0);
+  ASSERT_GT(hold, 0);
+  ASSERT_GT(fadeOut, 0);
+  ASSERT_EQ(holdFirst, first + fadeIn);
+  ASSERT_EQ(outFirst, holdFirst + hold);
+  std::vector<int> brightest;
+  for (int f = first; f < outFirst + fadeOut; f++) {
+    const std::string pixels = framePixels(frameFile(f)).first;
+    ASSERT_FALSE(pixels.empty()) << f;
+    int most = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+      ASSERT_TRUE(pixels[i] == pixels[i + 1] && pixels[i + 1] == pixels[i + 2])
+          << "frame " << f << ", byte " << i;
+      most = std::max(most, int(uint8_t(pixels[i])));
+    }
+    brightest.push_back(most);
+  }
+  // The darkest fade leaves 255 - 220; the held logo reaches full white in its bevels and beams.
+  EXPECT_LE(brightest.front(), 45);
+  EXPECT_LE(brightest.back(), 45);
+  EXPECT_GE(brightest[size_t(fadeIn)], 200);
+  for (int k = 1; k < fadeIn; k++) EXPECT_GE(brightest[size_t(k)], brightest[size_t(k - 1)]) << k;
+}
+
 uint64_t fnv1a(const std::string& bytes) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
@@ -197,7 +252,7 @@ TEST_F(CliTest, GoldenFramesAreUnchanged) {
                         quoted(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt") +
                         " --out " + quoted(dir / "f"));
   ASSERT_EQ(r.status, 0) << r.output;
-  const int frames[] = {132, 176, 230, 245, 300, 690};
+  const int frames[] = {40, 132, 176, 230, 245, 300, 690};  // 40: the distributor logo
   std::string actual;
   for (int f : frames) {
     const std::string digits = std::to_string(f);

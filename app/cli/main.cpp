@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cli/commands.h"
+#include "app/qt/qt_desktop.h"
 #include "app/qt/qt_image_decoder.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
       "24-bit BMP files (Frame0000000000.bmp ...) that other tools join into a movie."};
   app.set_version_flag("--version", "titlegen " TITLEGEN_VERSION);
   app.require_subcommand(0, 1);
+  std::string desktopProject;
+  app.add_option("project", desktopProject, "Project file (.orvt) to open in the windows");
 
   cli::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand(
@@ -68,8 +71,5 @@ int main(int argc, char** argv) {
 
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);
-  std::fputs("The titlegen windows are not part of this build yet; use one of the commands.\n\n",
-             stderr);
-  std::fputs(app.help().c_str(), stdout);
-  return 0;
+  return qtui::runDesktop(argc, argv, desktopProject);
 }

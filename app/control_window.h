@@ -1,0 +1,75 @@
+// The control window as the controller sees it: the thirteen text controls,
+// the two preset choices, the automatic-starfield check box, the buttons,
+// the error line, the two tabs, the window title, the image window's size
+// and the file panels. The Qt windows implement it; the tests use a fake.
+//
+// Setting a control's text, row or check state through this interface is not
+// an edit: the window reports only what the user does (controller.h).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// The text controls in the order of their undo kinds: kind = index + 1 for
+// the first seven, then 9, 10, 11, 13, 14, 16.
+enum class TextControl {
+  Distributor,
+  DistInfo,
+  FilmCo,
+  FilmCoInc,
+  Intro,  // multi-line
+  Title,
+  Crawl,  // multi-line
+  Width,
+  Height,
+  HeightUsed,
+  FrameRate,
+  Destination,
+  Starfield,
+};
+constexpr int TextControlCount = 13;
+
+enum class Choice { ScreenSize, FrameRate };
+enum class Button { StarfieldAuto, StarfieldChoose, DestinationChoose, ScreenSize, FrameRate, Go };
+enum class Tab { Texts, Settings };
+
+class ControlWindow {
+ public:
+  virtual ~ControlWindow() = default;
+
+  // Texts as UTF-8, line breaks in the form the text was put in with.
+  virtual std::string text(TextControl control) = 0;
+  virtual void setText(TextControl control, const std::string& text) = 0;
+  virtual void setEditable(TextControl control, bool editable) = 0;
+  // True when the control is being edited.
+  virtual bool hasFocus(TextControl control) = 0;
+  // Gives the control the focus with its whole text selected.
+  virtual void focusAndSelectAll(TextControl control) = 0;
+
+  virtual int selectedRow(Choice choice) = 0;
+  virtual void selectRow(Choice choice, int row) = 0;
+  virtual bool starfieldAutoChecked() = 0;
+  virtual void setStarfieldAutoChecked(bool checked) = 0;
+  // Buttons, the check box and the two choices.
+  virtual void setEnabled(Button button, bool enabled) = 0;
+
+  virtual void showTab(Tab tab) = 0;
+  virtual void setErrorMessage(const std::string& message) = 0;
+  virtual void setWindowTitle(const std::string& title) = 0;
+
+  // The image window takes the frame's size, its top-left corner staying.
+  virtual void resizeImageWindow(int32_t width, int32_t height) = 0;
+  // Both windows to the front, the control window the key window.
+  virtual void bringWindowsToFront() = 0;
+
+  // Modal file panels; none when cancelled. A project to save gets the
+  // ".orvt" suffix when the name has none.
+  virtual std::optional<std::string> chooseProjectToOpen() = 0;
+  virtual std::optional<std::string> chooseProjectToSave() = 0;
+  virtual std::optional<std::string> chooseStarfieldImage() = 0;
+  virtual std::optional<std::string> chooseDestinationFolder() = 0;
+};
+
+}  // namespace ui

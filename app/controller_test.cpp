@@ -1,0 +1,522 @@
+#include "app/controller.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/control_window_testing.h"
+#include "core/alerts.h"
+#include "core/frame_image.h"
+#include "core/lifecycle_state.h"
+#include "core/preview_driver.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "core/timeline.h"
+#include "core/workers.h"
+#include "stages/crawl/starfield.h"
+#include "text/long_string_testing.h"
+#include "text/stage_texts.h"
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeControlWindow;
+using testing::FakeToolkit;
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A controller on the fake window, before the start-up notice is accepted.
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit::TheToolkit = &tk;
+    tk.printAlerts = false;
+    tk.controller = &controller;
+    lifecycle::DisclaimerAgreed = false;
+    lifecycle::ChangesSaved = true;
+    alerts::QuitRequested = false;
+    driver::WhichPreview = 0;
+    driver::ImageUpdatePending = false;
+    starfield::AutoStarfield = true;
+    dir = fs::temp_directory_path() / ("titlegen_controller_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    workers::killRenderingThreads();
+    driver::WhichPreview = 0;
+    driver::ImageUpdatePending = false;
+    lifecycle::DisclaimerAgreed = false;
+    alerts::QuitRequested = false;
+    fs::remove_all(dir);
+  }
+
+  void start() {
+    controller.handleDisclaimerAgreed();
+    settle();
+  }
+  // Runs the main loop until the workers rest after a fine pass.
+  void settle() {
+    tk.run([] {
+      return workers::RenderThreads.load() != 0 || raster::RasterSubPixels != 4 ||
+             driver::ImageUpdatePending;
+    });
+    workers::waitForWorkers();
+  }
+  std::string& text(TextControl c) { return window.texts[c]; }
+  void type(TextControl c, const std::string& t) { window.type(controller, c, t); }
+  size_t asked(const std::string& message) {
+    return size_t(std::count(tk.alerts.begin(), tk.alerts.end(), "Ask: " + message));
+  }
+  void writeProject(const fs::path& path, const std::string& title) {
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r  <Title>" << title
+        << "</Title>\r  <Screen>2</Screen>\r  <FrameRate>1</FrameRate>\r"
+        << "  <FrameRateFps>25</FrameRateFps>\r  <ScreenWidth>640</ScreenWidth>\r"
+        << "  <ScreenHeight>272</ScreenHeight>\r  <ScreenHeightUsed>272</ScreenHeightUsed>\r"
+        << "</Orvanta>\r";
+  }
+
+  FakeControlWindow window;
+  FakeToolkit tk{window};
+  OrvantaController controller{window};
+  fs::path dir;
+};
+
+class StartedController : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    start();
+  }
+};
+
+TEST_F(StartedController, StartUpDrawsTheFirstPreviewAndCountsAsChanged) {
+  EXPECT_TRUE(lifecycle::DisclaimerAgreed);
+  EXPECT_FALSE(lifecycle::ChangesSaved);
+  EXPECT_EQ(window.broughtToFront, 1);
+  EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"THE EMBER COAST");
+  EXPECT_EQ(window.errorMessage, "");
+  EXPECT_TRUE(window.enabled[Button::Go]);
+}
+
+struct FocusCase {
+  const char* name;
+  TextControl from, to;
+  int32_t preview;
+};
+
+class FocusCases : public StartedController, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusCases, TheFocusedControlChoosesThePreview) {
+  window.focus(controller, GetParam().from);
+  window.focus(controller, GetParam().to);
+  EXPECT_EQ(driver::WhichPreview, GetParam().preview);
+}
+
+const FocusCase FocusTable[] = {
+    {"Distributor", TextControl::Crawl, TextControl::Distributor, preview::DistributorPreview},
+    {"DistInfo", TextControl::Crawl, TextControl::DistInfo, preview::DistributorPreview},
+    {"FilmCo", TextControl::Crawl, TextControl::FilmCo, preview::FilmCoPreview},
+    {"FilmCoInc", TextControl::Crawl, TextControl::FilmCoInc, preview::FilmCoPreview},
+    {"Intro", TextControl::Crawl, TextControl::Intro, preview::IntroPreview},
+    {"Title", TextControl::Crawl, TextControl::Title, preview::TitlePreview},
+    {"Crawl", TextControl::Title, TextControl::Crawl, preview::CrawlPreview},
+    {"WidthKeepsThePreview", TextControl::Intro, TextControl::Width, preview::IntroPreview},
+    {"StarfieldKeepsThePreview", TextControl::Title, TextControl::Starfield,
+     preview::TitlePreview},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, FocusCases, ::testing::ValuesIn(FocusTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, TypingIsOneUndoStepThatPutsTheTextBack) {
+  type(TextControl::Title, "The Ember Coast!");
+  type(TextControl::Title, "The Ember Coast!!");
+  type(TextControl::Crawl, "A keeper sets out.");
+  window.focus(controller, TextControl::Width);
+  EXPECT_EQ(controller.history().undoCount(), 2);
+  controller.handleUndo();
+  controller.handleUndo();
+  EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
+  EXPECT_EQ(text(TextControl::Crawl), "");
+  EXPECT_EQ(window.focused, TextControl::Title);
+  EXPECT_EQ(window.tab, Tab::Texts);
+  EXPECT_EQ(driver::WhichPreview, preview::TitlePreview);
+  EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"THE EMBER COAST");
+  controller.handleRedo();
+  EXPECT_EQ(text(TextControl::Title), "The Ember Coast!!");
+  // The restored text is the mirror again: the next edit starts from it.
+  type(TextControl::Title, "The Ember Coast!!?");
+  EXPECT_EQ(controller.history().undoCount(), 1);  // the run goes on
+  EXPECT_EQ(controller.history().redoCount(), 0);
+  settle();
+}
+
+struct PasteCase {
+  const char* name;
+  TextControl control;
+  std::string pasted;
+  std::string kept;
+};
+
+class PasteCases : public StartedController, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteCases, APasteOverTheLimitIsCutOnceAndRecordedCut) {
+  const PasteCase& c = GetParam();
+  const std::string before = text(c.control);
+  type(c.control, c.pasted);  // pasted into an empty selection of the whole text
+  const bool cut = c.kept != c.pasted;
+  EXPECT_EQ(std::count(tk.alerts.begin(), tk.alerts.end(),
+                       "Alert: Text limit reached; end of text will be truncated."),
+            cut ? 1 : 0);
+  EXPECT_EQ(text(c.control), c.kept);
+  EXPECT_EQ(controller.history().undoCount(), 1);
+  controller.handleUndo();
+  EXPECT_EQ(text(c.control), before);
+  controller.handleRedo();
+  EXPECT_EQ(text(c.control), c.kept);
+  settle();
+}
+
+const std::string Moon = "\xF0\x9F\x8C\x99";  // one character, two UTF-16 units
+const PasteCase PasteTable[] = {
+    {"TitleOf100", TextControl::Title, std::string(100, 'q'), std::string(45, 'q')},
+    {"WithinTheLimit", TextControl::Title, std::string(45, 'q'), std::string(45, 'q')},
+    {"PairAcrossTheLimit", TextControl::Title, std::string(44, 'q') + Moon,
+     std::string(44, 'q')},
+    {"PairWithinTheLimit", TextControl::FilmCoInc, std::string(13, 'q') + Moon + "z",
+     std::string(13, 'q') + Moon},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, PasteCases, ::testing::ValuesIn(PasteTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, ACustomFrameSizeIsAppliedAndItsChoiceUndone) {
+  window.focus(controller, TextControl::Title);
+  window.pick(controller, Choice::ScreenSize, 7);
+  EXPECT_TRUE(controller.customImageSize());
+  EXPECT_EQ(text(TextControl::Width), "");
+  EXPECT_TRUE(window.editable[TextControl::Width]);
+  EXPECT_EQ(window.errorMessage,
+            "The \u201CWidth\u201D field must contain an integer ranging from 320 to 3840.");
+  EXPECT_FALSE(window.enabled[Button::Go]);
+  EXPECT_EQ(frame::ImageWid, 320);  // the frame keeps its size
+
+  type(TextControl::Width, "1000");
+  type(TextControl::Height, "500");
+  type(TextControl::HeightUsed, "400");
+  EXPECT_EQ(window.errorMessage, "");
+  EXPECT_TRUE(window.enabled[Button::Go]);
+  EXPECT_EQ(frame::ImageWid, 1000);
+  EXPECT_EQ(frame::PreviewRowBytes, 1008);
+  EXPECT_EQ(window.imageWidth, 1000);
+  EXPECT_EQ(window.imageHeight, 500);
+  EXPECT_EQ(driver::WhichPreview, preview::TitlePreview);
+
+  window.pick(controller, Choice::ScreenSize, 2);
+  EXPECT_EQ(text(TextControl::Width), "640");
+  EXPECT_FALSE(window.editable[TextControl::Width]);
+  EXPECT_EQ(frame::ImageWid, 640);
+
+  controller.handleUndo();
+  EXPECT_EQ(window.rows[Choice::ScreenSize], 7);
+  EXPECT_EQ(text(TextControl::Width), "1000");
+  EXPECT_EQ(text(TextControl::Height), "500");
+  EXPECT_EQ(text(TextControl::HeightUsed), "400");
+  EXPECT_TRUE(window.editable[TextControl::Width]);
+  EXPECT_EQ(window.tab, Tab::Settings);
+  EXPECT_EQ(frame::ImageHeiUsed, 400);
+
+  controller.handleRedo();
+  EXPECT_EQ(window.rows[Choice::ScreenSize], 2);
+  EXPECT_EQ(text(TextControl::HeightUsed), "272");
+  EXPECT_EQ(frame::ImageWid, 640);
+  settle();
+}
+
+TEST_F(StartedController, ChoosingTheSelectedRowChangesNothing) {
+  window.pick(controller, Choice::ScreenSize, 0);
+  window.pick(controller, Choice::FrameRate, 0);
+  EXPECT_EQ(controller.history().undoCount(), 0);
+}
+
+TEST_F(StartedController, ACustomFrameRateTakesFractions) {
+  window.pick(controller, Choice::FrameRate, 3);
+  EXPECT_TRUE(window.editable[TextControl::FrameRate]);
+  EXPECT_EQ(window.errorMessage,
+            "The \u201CFrame Rate\u201D field must contain a value ranging from 6.0 to 600.0.");
+  type(TextControl::FrameRate, "29.97");
+  EXPECT_EQ(window.errorMessage, "");
+  EXPECT_DOUBLE_EQ(timeline::FramesPerSecond, 29.97);
+  controller.handleUndo();
+  controller.handleUndo();
+  EXPECT_EQ(window.rows[Choice::FrameRate], 0);
+  EXPECT_EQ(text(TextControl::FrameRate), "24");
+  EXPECT_DOUBLE_EQ(timeline::FramesPerSecond, 24);
+  settle();
+}
+
+TEST_F(StartedController, TheStarfieldSwitchIsUndoneWithItsField) {
+  window.autoChecked = false;
+  controller.setStarfieldAuto(true);
+  EXPECT_FALSE(starfield::AutoStarfield);
+  EXPECT_TRUE(window.editable[TextControl::Starfield]);
+  EXPECT_TRUE(window.enabled[Button::StarfieldChoose]);
+  controller.handleUndo();
+  EXPECT_TRUE(window.autoChecked);
+  EXPECT_TRUE(starfield::AutoStarfield);
+  EXPECT_FALSE(window.editable[TextControl::Starfield]);
+  EXPECT_FALSE(window.enabled[Button::StarfieldChoose]);
+  settle();
+}
+
+TEST_F(StartedController, AChosenPathIsAnUndoableChange) {
+  lifecycle::ChangesSaved = true;
+  window.panelAnswers = {dir.string() + "/stars.png", std::nullopt};
+  controller.chooseStarfieldFile();
+  EXPECT_EQ(text(TextControl::Starfield), dir.string() + "/stars.png");
+  EXPECT_FALSE(lifecycle::ChangesSaved);
+  controller.chooseFramesDestinationFolder();  // cancelled
+  EXPECT_EQ(text(TextControl::Destination), "./frames");
+  EXPECT_EQ(controller.history().undoCount(), 1);
+  controller.handleUndo();
+  EXPECT_EQ(text(TextControl::Starfield), "");
+  settle();
+}
+
+TEST_F(StartedController, UndoingPastASaveAsksFirst) {
+  window.panelAnswers = {(dir / "p.orvt").string()};
+  type(TextControl::Title, "A");
+  controller.handleSave();
+  type(TextControl::Title, "AB");
+  const std::string question =
+      "You are about to undo past the last point this file was saved.  Do you want to do this?";
+  controller.handleUndo();
+  EXPECT_EQ(asked(question), 0u);
+  EXPECT_EQ(text(TextControl::Title), "A");
+  tk.answers = {1};  // "Don't Undo"
+  controller.handleUndo();
+  EXPECT_EQ(asked(question), 1u);
+  EXPECT_EQ(text(TextControl::Title), "A");
+  EXPECT_EQ(controller.history().undoCount(), 1);
+  tk.answers = {0};  // "Undo"
+  controller.handleUndo();
+  EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
+  settle();
+}
+
+TEST_F(StartedController, SaveWritesTheProjectLayout) {
+  window.panelAnswers = {(dir / "My Crawl.ORVT").string()};
+  text(TextControl::Intro) = "Far away\ra harbour";
+  type(TextControl::Title, "Fish & Chips <2>");
+  controller.handleSave();
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+  EXPECT_EQ(window.title, "My Crawl");
+  EXPECT_EQ(readBytes(dir / "My Crawl.ORVT"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+            "  <Distributor></Distributor>\r  <DistributorInfo></DistributorInfo>\r"
+            "  <FilmCompany></FilmCompany>\r  <FilmCompanyInc></FilmCompanyInc>\r"
+            "  <Intro>Far away\ra harbour</Intro>\r"
+            "  <Title>Fish &amp; Chips &lt;2&gt;</Title>\r  <Crawl></Crawl>\r"
+            "  <Screen>0</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
+            "  <ScreenWidth>320</ScreenWidth>\r  <ScreenHeight>136</ScreenHeight>\r"
+            "  <ScreenHeightUsed>136</ScreenHeightUsed>\r  <FrameRate>0</FrameRate>\r"
+            "  <FrameRateFps>24</FrameRateFps>\r  <Destination>./frames</Destination>\r"
+            "  <Starfield></Starfield>\r</Orvanta>\r");
+  EXPECT_FALSE(controller.commandEnabled(Command::Save));
+  settle();
+}
+
+TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
+  window.panelAnswers = {(dir / "first.orvt").string(), std::nullopt,
+                         (dir / "missing" / "x.orvt").string()};
+  controller.handleSave();
+  type(TextControl::Title, "Other");
+  controller.handleSaveAs();  // cancelled
+  EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
+  controller.handleSaveAs();  // a folder that does not exist
+  EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
+  EXPECT_EQ(window.title, "first");
+  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to create the user file.");
+  EXPECT_FALSE(lifecycle::ChangesSaved);
+  settle();
+}
+
+struct OpenCase {
+  const char* name;
+  std::deque<int> answers;  // to "Save your changes before replacing them…"
+  bool chooseFile;
+  bool opened;
+};
+
+class OpenCases : public StartedController, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenCases, OpenAsksAboutUnsavedChanges) {
+  const OpenCase& c = GetParam();
+  writeProject(dir / "other.orvt", "Salt Roads");
+  type(TextControl::Title, "Unsaved");
+  tk.answers = c.answers;
+  if (c.answers.front() == 1) window.panelAnswers.push_back((dir / "saved.orvt").string());
+  if (c.chooseFile) window.panelAnswers.push_back((dir / "other.orvt").string());
+  controller.handleOpen();
+  EXPECT_EQ(asked("Save your changes before replacing them with the contents of another file?"),
+            1u);
+  if (c.opened) {
+    EXPECT_EQ(text(TextControl::Title), "Salt Roads");
+    EXPECT_EQ(window.rows[Choice::ScreenSize], 2);
+    EXPECT_EQ(frame::ImageWid, 640);
+    EXPECT_EQ(window.title, "other");
+    EXPECT_EQ(controller.projectPath(), (dir / "other.orvt").string());
+    EXPECT_EQ(controller.history().undoCount(), 0);
+    EXPECT_TRUE(lifecycle::ChangesSaved);
+  } else {
+    EXPECT_EQ(text(TextControl::Title), "Unsaved");
+    EXPECT_EQ(controller.history().undoCount(), 1);
+  }
+  settle();
+}
+
+const OpenCase OpenTable[] = {
+    {"DiscardChanges", {0}, true, true},
+    {"SaveChangesFirst", {1}, true, true},
+    {"CancelOpen", {-1}, true, false},
+    {"PanelCancelled", {0}, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, OpenCases, ::testing::ValuesIn(OpenTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, OpeningAnUnreadableFileChangesNothing) {
+  lifecycle::ChangesSaved = true;
+  window.panelAnswers = {(dir / "absent.orvt").string()};
+  controller.handleOpen();
+  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to open file for reading.");
+  EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
+  EXPECT_EQ(controller.projectPath(), std::nullopt);
+  EXPECT_EQ(window.title, "");
+  settle();
+}
+
+TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {
+  writeProject(dir / "Launch.orvt", "Named At Launch");
+  EXPECT_FALSE(controller.openFile((dir / "Launch.orvt").string()));
+  EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
+  start();
+  EXPECT_EQ(text(TextControl::Title), "Named At Launch");
+  EXPECT_EQ(window.title, "Launch");
+  EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"NAMED AT LAUNCH");
+}
+
+TEST_F(StartedController, OpeningFromOutsideStartsAFreshHistory) {
+  writeProject(dir / "dropped.orvt", "Dropped");
+  type(TextControl::Title, "Typed");
+  tk.answers = {0};  // "Discard Changes"
+  EXPECT_TRUE(controller.openFile((dir / "dropped.orvt").string()));
+  EXPECT_EQ(text(TextControl::Title), "Dropped");
+  EXPECT_EQ(controller.history().undoCount(), 0);
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+  settle();
+}
+
+struct QuitCase {
+  const char* name;
+  std::deque<int> answers;  // to "Save your changes before quitting?"
+  std::deque<std::optional<std::string>> savePanel;
+  bool quits;
+  bool saved;
+};
+
+class QuitCases : public StartedController, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitCases, QuittingAsksAboutUnsavedChanges) {
+  const QuitCase& c = GetParam();
+  tk.answers = c.answers;
+  for (const auto& answer : c.savePanel)
+    window.panelAnswers.push_back(answer ? std::optional((dir / *answer).string()) : answer);
+  EXPECT_EQ(controller.applicationShouldTerminate(), c.quits);
+  EXPECT_EQ(asked("Save your changes before quitting?"), 1u);
+  EXPECT_EQ(fs::exists(dir / "q.orvt"), c.saved);
+  EXPECT_EQ(lifecycle::DisclaimerAgreed, !c.quits);
+}
+
+const QuitCase QuitTable[] = {
+    {"DiscardChanges", {0}, {}, true, false},
+    {"CancelQuit", {-1}, {}, false, false},
+    {"SaveChanges", {1}, {"q.orvt"}, true, true},
+    {"SavePanelCancelled", {1}, {std::nullopt}, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, QuitCases, ::testing::ValuesIn(QuitTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, CancelQuitAfterAFatalMessageLetsGoRunLater) {
+  text(TextControl::Destination) = dir.string();
+  tk.answers = {-1};  // "Cancel Quit"
+  alerts::canFailApp(std::string("Something broke."));
+  EXPECT_EQ(tk.quitAsked, 1);
+  EXPECT_EQ(tk.alerts[tk.alerts.size() - 2], "Fatal Error: Something broke.");
+  EXPECT_FALSE(alerts::QuitRequested);
+  controller.handleGoStopButton();
+  EXPECT_EQ(driver::WhichPreview, preview::FullRender);
+  tk.answers = {1};  // "Stop Render"
+  controller.handleGoStopButton();
+  EXPECT_EQ(driver::WhichPreview, 0);
+}
+
+TEST_F(StartedController, ARenderLocksTheControlsAndTheHistory) {
+  text(TextControl::Destination) = dir.string();
+  type(TextControl::Title, "Locked");
+  controller.handleGoStopButton();
+  ASSERT_EQ(driver::WhichPreview, preview::FullRender);
+  EXPECT_FALSE(window.editable[TextControl::Title]);
+  EXPECT_FALSE(window.editable[TextControl::Destination]);
+  EXPECT_FALSE(window.enabled[Button::ScreenSize]);
+  EXPECT_FALSE(window.enabled[Button::StarfieldAuto]);
+  EXPECT_FALSE(controller.commandEnabled(Command::Undo));
+  EXPECT_FALSE(controller.commandEnabled(Command::Open));
+  EXPECT_TRUE(controller.commandEnabled(Command::Save));
+  controller.handleUndo();
+  EXPECT_EQ(text(TextControl::Title), "Locked");
+  // Edits that still reach the controller are neither recorded nor drawn.
+  type(TextControl::Title, "Sneaked");
+  EXPECT_EQ(controller.history().undoCount(), 1);
+  EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"LOCKED");
+
+  tk.answers = {1};  // "Stop Render"
+  controller.handleGoStopButton();
+  EXPECT_EQ(driver::WhichPreview, 0);
+  EXPECT_TRUE(window.editable[TextControl::Title]);
+  EXPECT_FALSE(window.editable[TextControl::Width]);  // not a custom size
+  EXPECT_FALSE(window.editable[TextControl::Starfield]);  // automatic starfield
+  EXPECT_TRUE(window.enabled[Button::ScreenSize]);
+  EXPECT_TRUE(controller.commandEnabled(Command::Undo));
+}
+
+TEST(WindowTitle, IsTheFileNameWithoutItsSuffix) {
+  EXPECT_EQ(windowTitleFromPath("/home/a/My Crawl.ORVT"), "My Crawl");
+  EXPECT_EQ(windowTitleFromPath("/home/a/plain.orvt"), "plain");
+  EXPECT_EQ(windowTitleFromPath("notes.orvt.txt"), "notes.orvt.txt");
+  EXPECT_EQ(windowTitleFromPath(".orvt"), "");
+}
+
+TEST(NextResponder, TabLeadsOutOfTheViews) {
+  EXPECT_EQ(nextResponder(TextControl::Intro, true), TextControl::Title);
+  EXPECT_EQ(nextResponder(TextControl::Intro, false), TextControl::FilmCoInc);
+  EXPECT_EQ(nextResponder(TextControl::Crawl, true), TextControl::Distributor);
+  EXPECT_EQ(nextResponder(TextControl::Crawl, false), TextControl::Title);
+  EXPECT_EQ(nextResponder(TextControl::Title, true), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,463 @@
+#include "app/qt/qt_control_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/qt/qt_image_window.h"
+#include "app/qt/qt_text_controls.h"
+
+namespace qtui {
+
+using ui::TextControl;
+
+// Two bars side by side: the part of the sequence before the crawl starts
+// and the crawl's part, under the progress bar.
+class ColorBars : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void setShare(double s) {
+    share = s;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const int first = int(share * width() + 0.5);
+    painter.fillRect(0, 0, first, height(), QColor(46, 90, 172));
+    painter.fillRect(first, 0, width() - first, height(), QColor(255, 223, 0));
+  }
+
+ private:
+  double share = 0;
+};
+
+namespace {
+
+const char* const ScreenSizeLabels[] = {
+    "320 \u00D7 136",          "480 \u00D7 204",          "640 \u00D7 272",
+    "720 \u00D7 480 (363 used)", "720 \u00D7 576 (436 used)", "1280 \u00D7 720 (545 used)",
+    "1920 \u00D7 1080 (817 used)", "Custom"};
+const char* const FrameRateLabels[] = {"24", "25", "29.97", "Custom"};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) {
+  QMainWindow::setWindowTitle("Untitled");
+  // A text that cannot be edited now (a preset size, during a render) looks
+  // it.
+  setStyleSheet(
+      "QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] {"
+      " background: palette(window); color: palette(dark); }");
+  setAcceptDrops(true);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  tabs = new QTabWidget(central);
+  tabs->addTab(buildTextsTab(), "Te&xts");
+  tabs->addTab(buildSettingsTab(), "Se&ttings");
+  layout->addWidget(tabs, 1);
+
+  errorLine = new QLabel(central);
+  errorLine->setWordWrap(true);
+  errorLine->setStyleSheet("color: #b00000;");
+  goButton = new QPushButton("Go", central);
+  goButton->setDefault(false);
+  auto* goRow = new QHBoxLayout;
+  goRow->addWidget(errorLine, 1);
+  goRow->addWidget(goButton);
+  layout->addLayout(goRow);
+
+  progress = new QProgressBar(central);
+  progress->setRange(0, 10000);
+  progress->setTextVisible(false);
+  colorBars = new ColorBars(central);
+  colorBars->setFixedHeight(6);
+  statusLine = new QLabel("Idle", central);
+  layout->addWidget(progress);
+  layout->addWidget(colorBars);
+  layout->addWidget(statusLine);
+  showProgress(false, 0);
+  setCentralWidget(central);
+  buildMenus();
+  resize(640, 620);
+}
+
+QWidget* QtControlWindow::buildTextsTab() {
+  auto* page = new QWidget;
+  auto* form = new QFormLayout(page);
+  auto addField = [&](TextControl c, const char* label) {
+    auto* edit = new FieldEdit(page);
+    controls[int(c)] = edit;
+    form->addRow(label, edit);
+  };
+  auto addView = [&](TextControl c, const char* label, int lines, bool grows) {
+    auto* edit = new ViewEdit(page);
+    edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * lines + 12);
+    if (!grows) edit->setMaximumHeight(edit->fontMetrics().lineSpacing() * (lines + 1) + 12);
+    controls[int(c)] = edit;
+    form->addRow(label, edit);
+  };
+  addField(TextControl::Distributor, "&Distributor:");
+  addField(TextControl::DistInfo, "Distributor &information:");
+  addField(TextControl::FilmCo, "&Film company:");
+  addField(TextControl::FilmCoInc, "Film company &suffix:");
+  addView(TextControl::Intro, "I&ntro:", 3, false);
+  addField(TextControl::Title, "T&itle:");
+  addView(TextControl::Crawl, "&Crawl:", 10, true);
+  for (int i = 0; i + 1 <= int(TextControl::Crawl); i++)
+    QWidget::setTabOrder(controls[i], controls[i + 1]);
+  return page;
+}
+
+QWidget* QtControlWindow::buildSettingsTab() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+
+  auto* sizeBox = new QGroupBox("Frame size", page);
+  auto* sizeLayout = new QHBoxLayout(sizeBox);
+  auto* sizeRows = new QVBoxLayout;
+  screenSizes = new QButtonGroup(this);
+  for (int row = 0; row < 8; row++) {
+    auto* button = new QRadioButton(ScreenSizeLabels[row], sizeBox);
+    screenSizes->addButton(button, row);
+    sizeRows->addWidget(button);
+  }
+  screenSizes->button(0)->setChecked(true);
+  sizeLayout->addLayout(sizeRows);
+  auto* sizeFields = new QFormLayout;
+  for (auto [c, label, value] : {std::tuple{TextControl::Width, "&Width:", "320"},
+                                 std::tuple{TextControl::Height, "&Height:", "136"},
+                                 std::tuple{TextControl::HeightUsed, "Height &used:", "136"}}) {
+    auto* edit = new FieldEdit(value, sizeBox);
+    edit->setReadOnly(true);
+    controls[int(c)] = edit;
+    sizeFields->addRow(label, edit);
+  }
+  sizeLayout->addLayout(sizeFields);
+  layout->addWidget(sizeBox);
+
+  auto* rateBox = new QGroupBox("Frame rate", page);
+  auto* rateLayout = new QHBoxLayout(rateBox);
+  frameRates = new QButtonGroup(this);
+  for (int row = 0; row < 4; row++) {
+    auto* button = new QRadioButton(FrameRateLabels[row], rateBox);
+    frameRates->addButton(button, row);
+    rateLayout->addWidget(button);
+  }
+  frameRates->button(0)->setChecked(true);
+  auto* rate = new FieldEdit("24", rateBox);
+  rate->setReadOnly(true);
+  controls[int(TextControl::FrameRate)] = rate;
+  auto* rateLabel = new QLabel("&Frames per second:", rateBox);
+  rateLabel->setBuddy(rate);
+  rateLayout->addWidget(rateLabel);
+  rateLayout->addWidget(rate);
+  layout->addWidget(rateBox);
+
+  auto* files = new QFormLayout;
+  auto* destination = new FieldEdit("./frames", page);
+  controls[int(TextControl::Destination)] = destination;
+  destinationChoose = new QPushButton("Choose\u2026", page);
+  auto* destinationRow = new QHBoxLayout;
+  destinationRow->addWidget(destination, 1);
+  destinationRow->addWidget(destinationChoose);
+  auto* destinationLabel = new QLabel("D&estination:", page);
+  destinationLabel->setBuddy(destination);
+  files->addRow(destinationLabel, destinationRow);
+
+  auto* starfield = new FieldEdit(page);
+  starfield->setReadOnly(true);
+  controls[int(TextControl::Starfield)] = starfield;
+  starfieldChoose = new QPushButton("Choose\u2026", page);
+  starfieldChoose->setEnabled(false);
+  auto* starfieldRow = new QHBoxLayout;
+  starfieldRow->addWidget(starfield, 1);
+  starfieldRow->addWidget(starfieldChoose);
+  auto* starfieldLabel = new QLabel("St&arfield image:", page);
+  starfieldLabel->setBuddy(starfield);
+  files->addRow(starfieldLabel, starfieldRow);
+  starfieldAuto = new QCheckBox("Auto&matic starfield", page);
+  starfieldAuto->setChecked(true);
+  files->addRow("", starfieldAuto);
+  layout->addLayout(files);
+  layout->addStretch(1);
+  return page;
+}
+
+void QtControlWindow::buildMenus() {
+  auto command = [this](QMenu* menu, const QString& title, QList<QKeySequence> keys,
+                        ui::Command which, void (ui::OrvantaController::*handler)()) {
+    QAction* action = menu->addAction(title);
+    action->setShortcuts(keys);
+    // The image window and the start-up notice take the shortcuts too.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    connect(action, &QAction::triggered, this, [this, which, handler] {
+      if (controller && controller->commandEnabled(which)) (controller->*handler)();
+    });
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu("&File");
+  openCommand = command(file, "&Open\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                        ui::Command::Open, &ui::OrvantaController::handleOpen);
+  saveCommand = command(file, "&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, ui::Command::Save,
+                        &ui::OrvantaController::handleSave);
+  saveAsCommand =
+      command(file, "Save &As\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+              ui::Command::SaveAs, &ui::OrvantaController::handleSaveAs);
+  file->addSeparator();
+  QAction* quit = file->addAction("&Quit");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  connect(quit, &QAction::triggered, this, [this] {
+    if (onQuit) onQuit();
+  });
+
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  undoCommand = command(edit, "&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, ui::Command::Undo,
+                        &ui::OrvantaController::handleUndo);
+  redoCommand = command(edit, "&Redo",
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                         QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                        ui::Command::Redo, &ui::OrvantaController::handleRedo);
+
+  QMenu* window = menuBar()->addMenu("&Window");
+  QAction* showPreview = window->addAction("Show &Preview");
+  connect(showPreview, &QAction::triggered, this, [this] {
+    image.show();
+    image.raise();
+  });
+
+  // The entries show whether they apply; the shortcuts stay live and the
+  // controller checks again.
+  auto grey = [this] {
+    if (!controller) return;
+    openCommand->setEnabled(controller->commandEnabled(ui::Command::Open));
+    saveCommand->setEnabled(controller->commandEnabled(ui::Command::Save));
+    saveAsCommand->setEnabled(controller->commandEnabled(ui::Command::SaveAs));
+    undoCommand->setEnabled(controller->commandEnabled(ui::Command::Undo));
+    redoCommand->setEnabled(controller->commandEnabled(ui::Command::Redo));
+  };
+  auto ungrey = [this] {
+    for (QAction* a : {openCommand, saveCommand, saveAsCommand, undoCommand, redoCommand})
+      a->setEnabled(true);
+  };
+  for (QMenu* menu : {file, edit}) {
+    connect(menu, &QMenu::aboutToShow, this, grey);
+    connect(menu, &QMenu::aboutToHide, this, ungrey);
+  }
+}
+
+void QtControlWindow::setController(ui::OrvantaController* c) {
+  controller = c;
+  for (int i = 0; i < ui::TextControlCount; i++) connectControl(TextControl(i));
+  connect(screenSizes, &QButtonGroup::idClicked, this, [this] { controller->setScreenSize(true); });
+  connect(frameRates, &QButtonGroup::idClicked, this, [this] { controller->setFrameRate(true); });
+  connect(starfieldAuto, &QCheckBox::clicked, this, [this] { controller->setStarfieldAuto(true); });
+  connect(starfieldChoose, &QPushButton::clicked, this,
+          [this] { controller->chooseStarfieldFile(); });
+  connect(destinationChoose, &QPushButton::clicked, this,
+          [this] { controller->chooseFramesDestinationFolder(); });
+  connect(goButton, &QPushButton::clicked, this, [this] { controller->handleGoStopButton(); });
+}
+
+void QtControlWindow::connectControl(TextControl c) {
+  if (ViewEdit* v = view(c)) {
+    v->onFocus = [this] { controller->focusGained(); };
+    v->onTab = [this, c](bool forward) {
+      if (auto next = ui::nextResponder(c, forward)) widget(*next)->setFocus(Qt::TabFocusReason);
+    };
+    connect(v, &QPlainTextEdit::textChanged, this, [this, c] {
+      if (!settingText) controller->controlTextEdited(c);
+    });
+    return;
+  }
+  FieldEdit* f = field(c);
+  f->onFocus = [this] { controller->focusGained(); };
+  connect(f, &QLineEdit::textEdited, this, [this, c] { controller->controlTextEdited(c); });
+}
+
+QWidget* QtControlWindow::widget(TextControl c) const { return controls[int(c)]; }
+
+FieldEdit* QtControlWindow::field(TextControl c) {
+  return dynamic_cast<FieldEdit*>(controls[int(c)]);
+}
+
+ViewEdit* QtControlWindow::view(TextControl c) const {
+  return dynamic_cast<ViewEdit*>(controls[int(c)]);
+}
+
+std::string QtControlWindow::text(TextControl c) {
+  if (c == TextControl::Intro) return introBreaks.take(view(c)->toPlainText().toStdString());
+  if (c == TextControl::Crawl) return crawlBreaks.take(view(c)->toPlainText().toStdString());
+  return field(c)->text().toStdString();
+}
+
+void QtControlWindow::setText(TextControl c, const std::string& t) {
+  if (ViewEdit* v = view(c)) {
+    settingText = true;
+    v->setPlainText(q(c == TextControl::Intro ? introBreaks.put(t) : crawlBreaks.put(t)));
+    settingText = false;
+    return;
+  }
+  field(c)->setText(q(t));
+}
+
+void QtControlWindow::setEditable(TextControl c, bool editable) {
+  if (ViewEdit* v = view(c))
+    v->setReadOnly(!editable);
+  else
+    field(c)->setReadOnly(!editable);
+  // The style sheet's read-only look follows the property only when asked.
+  widget(c)->style()->unpolish(widget(c));
+  widget(c)->style()->polish(widget(c));
+}
+
+bool QtControlWindow::hasFocus(TextControl c) { return widget(c)->hasFocus(); }
+
+void QtControlWindow::focusAndSelectAll(TextControl c) {
+  widget(c)->setFocus(Qt::OtherFocusReason);
+  if (ViewEdit* v = view(c))
+    v->selectAll();
+  else
+    field(c)->selectAll();
+}
+
+int QtControlWindow::selectedRow(ui::Choice choice) {
+  return (choice == ui::Choice::ScreenSize ? screenSizes : frameRates)->checkedId();
+}
+
+void QtControlWindow::selectRow(ui::Choice choice, int row) {
+  if (QAbstractButton* b = (choice == ui::Choice::ScreenSize ? screenSizes : frameRates)->button(row))
+    b->setChecked(true);
+}
+
+bool QtControlWindow::starfieldAutoChecked() { return starfieldAuto->isChecked(); }
+void QtControlWindow::setStarfieldAutoChecked(bool checked) { starfieldAuto->setChecked(checked); }
+
+void QtControlWindow::setEnabled(ui::Button button, bool enabled) {
+  switch (button) {
+    case ui::Button::StarfieldAuto:
+      starfieldAuto->setEnabled(enabled);
+      break;
+    case ui::Button::StarfieldChoose:
+      starfieldChoose->setEnabled(enabled);
+      break;
+    case ui::Button::DestinationChoose:
+      destinationChoose->setEnabled(enabled);
+      break;
+    case ui::Button::ScreenSize:
+      for (QAbstractButton* b : screenSizes->buttons()) b->setEnabled(enabled);
+      break;
+    case ui::Button::FrameRate:
+      for (QAbstractButton* b : frameRates->buttons()) b->setEnabled(enabled);
+      break;
+    case ui::Button::Go:
+      goButton->setEnabled(enabled);
+      break;
+  }
+}
+
+void QtControlWindow::showTab(ui::Tab tab) { tabs->setCurrentIndex(tab == ui::Tab::Texts ? 0 : 1); }
+void QtControlWindow::setErrorMessage(const std::string& m) { errorLine->setText(q(m)); }
+void QtControlWindow::setWindowTitle(const std::string& t) { QMainWindow::setWindowTitle(q(t)); }
+void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
+
+void QtControlWindow::bringWindowsToFront() {
+  if (!image.isVisible() && !imagePlaced) {
+    // First shown beside the control window rather than under it.
+    imagePlaced = true;
+    image.move(frameGeometry().topRight() + QPoint(12, 0));
+  }
+  image.show();
+  image.raise();
+  show();
+  raise();
+  activateWindow();
+}
+
+std::optional<std::string> QtControlWindow::chooseProjectToOpen() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, "Open", QString(), "titlegen projects (*.orvt)");
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> QtControlWindow::chooseProjectToSave() {
+  QFileDialog dialog(this, "Save As");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter("titlegen projects (*.orvt)");
+  dialog.setDefaultSuffix("orvt");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtControlWindow::chooseStarfieldImage() {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats())
+    patterns << "*." + QString::fromLatin1(format);
+  const QString path = QFileDialog::getOpenFileName(this, "Choose Starfield Image", QString(),
+                                                    "Images (" + patterns.join(' ') + ")");
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> QtControlWindow::chooseDestinationFolder() {
+  const QString path = QFileDialog::getExistingDirectory(this, "Choose Frames Destination");
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+void QtControlWindow::setGoButtonTitle(const QString& title) { goButton->setText(title); }
+
+void QtControlWindow::setProgressValue(double percent) {
+  progress->setValue(int(percent * 100 + 0.5));
+}
+
+void QtControlWindow::showProgress(bool visible, double share) {
+  progress->setVisible(visible);
+  colorBars->setVisible(visible);
+  colorBars->setShare(share);
+}
+
+void QtControlWindow::setStatusText(const QString& text) { statusLine->setText(text); }
+
+void QtControlWindow::closeEvent(QCloseEvent* event) {
+  // Closing the control window is quitting; the quit path decides.
+  event->ignore();
+  if (onQuit) onQuit();
+}
+
+void QtControlWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedProject(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void QtControlWindow::dropEvent(QDropEvent* event) {
+  const QString path = droppedProject(event->mimeData());
+  if (path.isEmpty() || !controller) return;
+  event->acceptProposedAction();
+  controller->openFile(path.toStdString());
+}
+
+}  // namespace qtui

@@ -1,0 +1,110 @@
+// The control window in Qt Widgets: a "Texts" tab with the seven texts, a
+// "Settings" tab with frame size, frame rate, destination and starfield, and
+// below them the error line, the Go button, the progress bar with its two
+// colour bars and the status line. The File, Edit and Window menus carry the
+// program's commands with application-wide shortcuts. Everything the user
+// does goes to the controller; what the controller sets comes back through
+// ui::ControlWindow.
+#pragma once
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+#include "app/control_window.h"
+#include "app/controller.h"
+#include "app/view_line_breaks.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace qtui {
+
+class FieldEdit;
+class ViewEdit;
+class ImageWindow;
+class ColorBars;
+
+class QtControlWindow : public QMainWindow, public ui::ControlWindow {
+ public:
+  explicit QtControlWindow(ImageWindow& image);
+  void setController(ui::OrvantaController* controller);
+
+  // The quit path (the Quit command and closing this window).
+  std::function<void()> onQuit;
+
+  // ui::ControlWindow
+  std::string text(ui::TextControl control) override;
+  void setText(ui::TextControl control, const std::string& text) override;
+  void setEditable(ui::TextControl control, bool editable) override;
+  bool hasFocus(ui::TextControl control) override;
+  void focusAndSelectAll(ui::TextControl control) override;
+  int selectedRow(ui::Choice choice) override;
+  void selectRow(ui::Choice choice, int row) override;
+  bool starfieldAutoChecked() override;
+  void setStarfieldAutoChecked(bool checked) override;
+  void setEnabled(ui::Button button, bool enabled) override;
+  void showTab(ui::Tab tab) override;
+  void setErrorMessage(const std::string& message) override;
+  void setWindowTitle(const std::string& title) override;
+  void resizeImageWindow(int32_t width, int32_t height) override;
+  void bringWindowsToFront() override;
+  std::optional<std::string> chooseProjectToOpen() override;
+  std::optional<std::string> chooseProjectToSave() override;
+  std::optional<std::string> chooseStarfieldImage() override;
+  std::optional<std::string> chooseDestinationFolder() override;
+
+  // The render outlets.
+  void setGoButtonTitle(const QString& title);
+  void setProgressValue(double percent);
+  void showProgress(bool visible, double colorBarShare);
+  void setStatusText(const QString& text);
+
+  // For the tests: the widget of a text control, the menu actions.
+  QWidget* widget(ui::TextControl control) const;
+  QAction* undoAction() const { return undoCommand; }
+  QAction* saveAction() const { return saveCommand; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QWidget* buildTextsTab();
+  QWidget* buildSettingsTab();
+  void buildMenus();
+  FieldEdit* field(ui::TextControl control);
+  ViewEdit* view(ui::TextControl control) const;
+  void connectControl(ui::TextControl control);
+
+  ImageWindow& image;
+  ui::OrvantaController* controller = nullptr;
+  std::array<QWidget*, ui::TextControlCount> controls{};
+  views::ViewLineBreaks introBreaks, crawlBreaks;
+  bool settingText = false;  // a view's text set by the program, not typed
+  bool imagePlaced = false;
+
+  QTabWidget* tabs = nullptr;
+  QButtonGroup* screenSizes = nullptr;
+  QButtonGroup* frameRates = nullptr;
+  QCheckBox* starfieldAuto = nullptr;
+  QPushButton* starfieldChoose = nullptr;
+  QPushButton* destinationChoose = nullptr;
+  QPushButton* goButton = nullptr;
+  QLabel* errorLine = nullptr;
+  QLabel* statusLine = nullptr;
+  QProgressBar* progress = nullptr;
+  ColorBars* colorBars = nullptr;
+  QAction* openCommand = nullptr;
+  QAction* saveCommand = nullptr;
+  QAction* saveAsCommand = nullptr;
+  QAction* undoCommand = nullptr;
+  QAction* redoCommand = nullptr;
+};
+
+}  // namespace qtui

@@ -1,0 +1,85 @@
+#include "app/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/render_session.h"
+#include "core/workers.h"
+
+namespace qtui {
+
+namespace {
+
+void putSampleTexts(QtControlWindow& window) {
+  const session::ProjectSettings sample = session::sampleProject();
+  using ui::TextControl;
+  window.setText(TextControl::Distributor, sample.distributor);
+  window.setText(TextControl::DistInfo, sample.distributorInfo);
+  window.setText(TextControl::FilmCo, sample.filmCompany);
+  window.setText(TextControl::FilmCoInc, sample.filmCompanyInc);
+  window.setText(TextControl::Intro, sample.intro);
+  window.setText(TextControl::Title, sample.title);
+  window.setText(TextControl::Crawl, sample.crawl);
+  window.setText(TextControl::Destination, sample.destination);
+}
+
+void buildNotice(QDialog& notice, Desktop& desktop) {
+  notice.setWindowTitle("titlegen");
+  auto* layout = new QVBoxLayout(&notice);
+  auto* text = new QLabel(
+      "titlegen renders a film-style opening title sequence frame by frame, as numbered BMP "
+      "files for other tools to join into a movie.\n\n"
+      "The pictures you render are your own. The fonts and images titlegen draws them with are "
+      "its own, made for it. A full render writes thousands of large files: choose a "
+      "destination folder with room for them.",
+      &notice);
+  text->setWordWrap(true);
+  text->setMinimumWidth(420);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(&notice);
+  buttons->addButton("&Agree", QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton("&Quit", QDialogButtonBox::RejectRole);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &notice, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &notice, &QDialog::reject);
+  QObject::connect(&notice, &QDialog::accepted, &notice, [&desktop] { desktop.accept(); });
+  // Nothing has been built or changed yet: leaving here asks nothing.
+  QObject::connect(&notice, &QDialog::rejected, &notice, [] { QApplication::exit(0); });
+}
+
+}  // namespace
+
+Desktop::Desktop(const std::string& projectPath) {
+  toolkit::TheToolkit = &toolkit;
+  toolkit.setController(&ctl);
+  control.setController(&ctl);
+  control.onQuit = [this] { toolkit.quit(0); };
+  image.onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
+  putSampleTexts(control);
+  if (!projectPath.empty()) ctl.openFile(projectPath);
+  buildNotice(disclaimer, *this);
+  disclaimer.show();
+}
+
+Desktop::~Desktop() {
+  workers::killRenderingThreads();
+  if (toolkit::TheToolkit == &toolkit) toolkit::TheToolkit = nullptr;
+}
+
+void Desktop::accept() {
+  ctl.handleDisclaimerAgreed();
+  control.widget(ui::TextControl::Distributor)->setFocus();
+}
+
+int runDesktop(int argc, char** argv, const std::string& projectPath) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("titlegen");
+  QApplication::setQuitOnLastWindowClosed(false);
+  Desktop desktop(projectPath);
+  return QApplication::exec();
+}
+
+}  // namespace qtui

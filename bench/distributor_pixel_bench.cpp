@@ -1,0 +1,113 @@
+// The distributor pixel path at 1920 x 1080 (817 rows used), on one thread
+// with 4 x 4 samples as a render draws it: the one-time pass of the whole
+// static picture, and the per-frame redraw of the moving beams' bands (their
+// old and new positions, a twenty-fourth of a second apart), from the
+// render's cache of the static picture (arg 1) or drawn in full (arg 0).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "stages/distributor/distributor_font.h"
+#include "stages/distributor/distributor_pixel.h"
+#include "stages/distributor/distributor_stage.h"
+#include "stages/distributor/resource_images.h"
+#include "text/character_tables.h"
+#include "text/stage_texts.h"
+
+namespace {
+
+struct Scene {
+  Scene() {
+    frame::setImageWid(1920);
+    frame::setImageHei(1080);
+    frame::setImageHeiUsed(817);
+    frame::createBitmap();
+    text::convertSpecialCaseTables();
+    if (Message m = distributor::processDistributorFont()) std::fprintf(stderr, "%s\n", m->c_str());
+    if (Message m = distributor::loadDistributorImages()) std::fprintf(stderr, "%s\n", m->c_str());
+    const char* name = "SILVERPINE PICTURES";
+    int32_t i = 0;
+    for (; name[i]; i++) texts::DistributorText[i] = name[i];
+    texts::DistributorText[i] = 0;
+    distributor::prepareToDrawDistributorImage(frame::Planes, frame::PreviewRowBytes);
+    raster::RasterSubPixels = 4;
+  }
+};
+
+const Scene& scene() {
+  static const Scene built;
+  return built;
+}
+
+// Draws the marked pixels of the high layer; returns how many.
+int64_t drawMarked(PixelScratch& scratch, int64_t& sum) {
+  int64_t pixels = 0;
+  unsigned char r, g, b;
+  for (int32_t y = 0; y < frame::ImageHei; y++) {
+    int32_t* row = raster::Raster[y];
+    scratch.rowFlag = 0;
+    for (int k = 0; k < 4; k++)
+      for (int32_t x = raster::layerStarts(row, 1)[k]; x < raster::layerEnds(row, 1)[k]; x++) {
+        distributor::drawDistributorPixelRender(&r, &g, &b, x, y, scratch);
+        sum += g;
+        pixels++;
+      }
+  }
+  return pixels;
+}
+
+void staticPicture(benchmark::State& state) {
+  scene();
+  driver::DistributorImageReady = false;
+  distributor::setSearchlightAngles(0);
+  raster::nullRaster(true, true);
+  raster::forceRasterWholeImage(false, true);
+  auto scratch = std::make_unique<PixelScratch>();
+  int64_t sum = 0, pixels = 0;
+  for (auto _ : state) pixels += drawMarked(*scratch, sum);
+  benchmark::DoNotOptimize(sum);
+  state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+}
+BENCHMARK(staticPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void beamBands(benchmark::State& state) {
+  scene();
+  if (state.range(1)) {
+    distributor::allocateDistributorStillCache(frame::ImageWid, frame::ImageHei);
+    driver::DistributorImageReady = false;
+    raster::nullRaster(true, true);
+    raster::forceRasterWholeImage(false, true);
+    auto scratch = std::make_unique<PixelScratch>();
+    int64_t sum = 0;
+    drawMarked(*scratch, sum);
+  } else {
+    distributor::releaseDistributorStillCache();
+  }
+  driver::DistributorImageReady = true;
+  distributor::setDistributorFade(1);
+  const double t = state.range(0) / 10.0;  // seconds into the beams' motion
+  raster::nullRaster(true, true);
+  distributor::setSearchlightAngles(t);
+  distributor::forceRasterSearchlight(false, true);
+  distributor::setSearchlightAngles(t + 1 / 24.0);
+  distributor::forceRasterSearchlight(false, true);
+  state.counters["marked"] = double(raster::countMarked(1));
+  auto scratch = std::make_unique<PixelScratch>();
+  int64_t sum = 0, pixels = 0;
+  for (auto _ : state) pixels += drawMarked(*scratch, sum);
+  benchmark::DoNotOptimize(sum);
+  state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+}
+BENCHMARK(beamBands)->ArgsProduct({{0, 30, 60}, {0}})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(beamBands)
+    ->ArgsProduct({{0, 30, 60}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,466 @@
+#include "stages/distributor/distributor_pixel.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/frame_image.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "geometry/crossings.h"
+#include "geometry/point_in_outline.h"
+#include "stages/distributor/dist_info.h"
+#include "stages/distributor/distributor_fade.h"
+#include "stages/distributor/distributor_pictures.h"
+#include "stages/distributor/monument_bevel.h"
+#include "stages/distributor/monument_extrusion.h"
+#include "stages/distributor/monument_layout.h"
+#include "stages/distributor/monument_view.h"
+#include "stages/distributor/searchlights.h"
+#include "stages/distributor/tower.h"
+#include "text/cbf_font.h"
+#include "text/letter_case.h"
+#include "text/stage_texts.h"
+
+namespace distributor {
+
+namespace {
+
+// The monument's screen box: nothing of it lies outside.
+constexpr double MonumentLeft = -0.38, MonumentRight = 0.71667;
+constexpr double MonumentBottom = -0.34, MonumentTop = 0.47333;
+
+constexpr double FaceShadow[3] = {139, 88, 0};
+constexpr double FaceLitDark[3] = {187, 159, 59};    // flood 0
+constexpr double FaceLitBright[3] = {192, 180, 65};  // flood 1
+
+double faceChannel(int c, double x, double y, double flood) {
+  return computeShadows(x, y, FaceShadow[c], lerp(FaceLitDark[c], FaceLitBright[c], flood));
+}
+
+// What one pixel's samples add up to.
+struct PixelSums {
+  double face = 0, bevel = 0, side = 0, slab = 0;  // coverages
+  double bevelColor[3] = {};
+  double sideColor[3] = {};
+  double slabColor[3] = {};
+  double backdrop[3] = {};
+  int32_t sideCount = 0, slabCount = 0;
+  int32_t openSamples = 0;  // samples where the searchlight mask is fully open
+  double near[3] = {};      // the steady near beam
+  double tower[3] = {};
+  double towerMask = 0, towerWeight = 0;
+  double info = 0;
+};
+
+// Colour of a slab's underside at screen (x, y): bright near its front edge,
+// darkening towards the vanishing point.
+void undersideColor(const double* plate, double x, double y, double color[3]) {
+  const double p0x = plate[0], p0y = plate[1], p1x = plate[2], p1y = plate[3];
+  const double r = ((y - p0y) * (p0x - p1x) - (x - p0x) * (p0y - p1y)) /
+                   ((ScreenVanY - p0y) * (p0x - p1x) - (ScreenVanX - p0x) * (p0y - p1y));
+  const double n = 1.5 - 50 * r;
+  if (n > 1) {
+    color[0] = 161, color[1] = 120, color[2] = 0;
+  } else if (n >= 0) {
+    color[0] = lerp(56, 161, n), color[1] = lerp(15, 120, n), color[2] = 0;
+  } else {
+    const double m = 1 / (1 - n / 5);
+    color[0] = 6 + 50 * m, color[1] = 15 * m, color[2] = 0;
+  }
+}
+
+// The slab in front at (x, y), if any: its colour and the first row whose
+// letters may still lie in front of it. Lower slabs are tested first.
+bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow) {
+  for (int32_t k = StackSlabs - 1; k >= 0; k--) {
+    const double* bounds = StackSlabBounds[k];
+    if (x < bounds[0] || y < bounds[1] || x > bounds[2] || y > bounds[3]) continue;
+    const double* under = StackPlate[3 * k];
+    const double* front = StackPlate[3 * k + 1];
+    const double* side = StackPlate[3 * k + 2];
+    if (geometry::pointInSplinePoly(under, x, y)) {
+      undersideColor(under, x, y, color);
+    } else if (geometry::pointInSplinePoly(front, x, y)) {
+      for (int c = 0; c < 3; c++) color[c] = faceChannel(c, x, y, flood);
+    } else if (geometry::pointInSplinePoly(side, x, y)) {
+      color[0] = 6, color[1] = 0, color[2] = 0;
+    } else {
+      continue;
+    }
+    firstRow = k >= 1 ? k : 1;
+    return true;
+  }
+  return false;
+}
+
+struct GlyphPoint {
+  double gx, gy;
+};
+
+GlyphPoint glyphPoint(const DistributorRowRecord& row, const MonumentChar& c, double mx,
+                      double my) {
+  return {(mx - c.left) / row.scale - 1,
+          row.top - (row.topY - my) * (row.top - row.bottom) / row.height};
+}
+
+// The letter face or bevel under monument point (mx, my); true on a hit.
+bool sampleLetters(double x, double y, double mx, double my, double q, int32_t firstRow,
+                   PixelSums& s) {
+  for (int32_t r = firstRow; r < DistributorRows; r++) {
+    const DistributorRowRecord& row = DistributorRow[r];
+    if (my < row.bottomY() || my > row.topY) continue;
+    for (int32_t i = row.start; i < row.end; i++) {
+      const MonumentChar& c = DistributorChar[i];
+      if (mx < c.left) return false;  // between characters
+      if (mx >= c.right) continue;
+      const double* outline = MonumentGlyphsInUse.outline(c.code);
+      const GlyphPoint p = glyphPoint(row, c, mx, my);
+      if (!geometry::pointInSplinePoly(outline, p.gx, p.gy)) return false;
+      double ax, ay, bx, by;
+      bool inBand = false;
+      for (int32_t k = 0; k < c.bandCount && !inBand; k++)
+        inBand = bevelBandContains(MonumentBevelBands[size_t(c.bandStart + k)], ax, ay, bx, by,
+                                   p.gx, p.gy);
+      if (inBand) {
+        s.bevel += q;
+        accumulateBevelColor(s.bevelColor[0], s.bevelColor[1], s.bevelColor[2], x, y, ax, ay, bx,
+                             by, q);
+      } else {
+        s.face += q;
+      }
+      return true;
+    }
+    return false;  // only the first row whose band holds the point is tried
+  }
+  return false;
+}
+
+// Shading of an extruded side from the slope of the edge it comes from:
+// warm where the edge faces the flood from below, a grey highlight where it
+// runs along the line of sight.
+void sideColor(double p, double mx, double my, double color[3]) {
+  const double s = p > 0 ? 0.5 * p * p : 1 - 0.5 * p * p;
+  double w;
+  if (s < 0.8) {
+    w = s < 0.45 ? 1 : s < 0.6 ? (0.6 - s) / 0.15 : 0;
+    if (my < 0) w /= 10 * my * my + 1;
+    if (mx > 0) w /= 10 * mx * mx + 1;
+    color[0] = 6 + 140 * w, color[1] = 68 * w, color[2] = 0;
+  } else {
+    const double t = 1 - (s - 0.8) / 0.2;
+    w = 1 - t * t;
+    if (my < 0) w /= 10 * my * my + 1;
+    color[0] = 6 + 58 * w, color[1] = 64 * w, color[2] = 64 * w;
+  }
+}
+
+// False when the half-line from p away from v misses the rectangle: then
+// no edge of a glyph within it lies behind p.
+bool rayMeetsExtent(const GlyphExtent& e, double px, double py, double vx, double vy) {
+  constexpr double Margin = 1e-6;
+  const double from[2] = {px, py}, step[2] = {px - vx, py - vy};
+  const double lows[2] = {e.left - Margin, e.bottom - Margin};
+  const double highs[2] = {e.right + Margin, e.top + Margin};
+  double enter = 0, leave = 1e300;
+  for (int k = 0; k < 2; k++) {
+    if (step[k] == 0) {
+      if (from[k] < lows[k] || from[k] > highs[k]) return false;
+      continue;
+    }
+    double t0 = (lows[k] - from[k]) / step[k], t1 = (highs[k] - from[k]) / step[k];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+// The extruded side under monument point (mx, my), if any; true on a hit.
+bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
+  if (DistributorRows <= 0) return false;
+  const double slope = (my - VanY) / (VanX - mx);  // of the sample, seen from the vanishing point
+  int32_t start = -1;
+  for (int32_t r = DistributorRows - 1; r >= 0 && start < 0; r--) {
+    const double topY = DistributorRow[r].topY;
+    if (mx <= 1 ? topY >= my : slope <= (topY - VanY) / (VanX - 1)) start = r;
+  }
+  for (int32_t r = start; r >= firstRow; r--) {
+    const DistributorRowRecord& row = DistributorRow[r];
+    for (int32_t i = row.end - 1; i >= row.start; i--) {
+      const MonumentChar& c = DistributorChar[i];
+      if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
+      const GlyphPoint p = glyphPoint(row, c, mx, my);
+      const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
+      // The closeness search lifts the sample as the inside tests do; so does this.
+      if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, v.gx, v.gy))
+        continue;  // it would find no edge
+      double edgeSlope = 0;
+      const double closeness = polyExtrusionCloseness(MonumentGlyphsInUse.outline(c.code),
+                                                      edgeSlope, p.gx, p.gy, v.gx, v.gy);
+      if (closeness == NoExtrusion) continue;
+      if (closeness <= ExtrusionReach) return false;
+      sideColor(edgeSlope, mx, my, color);
+      return true;
+    }
+  }
+  return false;
+}
+
+void sampleMonument(double x, double y, double flood, double q, PixelSums& s) {
+  if (!(x >= MonumentLeft && x < MonumentRight && y > MonumentBottom && y <= MonumentTop)) return;
+  double mx = x, my = y;
+  distributorRevPerspective(mx, my);
+  // Below the lowest slab's front edge only what the line from the
+  // vanishing point through (1, -0.98) leaves above it can be monument.
+  if (!(my > -0.98 || (VanY + 0.98) / (VanX - 1) > (VanY - my) / (VanX - mx))) return;
+
+  double slab[3] = {};
+  int32_t firstRow = 0;
+  const bool onSlab = slabAt(x, y, flood, slab, firstRow);
+  if (sampleLetters(x, y, mx, my, q, firstRow, s)) return;
+  double side[3];
+  if (my < 1 && (y - ScreenVanY) / (ScreenVanX - x) < DistributorMovieScreenSlopeMax &&
+      sampleSides(mx, my, firstRow, side)) {
+    s.side += q;
+    for (int c = 0; c < 3; c++) s.sideColor[c] += side[c];
+    s.sideCount++;
+    return;
+  }
+  if (onSlab) {
+    s.slab += q;
+    for (int c = 0; c < 3; c++) s.slabColor[c] += slab[c];
+    s.slabCount++;
+  }
+}
+
+void sampleTower(double x, double y, double q, PixelSums& s) {
+  const DistributorPicture& tower = DistributorTowerRgb;
+  const DistributorPicture& mask = DistributorTowerMaskLev;
+  int32_t column, row;
+  if (!mask.present() || !towerPixelAt(x, y, column, row)) return;
+  if (column >= tower.width || row >= tower.height) return;
+  const double m = mask.at(0, column, row) / 255.0;
+  for (int c = 0; c < 3; c++) s.tower[c] += m * tower.at(c, column, row);
+  s.towerMask += m;
+  s.towerWeight += q * m;
+}
+
+constexpr double InfoColor[3] = {179, 132, 29};
+
+// The information line's coverage at screen (x, y), added times q. The
+// decoder state belongs to the sample row, so that the samples of one image
+// row run through the glyph rows without restarting.
+void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double& coverage) {
+  const int32_t count = DistInfoChars;
+  const cbf::Cbf font = cbf::CbfDistInfo;
+  if (count <= 0 || !font || !(y > DistInfoBottom && y <= DistInfoTop)) return;
+  if (x < DistInfoChar[0].left || x >= DistInfoChar[count - 1].right) return;
+  // The last character that starts at or before x.
+  auto startsAfter = [](double v, const DistInfoBox& b) { return v < b.left; };
+  const DistInfoBox* box = std::upper_bound(DistInfoChar, DistInfoChar + count, x, startsAfter);
+  box--;
+  if (x >= box->right) return;  // in the gap after a character
+  int32_t code = texts::DistInfoText[box - DistInfoChar];
+  const bool lower = text::isLowerCase(code);
+  if (lower && !(y > DistInfoLowerBottom && y <= DistInfoLowerTop)) return;
+  const double top = lower ? DistInfoLowerTop : DistInfoTop;
+  const double height = lower ? DistInfoLowerTop - DistInfoLowerBottom : DistInfoHeight;
+  const int32_t width = cbf::cbfWidth(font, code);
+  if (width <= 0) return;
+  const int32_t rows = cbf::cbfHeight(font);
+  const int32_t u =
+      std::clamp(int32_t(width * (x - box->left) / (box->right - box->left)), 0, width - 1);
+  const int32_t v = std::clamp(int32_t(rows * (top - y) / height), 0, rows - 1);
+  coverage += q * cbf::cbfDecode(font, state, code, v, u) / 255.0;
+}
+
+double divided(double sum, int32_t count) { return sum / (count == 0 ? 1e-6 : count); }
+
+}  // namespace
+
+double distributorTextColorR(double x, double y) { return faceChannel(0, x, y, computeFlood(y)); }
+double distributorTextColorG(double x, double y) { return faceChannel(1, x, y, computeFlood(y)); }
+double distributorTextColorB(double x, double y) { return faceChannel(2, x, y, computeFlood(y)); }
+
+void storeDistributorColor(unsigned char* r, unsigned char* g, unsigned char* b,
+                           const double color[3]) {
+  const unsigned char grey = (unsigned char)std::clamp(color[DistributorStoredChannel], 0.0, 255.0);
+  *r = *g = *b = grey;
+}
+
+namespace {
+
+// The beam-independent part of a pixel, per channel: the picture under the
+// far beams (base), how much of it they may light (bgOpen: the uncovered
+// background where every sample sees open sky, else 0), and the affine map
+// of the near beam, tower and information line drawn over them
+// (out = scale * beamed + offset). Kept in float, the form the render's
+// cache holds, so that a cached pixel and a drawn one give the same bytes.
+struct StillPart {
+  float base[3];
+  float bgOpen;
+  float scale[3];
+  float offset[3];
+};
+
+// What the moving beams add over one pixel: the far sum (white, one value).
+double farLight(int32_t column, int32_t row) {
+  const int32_t n = raster::RasterSubPixels;
+  const double q = 1.0 / (n * n);
+  double far[3] = {};
+  for (int32_t a = 0; a < n; a++) {
+    const double y = frame::pixelToScreenY(row + (a + 0.5) / n);
+    for (int32_t b = 0; b < n; b++)
+      searchlightCalc(far[0], far[1], far[2], false, true,
+                      frame::pixelToScreenX(column + (b + 0.5) / n), y, q);
+  }
+  return far[DistributorStoredChannel];
+}
+
+double composeChannel(double base, double bgOpen, double scale, double offset, double far,
+                      bool faded) {
+  double out = base;
+  if (bgOpen > 0 && far > 0) out = 255 - (255 - out) * (1 - far * bgOpen);
+  out = scale * out + offset;
+  // Clamped before the fade, as the buffered picture is, so that both ways
+  // of fading give the same bytes.
+  out = std::clamp(out, 0.0, 255.0);
+  if (faded) out = std::max(0.0, out - DistributorFade);
+  return out;
+}
+
+// Draws the pixel's samples; far receives the far beams' sums (all of them
+// when allBeams, else only those that do not move: none).
+StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch& scratch,
+                        double far[3]) {
+  const int32_t letterBox = frame::ImageHeiLetterBox;
+  const int32_t n = raster::RasterSubPixels;
+  const double q = 1.0 / (n * n);
+  const DistributorPicture& backdrop = DistributorBackdrop;
+  const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
+
+  PixelSums s;
+  double x = 0, y = 0;
+  for (int32_t a = 0; a < n; a++) {
+    const double py = row + (a + 0.5) / n;
+    y = frame::pixelToScreenY(py);
+    const double flood = computeFlood(y);
+    const int32_t backdropRow =
+        backdrop.present()
+            ? std::clamp(int32_t((py - letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
+                         backdrop.height - 1)
+            : 0;
+    for (int32_t bb = 0; bb < n; bb++) {
+      const double px = column + (bb + 0.5) / n;
+      x = frame::pixelToScreenX(px);
+      if (backdrop.present()) {
+        const int32_t backdropColumn =
+            std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1);
+        for (int c = 0; c < 3; c++) s.backdrop[c] += backdrop.at(c, backdropColumn, backdropRow);
+        if (lightMask.present() && lightMask.at(0, backdropColumn, backdropRow) == 255)
+          s.openSamples++;
+      }
+      sampleMonument(x, y, flood, q, s);
+      searchlightCalc(far[0], far[1], far[2], false, allBeams, x, y, q);
+      searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, x, y, q);
+      sampleTower(x, y, q, s);
+      sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
+    }
+  }
+
+  // Beams only where every sample sees open sky; far beams light only the
+  // uncovered background, the near beam the monument as well.
+  const bool open = s.openSamples == n * n;
+  const double bg = 1 - s.face - s.bevel - s.side - s.slab;
+  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
+  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
+  StillPart still;
+  still.bgOpen = float(open ? bg : 0);
+  for (int c = 0; c < 3; c++) {
+    // The face colour of the pixel's last sample stands for the whole pixel.
+    still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +
+                          s.bevelColor[c] + divided(s.sideColor[c], s.sideCount) * s.side +
+                          divided(s.slabColor[c], s.slabCount) * s.slab);
+    // The near beam, then the tower, then the information line over it all.
+    const double nearLight = nearLit ? s.near[c] : 0;
+    double scale = 1 - nearLight, offset = 255 * nearLight;
+    if (tower > 0) {
+      scale *= 1 - tower;
+      offset = offset * (1 - tower) + s.tower[c] / s.towerMask * tower;
+    }
+    if (s.info > 0) {
+      scale *= 1 - s.info;
+      offset = offset * (1 - s.info) + s.info * InfoColor[c];
+    }
+    still.scale[c] = float(scale);
+    still.offset[c] = float(offset);
+  }
+  return still;
+}
+
+}  // namespace
+
+void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t column,
+                          int32_t row, PixelScratch& scratch, bool fullRender) {
+  const int32_t letterBox = frame::ImageHeiLetterBox;
+  if (row < letterBox || row >= letterBox + frame::ImageHeiUsed) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const bool ready = fullRender && driver::DistributorImageReady;
+  const bool faded = ready && DistributorFade > 0;
+  CachedStill* cached = fullRender ? cachedStillAt(column, row) : nullptr;
+  if (ready && cached && cached->filled()) {
+    // Where no far beam can show (covered, or not all open sky) none is summed.
+    const double far = cached->bgOpen > 0 ? farLight(column, row) : 0;
+    const double out =
+        composeChannel(cached->base, cached->bgOpen, cached->scale, cached->offset, far, faded);
+    const double color[3] = {out, out, out};
+    storeDistributorColor(r, g, b, color);
+    return;
+  }
+  double far[3] = {};
+  const StillPart still = drawStillPart(column, row, !fullRender || ready, scratch, far);
+  const int c = DistributorStoredChannel;
+  if (cached) *cached = {still.base[c], still.bgOpen, still.scale[c], still.offset[c]};
+  double out[3];
+  for (int k = 0; k < 3; k++)
+    out[k] =
+        composeChannel(still.base[k], still.bgOpen, still.scale[k], still.offset[k], far[k], faded);
+  storeDistributorColor(r, g, b, out);
+}
+
+bool allocateDistributorStillCache(int32_t width, int32_t height) {
+  try {
+    DistributorStillCache.assign(size_t(width) * size_t(height), CachedStill{});
+  } catch (const std::bad_alloc&) {
+    releaseDistributorStillCache();
+    return false;
+  }
+  DistributorStillCacheWid = width;
+  return true;
+}
+
+void releaseDistributorStillCache() {
+  std::vector<CachedStill>().swap(DistributorStillCache);
+  DistributorStillCacheWid = 0;
+}
+
+CachedStill* cachedStillAt(int32_t column, int32_t row) {
+  if (DistributorStillCacheWid != frame::ImageWid) return nullptr;
+  const size_t i = size_t(row) * size_t(DistributorStillCacheWid) + size_t(column);
+  return i < DistributorStillCache.size() ? &DistributorStillCache[i] : nullptr;
+}
+
+void drawDistributorPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                                int32_t y, PixelScratch& scratch) {
+  drawDistributorPixel(r, g, b, x, y, scratch, true);
+}
+
+void drawDistributorPixelPreview(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                                 int32_t y, PixelScratch& scratch) {
+  drawDistributorPixel(r, g, b, x, y, scratch, false);
+}
+
+}  // namespace distributor

@@ -1,0 +1,279 @@
+#include "stages/distributor/distributor_pixel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/frame_image.h"
+#include "core/frame_size_testing.h"
+#include "core/raster.h"
+#include "core/render_driver.h"
+#include "stages/distributor/dist_info.h"
+#include "stages/distributor/distributor_fade.h"
+#include "stages/distributor/distributor_pictures.h"
+#include "stages/distributor/monument_layout.h"
+#include "stages/distributor/monument_test_glyphs.h"
+#include "stages/distributor/monument_view.h"
+#include "stages/distributor/searchlights.h"
+#include "stages/distributor/tower.h"
+#include "text/cbf_font.h"
+#include "text/cbf_writer.h"
+#include "text/character_tables.h"
+#include "text/long_string_testing.h"
+#include "text/stage_texts.h"
+
+namespace distributor {
+namespace {
+
+// Frame 320 x 136 with 102 rows used: 17 letterbox rows above and below.
+constexpr int32_t Wid = 320, Hei = 136, Used = 102, Box = 17;
+
+void fill(PlaneImage& image, int32_t width, int32_t height, int32_t planeCount,
+          const unsigned char level[3]) {
+  image.width = width;
+  image.height = height;
+  image.rowBytes = (width + 15) / 16 * 16;
+  image.planeCount = planeCount;
+  const size_t plane = size_t(image.rowBytes) * size_t(height);
+  image.pixels.assign(plane * size_t(planeCount), 0);
+  for (int c = 0; c < 3; c++) {
+    image.planes[c] = c < planeCount ? image.pixels.data() + plane * size_t(c) : nullptr;
+    if (c < planeCount) std::fill(image.planes[c], image.planes[c] + plane, level[c]);
+  }
+}
+
+struct Pixel {
+  unsigned char r, g, b;
+};
+
+// The logo of the fixture font over plain pictures: the backdrop and its
+// mask at twice the frame's resolution, so that the samples of one pixel
+// see two mask columns.
+class DistributorPixelTest : public ::testing::Test {
+ protected:
+  DistributorPixelTest() {
+    const unsigned char sky[3] = {30, 120, 200}, open[3] = {255, 255, 255},
+                        towerGrey[3] = {60, 77, 90};
+    fill(backdrop, 2 * Wid, 2 * Used, 3, sky);
+    fill(mask, 2 * Wid, 2 * Used, 1, open);
+    fill(tower, TowerBitmapWid, TowerBitmapHei, 3, towerGrey);
+    fill(towerMask, TowerBitmapWid, TowerBitmapHei, 1, open);
+    record();
+    layOutMonument(font.set(), text::testing::longStr(U"TOT").data());
+    raster::RasterSubPixels = 4;
+    setSearchlightAngles(6);
+    DistributorFade = 0;
+    driver::DistributorImageReady = false;
+  }
+  ~DistributorPixelTest() override {
+    layOutMonument({}, text::testing::longStr(U"").data());
+    recordDistributorPictures({}, {}, {}, {});
+    raster::RasterSubPixels = 1;
+    DistributorFade = 0;
+    driver::DistributorImageReady = false;
+    setSearchlightAngles(6);
+  }
+
+  void record() { recordDistributorPictures(backdrop, mask, tower, towerMask); }
+
+  Pixel draw(int32_t column, int32_t row, bool fullRender = false) {
+    Pixel p{1, 2, 3};
+    drawDistributorPixel(&p.r, &p.g, &p.b, column, row, *scratch, fullRender);
+    return p;
+  }
+
+  std::vector<unsigned char> drawFrame(bool fullRender) {
+    std::vector<unsigned char> grey(size_t(Wid) * Hei);
+    for (int32_t row = 0; row < Hei; row++)
+      for (int32_t column = 0; column < Wid; column++) {
+        const Pixel p = draw(column, row, fullRender);
+        EXPECT_TRUE(p.r == p.g && p.g == p.b) << column << " " << row;
+        grey[size_t(row) * Wid + column] = p.g;
+      }
+    return grey;
+  }
+
+  // The pixel under screen point (x, y).
+  static int32_t columnOf(double x) { return int32_t((x + 1.175) / 2.35 * frame::ImageWid); }
+  static int32_t rowOf(double y) {
+    return int32_t(frame::ImageHeiLetterBox + (0.5 - y) * frame::ImageHeiUsed);
+  }
+
+  // Far and near light at the pixel's centre.
+  static double farAt(int32_t column, int32_t row, bool near = false) {
+    double r = 0, g = 0, b = 0;
+    searchlightCalc(r, g, b, near, true, frame::pixelToScreenX(column + 0.5),
+                    frame::pixelToScreenY(row + 0.5), 1);
+    return g;
+  }
+
+  // A time at which a far beam lights the pixel and the near one does not.
+  static double timeLighting(int32_t column, int32_t row) {
+    for (double t = 0; t < 7; t += 0.05) {
+      setSearchlightAngles(t);
+      if (farAt(column, row) > 0.05 && farAt(column, row, true) == 0) return t;
+    }
+    ADD_FAILURE() << "no beam reaches " << column << " " << row;
+    return 0;
+  }
+
+  ScopedFrameSize size{Wid, Hei, Used};
+  testing::TestMonumentFont font;
+  PlaneImage backdrop, mask, tower, towerMask;
+  std::unique_ptr<PixelScratch> scratch = std::make_unique<PixelScratch>();
+};
+
+TEST_F(DistributorPixelTest, LetterboxRowsAreBlack) {
+  for (int32_t row : {0, Box - 1, Box + Used, Hei - 1})
+    for (int32_t column : {0, Wid / 2, Wid - 1}) {
+      const Pixel p = draw(column, row);
+      EXPECT_EQ(p.r + p.g + p.b, 0) << column << " " << row;
+    }
+  EXPECT_GT(draw(0, Box).g, 0);
+}
+
+TEST_F(DistributorPixelTest, AFacePixelShowsOnlyTheFaceColour) {
+  // The middle of the first T's stem, well inside its face.
+  double x = -1 + 1 * (2 / 6.375), y = 0.2;  // monument point
+  const double mx = x;
+  distributorFwdPerspective(x, y);
+  const int32_t column = columnOf(x), row = rowOf(y);
+  ASSERT_GT(mx, -1);
+  setSearchlightAngles(timeLighting(column, row));
+  // The face colour of the pixel's last sample; no sky, no far beam.
+  const double lastX = frame::pixelToScreenX(column + 0.875);
+  const double lastY = frame::pixelToScreenY(row + 0.875);
+  EXPECT_EQ(draw(column, row).g, (unsigned char)distributorTextColorG(lastX, lastY));
+  // The same beam does light the sky.
+  const int32_t skyColumn = columnOf(-1.0);
+  EXPECT_GT(draw(skyColumn, Box + 5).g, 0);
+}
+
+TEST_F(DistributorPixelTest, BeamsNeedEverySampleOpen) {
+  const int32_t column = columnOf(-1.0), row = Box + 5;  // sky, far from the monument
+  setSearchlightAngles(timeLighting(column, row));
+  const unsigned char lit = draw(column, row).g;
+  EXPECT_GT(lit, 120);
+  // One mask column of the pixel's right half just below fully open.
+  for (int32_t r = 0; r < mask.height; r++)
+    mask.planes[0][r * mask.rowBytes + 2 * column + 1] = 254;
+  EXPECT_EQ(draw(column, row).g, 120);
+}
+
+TEST_F(DistributorPixelTest, TheTowerCoversBeamsAndMonument) {
+  const int32_t left = columnOf(TowerLeft) + 1, right = columnOf(TowerRight) - 1;
+  const int32_t top = rowOf(TowerTop) + 1, bottom = rowOf(TowerBottom) - 1;
+  ASSERT_LT(left, right);
+  for (double t : {0.0, 1.3, 4.1}) {
+    setSearchlightAngles(t);
+    for (int32_t row = top; row <= bottom; row++)
+      for (int32_t column = left; column <= right; column++)
+        ASSERT_EQ(draw(column, row).g, 77) << column << " " << row;
+  }
+}
+
+TEST_F(DistributorPixelTest, TheFadeTakesItsAmountOffAfterTheStaticPicture) {
+  const unsigned char closed[3] = {0, 0, 0}, bright[3] = {255, 200, 255};
+  fill(mask, 2 * Wid, 2 * Used, 1, closed);
+  fill(backdrop, 2 * Wid, 2 * Used, 3, bright);
+  record();
+  setDistributorFade(0);
+  ASSERT_EQ(DistributorFade, 220);
+  const int32_t column = columnOf(-1.0), row = Box + 5;
+  EXPECT_EQ(draw(column, row, true).g, 200);  // the static picture is drawn unfaded
+  driver::DistributorImageReady = true;
+  EXPECT_EQ(draw(column, row, true).g, 0);
+  EXPECT_EQ(draw(column, row, false).g, 200);  // the preview is never faded
+}
+
+TEST_F(DistributorPixelTest, FadedFramesAreTheFullPictureFaded) {
+  // Every stored pixel is grey (checked by drawFrame) and, once the static
+  // picture is buffered, a render frame is the preview's picture less the fade.
+  setSearchlightAngles(2.2);
+  const std::vector<unsigned char> full = drawFrame(false);
+  driver::DistributorImageReady = true;
+  for (double strength : {0.0, 0.5, 1.0}) {
+    setDistributorFade(strength);
+    const std::vector<unsigned char> faded = drawFrame(true);
+    for (size_t i = 0; i < full.size(); i++)
+      ASSERT_EQ(faded[i], std::max(0, full[i] - DistributorFade))
+          << i << " fade " << DistributorFade;
+  }
+}
+
+TEST_F(DistributorPixelTest, BufferedPictureAndRedrawnBandsMakeTheFullFrame) {
+  // As the render does it: the static picture (only the steady beam) drawn
+  // once, then per frame the buffer faded plus the moving beams' bands
+  // redrawn from the cached still parts. The reference is drawn without the cache.
+  allocateDistributorStillCache(Wid, Hei);
+  const std::vector<unsigned char> still = drawFrame(true);
+  driver::DistributorImageReady = true;
+  for (double t : {0.4, 3.0, 5.9}) {
+    setSearchlightAngles(t);
+    setDistributorFade(0.7);
+    std::vector<unsigned char> frame(still.size());
+    for (size_t i = 0; i < still.size(); i++) frame[i] = std::max(0, still[i] - DistributorFade);
+    raster::nullRaster(true, true);
+    forceRasterSearchlight(false, true);
+    for (int32_t row = 0; row < Hei; row++) {
+      int32_t* spans = raster::Raster[row];
+      for (int k = 0; k < 4; k++)
+        for (int32_t c = raster::layerStarts(spans, 1)[k]; c < raster::layerEnds(spans, 1)[k]; c++)
+          frame[size_t(row) * Wid + c] = draw(c, row, true).g;
+    }
+    raster::nullRaster(true, true);
+    std::vector<CachedStill> cache;
+    cache.swap(DistributorStillCache);
+    ASSERT_EQ(frame, drawFrame(true)) << "t " << t;
+    cache.swap(DistributorStillCache);
+  }
+  releaseDistributorStillCache();
+}
+
+TEST_F(DistributorPixelTest, TheInformationLineCoversAllButTheFade) {
+  // A bitmap font whose glyphs are solid: a pixel inside a character's box
+  // is fully covered.
+  std::vector<std::optional<cbf::CbfGlyph>> slots(0x80);
+  slots['I'] = cbf::CbfGlyph{6, std::vector<uint8_t>(60, 255)};
+  slots['a'] = cbf::CbfGlyph{6, std::vector<uint8_t>(60, 255)};
+  slots[' '] = cbf::CbfGlyph{3, std::vector<uint8_t>(30, 0)};
+  slots[1] = cbf::CbfGlyph{4, std::vector<uint8_t>(40, 255)};
+  text::convertSpecialCaseTables();
+  std::optional<std::vector<unsigned char>> font = cbf::writeCbf(10, slots);
+  ASSERT_TRUE(font && cbf::prepareBitmapFont(*font));
+  const cbf::Cbf saved = cbf::CbfDistInfo;
+  cbf::CbfDistInfo = font->data();
+  const std::vector<int32_t> line = text::testing::longStr(U"II a");
+  text::copyTextLong(texts::DistInfoText, line.data(), text::DistInfoCapacity);
+  ASSERT_FALSE(prepareDistInfoChars().has_value());
+
+  const unsigned char white[3] = {255, 255, 255};
+  fill(backdrop, 2 * Wid, 2 * Used, 3, white);
+  record();
+  // Large enough that a pixel fits between the small letters' top and the capitals'.
+  ScopedFrameSize large(1920, 1080, 817);
+  const double middle = (DistInfoTop + DistInfoBottom) / 2;
+  const int32_t row = rowOf(middle);
+  const int32_t capital = columnOf((DistInfoChar[0].left + DistInfoChar[0].right) / 2);
+  const int32_t small = columnOf((DistInfoChar[3].left + DistInfoChar[3].right) / 2);
+  for (double t : {0.0, 2.5}) {
+    setSearchlightAngles(t);
+    EXPECT_EQ(draw(capital, row).g, 132);
+    EXPECT_EQ(draw(small, row).g, 132);
+    // Between the small letters' top and the capitals' only capitals are drawn.
+    const int32_t high = rowOf((DistInfoTop + DistInfoLowerTop) / 2);
+    EXPECT_EQ(draw(small, high).g, 255);
+    EXPECT_EQ(draw(capital, high).g, 132);
+  }
+  driver::DistributorImageReady = true;
+  DistributorFade = 100;
+  EXPECT_EQ(draw(capital, row, true).g, 32);
+
+  texts::DistInfoText[0] = 0;
+  prepareDistInfoChars();
+  cbf::CbfDistInfo = saved;
+}
+
+}  // namespace
+}  // namespace distributor

@@ -1,0 +1,223 @@
+#include "stages/distributor/monument_layout.h"
+
+#include <algorithm>
+
+#include "geometry/outline_stream.h"
+#include "stages/distributor/monument_view.h"
+
+namespace distributor {
+
+namespace {
+
+constexpr int32_t BoxGlyph = 1;
+constexpr double CharGap = 0.125;          // glyph units between characters
+constexpr double RowGap = 0.03667;         // monument units between rows
+constexpr double FirstSlabGap = 0.055005;  // the extra room of the double slab
+
+int32_t glyphCode(const MonumentGlyphSet& glyphs, int32_t code) {
+  return code < 0 || code >= glyphs.glyphs ? BoxGlyph : code;
+}
+
+// Texts longer than the name's capacity are laid out up to it.
+bool endsText(const int32_t* text, int32_t i) {
+  return i >= text::DistributorCapacity || text[i] == 0;
+}
+
+int32_t wordEnd(const int32_t* text, int32_t i) {
+  while (!endsText(text, i) && text[i] != text::Space) i++;
+  return i;
+}
+
+struct Slab {
+  double upper;   // monument y of its upper edge
+  double offset;  // how far it reaches beyond the rows on either side
+  double thickness;
+  double grow;  // screen scaling about the vanishing point, 1 + grow
+};
+
+Slab slab(const DistributorRowRecord rows[], int32_t k) {
+  if (k == 0) return {rows[0].bottomY(), 0.04444444, 0.055, 0.00416667};
+  const double upper = k == 1 ? rows[0].bottomY() - 0.055 : rows[k - 1].bottomY();
+  return {upper, 0.01666667, 0.03667, 0.00208333};
+}
+
+// A monument point taken to the screen and scaled about the screen's
+// vanishing point.
+void putCorner(double* at, double x, double y, double factor) {
+  distributorFwdPerspective(x, y);
+  at[0] = ScreenVanX + (x - ScreenVanX) * factor;
+  at[1] = ScreenVanY + (y - ScreenVanY) * factor;
+}
+
+// Where the slab depths end: a fraction 1 - 1 / 1.45 of the way to the
+// vanishing point, as deep as the letters' extrusions.
+double pullX(double x) { return VanX + (x - VanX) / 1.45; }
+double pullY(double y) { return VanY + (y - VanY) / 1.45; }
+
+}  // namespace
+
+int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]) {
+  int32_t count = 0;
+  int32_t i = 0;
+  while (!endsText(text, i) && text[i] == text::Space) i++;
+  while (!endsText(text, i) && count < MaxDistributorRows) {
+    const int32_t start = i;
+    int32_t end = wordEnd(text, start);
+    // A one-character word takes the next word along.
+    if (end - start == 1 && !endsText(text, end) && !endsText(text, end + 1))
+      end = wordEnd(text, end + 1);
+    rows[count] = DistributorRowRecord{};
+    rows[count].start = start;
+    rows[count].end = end;
+    count++;
+    i = end;
+    while (!endsText(text, i) && text[i] == text::Space) i++;
+  }
+  // A single trailing character joins the row before.
+  if (count >= 2 && rows[count - 1].end - rows[count - 1].start == 1) {
+    rows[count - 2].end = rows[count - 1].end;
+    count--;
+  }
+  // A leading one-character word moves up when the row before stays shorter.
+  for (int32_t r = 1; r < count; r++) {
+    DistributorRowRecord& row = rows[r];
+    DistributorRowRecord& previous = rows[r - 1];
+    const int32_t length = row.end - row.start;
+    if (length > 3 && text[row.start + 1] == text::Space && text[row.start - 1] == text::Space &&
+        previous.end - previous.start + 2 < length) {
+      previous.end += 2;
+      row.start += 2;
+    }
+  }
+  return count;
+}
+
+GlyphExtent glyphExtent(const double* outline) {
+  GlyphExtent e = {1e300, 1e300, -1e300, -1e300};
+  for (int32_t i = 0; outline[i] != geometry::EndMarker;) {
+    if (outline[i] == geometry::LoopMarker || outline[i] == geometry::SectionMarker ||
+        outline[i] == geometry::PartMarker) {
+      i++;
+      continue;
+    }
+    if (outline[i] == geometry::ControlMarker) i++;
+    e.left = std::min(e.left, outline[i]);
+    e.right = std::max(e.right, outline[i]);
+    e.bottom = std::min(e.bottom, outline[i + 1]);
+    e.top = std::max(e.top, outline[i + 1]);
+    i += 2;
+  }
+  return e;
+}
+
+void sizeDistributorRows(const MonumentGlyphSet& glyphs, const int32_t* text,
+                         DistributorRowRecord rows[], int32_t count) {
+  if (count <= 0) return;
+  double heights = 0;
+  for (int32_t r = 0; r < count; r++) {
+    DistributorRowRecord& row = rows[r];
+    row.width = 0;
+    row.top = 1;
+    row.bottom = -1;
+    for (int32_t i = row.start; i < row.end; i++) {
+      const int32_t code = glyphCode(glyphs, text[i]);
+      row.width += glyphs.record(code).width + CharGap;
+      const GlyphExtent e = glyphExtent(glyphs.outline(code));
+      row.top = std::max(row.top, e.top);
+      row.bottom = std::min(row.bottom, e.bottom);
+    }
+    row.scale = std::min(1.0, 2 / row.width);
+    // Upper rows are drawn taller.
+    const double weight = count == 1 ? 1 : 2.3 - 1.3 * r / (count - 1);
+    row.height = 2 * row.scale * weight;
+    heights += row.height;
+  }
+  const double fit = (2 - 0.055 - RowGap * (count - 1)) / heights;
+  double y = 1;
+  for (int32_t r = 0; r < count; r++) {
+    rows[r].height *= fit;
+    rows[r].topY = y;
+    y -= rows[r].height + RowGap;
+    if (r == 0) y -= FirstSlabGap;
+  }
+}
+
+int32_t buildStackPlates(const DistributorRowRecord rows[], int32_t count,
+                         double plates[3 * MaxStackSlabs][StackPlateValues]) {
+  if (count <= 0) return 0;
+  // The first row stands on two slabs; every further row but the last on one.
+  const int32_t slabs = std::max<int32_t>(2, count);
+  for (int32_t k = 0; k < slabs; k++) {
+    const Slab s = slab(rows, k);
+    const double y1 = s.upper, y0 = s.upper - s.thickness;
+    const double xl = -1 - s.offset, xr = 1 + s.offset;
+    const double front = 1 + s.grow, back = 1 / (1 + s.grow);
+    double* under = plates[3 * k];
+    double* face = plates[3 * k + 1];
+    double* side = plates[3 * k + 2];
+    putCorner(under + 0, xl, y0, front);
+    putCorner(under + 2, xr, y0, front);
+    putCorner(under + 4, pullX(xr), pullY(y0), back);
+    putCorner(under + 6, pullX(xl), pullY(y0), back);
+    putCorner(face + 0, xl, y0, front);
+    putCorner(face + 2, xr, y0, front);
+    putCorner(face + 4, xr, y1, front);
+    putCorner(face + 6, xl, y1, front);
+    putCorner(side + 0, xr, y0, front);
+    putCorner(side + 2, xr, y1, front);
+    putCorner(side + 4, pullX(xr), pullY(y1), back);
+    putCorner(side + 6, pullX(xr), pullY(y0), back);
+    for (double* plate : {under, face, side}) plate[8] = geometry::EndMarker;
+  }
+  return slabs;
+}
+
+void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
+                     double bounds[MaxStackSlabs][4]) {
+  constexpr double Margin = 1e-6;
+  for (int32_t k = 0; k < slabs; k++) {
+    double* b = bounds[k];
+    b[0] = b[1] = 1e300;
+    b[2] = b[3] = -1e300;
+    for (int32_t p = 3 * k; p < 3 * k + 3; p++)
+      for (int32_t i = 0; i < 8; i += 2) {
+        b[0] = std::min(b[0], plates[p][i] - Margin);
+        b[1] = std::min(b[1], plates[p][i + 1] - Margin);
+        b[2] = std::max(b[2], plates[p][i] + Margin);
+        b[3] = std::max(b[3], plates[p][i + 1] + Margin);
+      }
+  }
+}
+
+void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
+  MonumentGlyphsInUse = glyphs;
+  static const int32_t empty[1] = {0};  // without glyphs nothing is laid out
+  DistributorRows = breakDistributorRows(glyphs.glyphs > 0 ? text : empty, DistributorRow);
+  sizeDistributorRows(glyphs, text, DistributorRow, DistributorRows);
+  StackSlabs = buildStackPlates(DistributorRow, DistributorRows, StackPlate);
+  boundStackSlabs(StackPlate, StackSlabs, StackSlabBounds);
+  MonumentBevelBands.clear();
+
+  for (int32_t r = 0; r < DistributorRows; r++) {
+    const DistributorRowRecord& row = DistributorRow[r];
+    double x = row.left();
+    for (int32_t i = row.start; i < row.end; i++) {
+      MonumentChar& c = DistributorChar[i];
+      c.code = glyphCode(glyphs, text[i]);
+      c.left = x;
+      c.right = x + row.scale * glyphs.record(c.code).width;
+      c.wedgeLow = (row.bottomY() - VanY) / (VanX - c.left);
+      c.wedgeHigh = (row.topY - VanY) / (VanX - c.right);
+      const double* outline = glyphs.outline(c.code);
+      c.extent = glyphExtent(outline);
+      const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
+      c.bandStart = int32_t(MonumentBevelBands.size());
+      c.bandCount = bevelBandCount(outline, sx, sy);
+      MonumentBevelBands.resize(MonumentBevelBands.size() + size_t(c.bandCount));
+      buildBevelBands(outline, sx, sy, MonumentBevelBands.data() + c.bandStart);
+      x = c.right + CharGap * row.scale;
+    }
+  }
+}
+
+}  // namespace distributor

@@ -1,0 +1,178 @@
+#include "stages/distributor/monument_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/point_in_outline.h"
+#include "stages/distributor/monument_test_glyphs.h"
+#include "stages/distributor/monument_view.h"
+#include "text/long_string_testing.h"
+
+namespace distributor {
+namespace {
+
+using text::testing::longStr;
+using Rows = std::vector<std::pair<int32_t, int32_t>>;
+
+Rows rowsOf(std::u32string_view text) {
+  const std::vector<int32_t> t = longStr(text);
+  DistributorRowRecord rows[MaxDistributorRows];
+  const int32_t count = breakDistributorRows(t.data(), rows);
+  Rows out;
+  for (int32_t r = 0; r < count; r++) out.push_back({rows[r].start, rows[r].end});
+  return out;
+}
+
+TEST(MonumentRowsTest, WordsStartRowsAndSingleLettersJoinTheirNeighbours) {
+  const struct {
+    std::u32string text;
+    Rows rows;
+  } cases[] = {
+      {U"RUR", {{0, 3}}},
+      {U"RUR PICTURES", {{0, 3}, {4, 12}}},
+      // Single letters take the next word along; a trailing one joins the row before.
+      {U"A FILM BY X", {{0, 6}, {7, 11}}},
+      // A leading single letter moves up when the row before stays shorter...
+      {U"HI A WORLD", {{0, 4}, {5, 10}}},
+      // ...but not when that row would become as long as what is left.
+      {U"HELLO A WORLD", {{0, 5}, {6, 13}}},
+      {U"A B C", {{0, 5}}},
+      {U"X", {{0, 1}}},
+  };
+  for (const auto& c : cases) {
+    std::string name(c.text.begin(), c.text.end());
+    EXPECT_EQ(rowsOf(c.text), c.rows) << name;
+  }
+}
+
+TEST(MonumentRowsTest, AnEleventhWordIsNotShown) {
+  const Rows rows = rowsOf(U"AA BB CC DD EE FF GG HH II JJ KK");
+  ASSERT_EQ(rows.size(), size_t(MaxDistributorRows));
+  EXPECT_EQ(rows.back(), (std::pair<int32_t, int32_t>{27, 29}));
+}
+
+TEST(MonumentRowsTest, RowsFillTheMonumentFromTopToBottom) {
+  testing::TestMonumentFont font;
+  for (const std::u32string& text :
+       {std::u32string(U"TOT"), std::u32string(U"TO TOT"), std::u32string(U"TO IT TOTAL"),
+        std::u32string(U"AA BB CC DD EE FF GG HH II JJ")}) {
+    layOutMonument(font.set(), longStr(text).data());
+    ASSERT_GT(DistributorRows, 0);
+    EXPECT_DOUBLE_EQ(DistributorRow[0].topY, 1);
+    // The last row's bottom lies at -1 whatever the number of rows; a
+    // single row leaves the room of the first row's double slab below it.
+    EXPECT_NEAR(DistributorRow[DistributorRows - 1].bottomY(), DistributorRows == 1 ? -0.945 : -1,
+                1e-5);
+    for (int32_t r = 1; r < DistributorRows; r++) {
+      const double gap = DistributorRow[r - 1].bottomY() - DistributorRow[r].topY;
+      EXPECT_NEAR(gap, r == 1 ? 0.03667 + 0.055005 : 0.03667, 1e-12);
+    }
+  }
+}
+
+TEST(MonumentRowsTest, WidthScaleAndHeightOfRows) {
+  testing::TestMonumentFont font;
+  // I is 0.75 wide, T and O 2: widths 2 * 2.125 and 2.125 + 0.875.
+  layOutMonument(font.set(), longStr(U"TO IT").data());
+  ASSERT_EQ(DistributorRows, 2);
+  EXPECT_DOUBLE_EQ(DistributorRow[0].width, 4.25);
+  EXPECT_DOUBLE_EQ(DistributorRow[0].scale, 2 / 4.25);
+  EXPECT_DOUBLE_EQ(DistributorRow[1].width, 3.0);
+  EXPECT_DOUBLE_EQ(DistributorRow[1].scale, 2 / 3.0);
+  // Raw heights 2 * scale * 2.3 and 2 * scale * 1, shared out over the room.
+  const double h0 = 2 * (2 / 4.25) * 2.3, h1 = 2 * (2 / 3.0);
+  const double room = 2 - 0.055 - 0.03667;
+  EXPECT_NEAR(DistributorRow[0].height, h0 * room / (h0 + h1), 1e-12);
+  EXPECT_NEAR(DistributorRow[1].height, h1 * room / (h0 + h1), 1e-12);
+  // Both rows are 2 wide, centred: characters from -1 to 1.
+  EXPECT_DOUBLE_EQ(DistributorChar[0].left, -1);
+  EXPECT_NEAR(DistributorChar[1].right, 1 - 0.125 * DistributorRow[0].scale, 1e-12);
+  EXPECT_NEAR(DistributorChar[3].left, -1, 1e-12);
+  // A narrow row keeps scale 1 and is centred.
+  layOutMonument(font.set(), longStr(U"I").data());
+  EXPECT_DOUBLE_EQ(DistributorRow[0].scale, 1);
+  EXPECT_DOUBLE_EQ(DistributorChar[0].left, -0.4375);
+  EXPECT_NEAR(DistributorRow[0].height, 1.945, 1e-12);
+}
+
+TEST(MonumentRowsTest, GlyphExtentsWidenTheRowAndUnknownCodesBecomeBoxes) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"TQ T\u0150 T").data());
+  EXPECT_DOUBLE_EQ(DistributorRow[0].top, 1);
+  EXPECT_DOUBLE_EQ(DistributorRow[0].bottom, -1.55);
+  // O with double acute lies beyond the fixture's codes, and so does a negative code.
+  EXPECT_EQ(DistributorChar[4].code, 1);
+  std::vector<int32_t> text = longStr(U"T?");
+  text[1] = -5;
+  layOutMonument(font.set(), text.data());
+  EXPECT_EQ(DistributorChar[1].code, 1);
+  EXPECT_EQ(text[1], -5);  // the text itself is left as it was
+}
+
+TEST(MonumentRowsTest, NothingIsLaidOutWithoutAFontOrAText) {
+  testing::TestMonumentFont font;
+  layOutMonument({}, longStr(U"RUR").data());
+  EXPECT_EQ(DistributorRows, 0);
+  EXPECT_EQ(StackSlabs, 0);
+  layOutMonument(font.set(), longStr(U"").data());
+  EXPECT_EQ(DistributorRows, 0);
+}
+
+// Screen image of a monument point.
+void toScreen(double& x, double& y) { distributorFwdPerspective(x, y); }
+
+TEST(MonumentSlabsTest, TheFirstRowStandsOnTwoSlabsAndTheLastOnNone) {
+  testing::TestMonumentFont font;
+  const struct {
+    std::u32string text;
+    int32_t rows, slabs;
+  } cases[] = {{U"TOT", 1, 2}, {U"TO TOT", 2, 2}, {U"TO IT TOTAL", 3, 3}};
+  for (const auto& c : cases) {
+    layOutMonument(font.set(), longStr(c.text).data());
+    EXPECT_EQ(DistributorRows, c.rows);
+    EXPECT_EQ(StackSlabs, c.slabs);
+  }
+  // Three rows: slabs 0 and 1 under the first, slab 2 under the second.
+  const double under0 = DistributorRow[0].bottomY(), under1 = DistributorRow[1].bottomY();
+  const struct {
+    int32_t plate;
+    double x, y;
+  } inside[] = {
+      {1, 0, under0 - 0.0275},         // front of slab 0, halfway down
+      {4, 0, under0 - 0.055 - 0.018},  // front of slab 1
+      {7, 0, under1 - 0.018},          // front of slab 2
+  };
+  for (const auto& c : inside) {
+    double x = c.x, y = c.y;
+    toScreen(x, y);
+    EXPECT_TRUE(geometry::pointInSplinePoly(StackPlate[c.plate], x, y)) << c.plate;
+    EXPECT_FALSE(geometry::pointInSplinePoly(StackPlate[c.plate - 1], x, y)) << c.plate;
+    EXPECT_FALSE(geometry::pointInSplinePoly(StackPlate[c.plate + 1], x, y)) << c.plate;
+  }
+}
+
+TEST(MonumentSlabsTest, UndersideAndSideRunTowardsTheVanishingPoint) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"TOT").data());
+  const double y1 = DistributorRow[0].bottomY(), y0 = y1 - 0.055;
+  // A tenth of the way from the slab's lower front edge to the vanishing
+  // point lies on the underside; from its right edge, on the side.
+  const struct {
+    int32_t plate;
+    double x, y;
+  } cases[] = {{0, 0, y0}, {2, 1.04444444, (y0 + y1) / 2}};
+  for (const auto& c : cases) {
+    double x = c.x + (VanX - c.x) * 0.1, y = c.y + (VanY - c.y) * 0.1;
+    toScreen(x, y);
+    EXPECT_TRUE(geometry::pointInSplinePoly(StackPlate[c.plate], x, y)) << c.plate;
+    EXPECT_FALSE(geometry::pointInSplinePoly(StackPlate[1], x, y)) << c.plate;
+  }
+  // Each plate is a closed outline of four corners.
+  for (int32_t p = 0; p < 3 * StackSlabs; p++) EXPECT_EQ(StackPlate[p][8], geometry::EndMarker);
+}
+
+}  // namespace
+}  // namespace distributor

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The desktop program end to end on a virtual X display, driven by keys as a
+# user would: open a project named on the command line, accept the start-up
+# notice, type, save, undo, save again, look at the image window, quit.
+# Usage: desktop_e2e.sh TITLEGEN_BINARY   (run under xvfb-run; exits 77 to
+# be skipped when xdotool or a display is missing)
+set -euo pipefail
+titlegen=$1
+command -v xdotool > /dev/null && [ -n "${DISPLAY:-}" ] || exit 77
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+project() {  # the project file with the distributor text $1
+  printf '%s\r' '<?xml version="1.0" encoding="UTF-8"?>' '<Orvanta>' \
+    "  <Distributor>$1</Distributor>" '  <DistributorInfo>Presents</DistributorInfo>' \
+    '  <FilmCompany>HARBOUR</FilmCompany>' '  <FilmCompanyInc>Films</FilmCompanyInc>' \
+    '  <Intro>A long time ago,' 'far from here</Intro>' '  <Title>Salt Roads</Title>' \
+    '  <Crawl>First part.' '' 'Second part.</Crawl>' '  <Screen>0</Screen>' \
+    '  <StarfieldAuto>1</StarfieldAuto>' '  <ScreenWidth>320</ScreenWidth>' \
+    '  <ScreenHeight>136</ScreenHeight>' '  <ScreenHeightUsed>136</ScreenHeightUsed>' \
+    '  <FrameRate>0</FrameRate>' '  <FrameRateFps>24</FrameRateFps>' \
+    "  <Destination>$work/frames</Destination>" '  <Starfield></Starfield>' '</Orvanta>'
+}
+
+fail() {
+  echo "desktop_e2e: $*" >&2
+  exit 1
+}
+
+# The window with this exact title, waited for.
+window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no window \"$1\""
+}
+
+# Keys to a window: focus it first (there is no window manager to do it).
+keys() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id"
+  sleep 0.2
+  xdotool key --delay 40 "$@"
+  sleep 0.5
+}
+
+# Waits for the saved project to hold what is expected.
+same() {
+  for _ in $(seq 50); do
+    cmp -s "$1" "$2" && return
+    sleep 0.1
+  done
+  fail "$3: the saved project differs"
+}
+
+# Waits for the window to go away.
+gone() {
+  for _ in $(seq 50); do
+    xdotool getwindowname "$1" > /dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name "^Alert\$" 2> /dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "a question stayed up"
+}
+
+project NORTHWIND > "$work/p.orvt"
+project NORTHWIND > "$work/original.orvt"
+project NORTHWINDS > "$work/typed.orvt"
+
+"$titlegen" "$work/p.orvt" &
+pid=$!
+
+notice=$(window titlegen)
+keys "$notice" Return  # "Agree", the default button
+control=$(window p)  # the project's name: it was read after the notice
+
+# The distributor field has the focus with the cursor at its end.
+keys "$control" S ctrl+s
+same "$work/p.orvt" "$work/typed.orvt" "after typing"
+
+keys "$control" ctrl+z
+question=$(window Alert)  # undoing past the save asks first
+keys "$question" Return    # "Undo", the default
+gone "$question"
+keys "$control" ctrl+s
+same "$work/p.orvt" "$work/original.orvt" "after undoing"
+
+# The intro by its label's mnemonic: its preview shows the intro's blue.
+keys "$control" alt+n
+sleep 1
+preview=$(window Preview)
+import -window "$preview" "$work/preview.png"
+blue=$(convert "$work/preview.png" -fx '(b > 0.4 && g > 0.6 * b && r < 0.5 * b) ? 1 : 0' \
+  -format '%[fx:mean * w * h]' info:)
+[ "${blue%.*}" -gt 100 ] || fail "the intro preview shows $blue intro-coloured pixels"
+
+# A change, then quitting: the question, answered "Discard Changes".
+keys "$control" x
+keys "$control" ctrl+q
+question=$(window Alert)
+keys "$question" alt+d
+gone "$question"
+for _ in $(seq 50); do
+  kill -0 "$pid" 2> /dev/null || break
+  sleep 0.1
+done
+wait "$pid" && status=0 || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "titlegen exited with $status"
+same "$work/p.orvt" "$work/original.orvt" "after quitting without saving"
+echo "desktop_e2e: passed"
