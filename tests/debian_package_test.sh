@@ -16,7 +16,7 @@ deb="$scratch/package/titlegen_${version}_amd64.deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   grep -q "$library" <<<"$depends" || { echo "missing dependency $library"; exit 1; }
 done
 
@@ -28,6 +28,11 @@ share="$root/usr/share/titlegen"
 for file in "Font (Crawl).dat" "Font (Intro).dat" "Font (DistInfo).dat" FONTS.txt IMAGES.txt \
             "RUR Backdrop.bmp" "Tower.bmp" "Tower Mask.bmp" "Searchlight Mask.bmp"; do
   [ -f "$share/$file" ] || { echo "missing $share/$file"; exit 1; }
+done
+# The desktop's entry, the project file type and the icon.
+for file in applications/titlegen.desktop mime/packages/titlegen-project.xml \
+            icons/hicolor/scalable/apps/titlegen.svg; do
+  [ -f "$root/usr/share/$file" ] || { echo "missing /usr/share/$file"; exit 1; }
 done
 "$program" --version | grep -qx "titlegen $version" || { "$program" --version; exit 1; }
 
