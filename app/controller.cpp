@@ -511,8 +511,10 @@ bool OrvantaController::commandEnabled(Command command) const {
 
 bool OrvantaController::readFile(const std::string& path) {
   auto values = std::make_unique<project::ProjectValues>();
-  if (Message m = project::readProjectValues(path, *values)) {
-    alerts::alert(*m);
+  std::string reason;
+  if (Message m = project::readProjectValues(path, *values, nullptr, &reason)) {
+    // Which file, and why, when the system says.
+    alerts::alert(reason.empty() ? *m : *m + " " + path + " (" + reason + ")");
     return false;
   }
   const int screen = values->screen[0] - '0';

@@ -348,7 +348,9 @@ TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
   controller.handleSaveAs();  // a folder that does not exist
   EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
   EXPECT_EQ(window.title, "first");
-  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to create the user file.");
+  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to create the user file. " +
+                                  (dir / "missing" / "x.orvt").string() +
+                                  " (No such file or directory)");
   EXPECT_FALSE(lifecycle::ChangesSaved);
   settle();
 }
@@ -401,7 +403,8 @@ TEST_F(StartedController, OpeningAnUnreadableFileChangesNothing) {
   lifecycle::ChangesSaved = true;
   window.panelAnswers = {(dir / "absent.orvt").string()};
   controller.handleOpen();
-  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to open file for reading.");
+  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to open file for reading. " +
+                                  (dir / "absent.orvt").string() + " (No such file or directory)");
   EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
   EXPECT_EQ(controller.projectPath(), std::nullopt);
   EXPECT_EQ(window.title, "");

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -160,6 +161,11 @@ void valueBuffers(Values& values, Text* (&buffers)[ElementCount]) {
   for (int i = 0; i < ElementCount; ++i) buffers[i] = all[i];
 }
 
+// A failed file operation's message names the file and the system's reason.
+std::string naming(const char* message, const std::string& path, int error) {
+  return std::string(message) + " " + path + " (" + std::strerror(error) + ")";
+}
+
 bool writeAll(FILE* file, const std::string& document) {
   bool ok = std::fwrite(document.data(), 1, document.size(), file) == document.size();
   ok = std::fflush(file) == 0 && ok;
@@ -180,29 +186,24 @@ int getByte(FILE* file) {
   return b == EOF ? 0 : b;
 }
 
-bool fileHasXmlHeader(const std::string& path) {
-  FILE* file = std::fopen(paths::expandTilde(path).c_str(), "rb");
-  if (file == nullptr) return false;
+bool documentHasXmlHeader(std::string_view bytes) {
   size_t matched = 0;
-  bool reachedEnd = false;
-  for (int b; (b = getByte(file)) != 0;) {
-    if (b == '>') {
-      reachedEnd = true;
-      break;
-    }
+  for (unsigned char b : bytes) {
+    if (b == 0) return false;  // reads like the end
+    if (b == '>') return matched == XmlHeaderPattern.size();
     if (matched < XmlHeaderPattern.size() && b == XmlHeaderPattern[matched]) ++matched;
   }
-  std::fclose(file);
-  return reachedEnd && matched == XmlHeaderPattern.size();
+  return false;
 }
 
-Message parseOrvtFile(const std::string& path,
-                      const OrvtDestination (&destinations)[ElementCount]) {
-  const bool utf8 = fileHasXmlHeader(path);
-  setDefaultValues(destinations);
+namespace {
 
-  FILE* file = std::fopen(paths::expandTilde(path).c_str(), "rb");
-  if (file == nullptr) return "Unable to open file for reading.";
+// The matcher over a document given byte by byte; next() gives 0 at the end.
+template <typename NextByte>
+Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinations)[ElementCount],
+                      bool* foundRoot) {
+  setDefaultValues(destinations);
+  if (foundRoot != nullptr) *foundRoot = false;
 
   const std::vector<std::string>& tokens = readerTokens();
   size_t counters[TokenCount] = {};
@@ -211,7 +212,7 @@ Message parseOrvtFile(const std::string& path,
   int element = -1;  // the element being read, in InsideElement
   ContentBuffer content;
 
-  for (int b; (b = getByte(file)) != 0;) {
+  for (int b; (b = next()) != 0;) {
     int current = -1;
     for (int t = 0; t < TokenCount; ++t) {
       const std::string& token = tokens[t];
@@ -236,7 +237,10 @@ Message parseOrvtFile(const std::string& path,
     }
 
     if (state == OutsideRoot) {
-      if (current == RootOpen) state = InsideRoot;
+      if (current == RootOpen) {
+        state = InsideRoot;
+        if (foundRoot != nullptr) *foundRoot = true;
+      }
     } else if (state == InsideRoot) {
       if (current >= FirstElementToken && (current - FirstElementToken) % 2 == 0) {
         element = (current - FirstElementToken) / 2;
@@ -268,15 +272,79 @@ Message parseOrvtFile(const std::string& path,
       }
     }
   }
-  std::fclose(file);
   if (state != OutsideRoot) return "Unable to find parsable contents in file.";
   return std::nullopt;
 }
 
-Message readProjectValues(const std::string& path, ProjectValues& values) {
+}  // namespace
+
+Message parseOrvtDocument(std::string_view bytes,
+                          const OrvtDestination (&destinations)[ElementCount], bool* foundRoot) {
+  size_t position = 0;
+  auto next = [&]() -> int {
+    return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
+  };
+  return parseDocument(next, documentHasXmlHeader(bytes), destinations, foundRoot);
+}
+
+Message parseOrvtFile(const std::string& path,
+                      const OrvtDestination (&destinations)[ElementCount], bool* foundRoot,
+                      std::string* reason) {
+  setDefaultValues(destinations);
+  if (foundRoot != nullptr) *foundRoot = false;
+  const Message unreadable = "Unable to open file for reading.";
+  auto because = [reason](int error) {
+    if (reason != nullptr) *reason = std::strerror(error);
+  };
+
+  FILE* file = std::fopen(paths::expandTilde(path).c_str(), "rb");
+  if (file == nullptr) {
+    because(errno);
+    return unreadable;
+  }
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    because(EISDIR);
+    return unreadable;
+  }
+
+  // The file is read once, so that a pipe works and the header test and the
+  // parse see the same bytes: the bytes up to the first '>' (the header's
+  // end) are kept and handed to the parse before the rest of the stream.
+  std::string prefix;
+  bool ended = true;  // a 0 byte reads like the end of the file
+  for (int b; (b = getByte(file)) != 0;) {
+    prefix.push_back(static_cast<char>(b));
+    if (b == '>') {
+      ended = false;
+      break;
+    }
+  }
+  const bool utf8 = documentHasXmlHeader(prefix);
+  size_t position = 0;
+  auto next = [&]() -> int {
+    if (position < prefix.size()) return static_cast<unsigned char>(prefix[position++]);
+    return ended ? 0 : getByte(file);
+  };
+  Message result = parseDocument(next, utf8, destinations, foundRoot);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    setDefaultValues(destinations);
+    if (foundRoot != nullptr) *foundRoot = false;
+    because(error);
+    return unreadable;
+  }
+  return result;
+}
+
+Message readProjectValues(const std::string& path, ProjectValues& values, bool* foundRoot,
+                          std::string* reason) {
   OrvtDestination destinations[ElementCount];
   projectDestinations(values, destinations);
-  if (Message failure = parseOrvtFile(path, destinations)) return failure;
+  if (Message failure = parseOrvtFile(path, destinations, foundRoot, reason)) return failure;
   normaliseChoice(values.screen, '0', '7', '7');
   normaliseChoice(values.frameRate, '0', '3', '3');
   normaliseChoice(values.starfieldAuto, '0', '1', '0');
@@ -358,24 +426,31 @@ Message writeProjectFile(const std::string& path, const std::string& document) {
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return "Unable to create the user file.";
+  if (fd < 0) return naming("Unable to create the user file.", target, errno);
   if (hadFile) fchmod(fd, old.st_mode & 07777);
 
   FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
+    const int openError = errno;
     close(fd);
     unlink(temporary.c_str());
-    return "Unable to open the user file for writing.";
+    return naming("Unable to open the user file for writing.", target, openError);
   }
+  errno = 0;
   bool written = writeAll(file, document);
-  written = std::fclose(file) == 0 && written;
+  int error = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
   if (!written) {
     unlink(temporary.c_str());
-    return "Unable to write the user file.";
+    return naming("Unable to write the user file.", target, error != 0 ? error : EIO);
   }
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int renameError = errno;
     unlink(temporary.c_str());
-    return "Unable to replace the user file.";
+    return naming("Unable to replace the user file.", target, renameError);
   }
   static constexpr char EncodingValue[] = "UTF-8;134217984";
   lsetxattr(target.c_str(), "user.com.apple.TextEncoding", EncodingValue,

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/message.h"
 #include "text/long_string.h"
@@ -68,20 +69,31 @@ void projectDestinations(ProjectValues& values, OrvtDestination (&destinations)[
 int getByte(FILE* file);
 
 // True when the bytes before the first '>' hold "<?xml encoding=UTF-8?" as
-// a subsequence. A file that cannot be opened, or ends first, fails.
-bool fileHasXmlHeader(const std::string& path);
+// a subsequence. A document that ends first (or reaches a 0 byte) fails.
+bool documentHasXmlHeader(std::string_view bytes);
 
-// Fills the destinations from the file, defaults first (all empty, Title
-// "Quorvian", StarfieldAuto "1"). Returns a message when the file cannot be
-// opened or leaves the root or an element open; a file without the root
-// gives the defaults and no message.
+// Fills the destinations from a whole document, defaults first (all empty,
+// Title "Quorvian", StarfieldAuto "1"). Returns a message when the document
+// leaves the root or an element open; one without the root (a 0 byte before
+// it, say, or UTF-16) gives the defaults and no message, and foundRoot, when
+// given, tells the two apart.
+Message parseOrvtDocument(std::string_view bytes,
+                          const OrvtDestination (&destinations)[ElementCount],
+                          bool* foundRoot = nullptr);
+
+// parseOrvtDocument on a file, read once from start to end, so that a pipe
+// can be read and the header test and the parse see the same bytes. A file
+// that cannot be opened or read, or a folder, gives "Unable to open file for
+// reading." with the defaults, and the system's reason in reason when given.
 Message parseOrvtFile(const std::string& path,
-                      const OrvtDestination (&destinations)[ElementCount]);
+                      const OrvtDestination (&destinations)[ElementCount],
+                      bool* foundRoot = nullptr, std::string* reason = nullptr);
 
 // parseOrvtFile, then the three choices normalised: Screen one of "0".."7"
 // or else "7", FrameRate "0".."3" or else "3", StarfieldAuto "0" or "1" or
 // else "0". On a message the values are unspecified; apply nothing.
-Message readProjectValues(const std::string& path, ProjectValues& values);
+Message readProjectValues(const std::string& path, ProjectValues& values,
+                          bool* foundRoot = nullptr, std::string* reason = nullptr);
 
 // '<', '>' and '&' escaped, as UTF-8; at most the first 5000 code points.
 std::string xmlSafe(const int32_t* value);
@@ -92,7 +104,7 @@ std::string buildProjectDocument(const ProjectValues& values);
 // Writes the document through a temporary file in the same folder that then
 // replaces the old file, so a failed save leaves the old file as it was.
 // On success the file is marked as UTF-8 text; failing to mark it is
-// ignored.
+// ignored. A failure's message names the file and the system's reason.
 Message writeProjectFile(const std::string& path, const std::string& document);
 
 }  // namespace project

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "text/long_string_testing.h"
 
@@ -270,12 +271,85 @@ TEST_F(ProjectFile, HeaderTest) {
       {"<?xml version=\"1.0\" encoding=\"MacRoman\"?>", false},
       {"<Orvanta>", false},
       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?", false},  // ends before '>'
+      {std::string("<?xml encoding=UTF-8?\0>", 23), false},     // a 0 byte ends it
       {"", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fileHasXmlHeader(writeBytes(c.bytes)), c.utf8) << c.bytes;
+    EXPECT_EQ(documentHasXmlHeader(c.bytes), c.utf8) << c.bytes;
   }
-  EXPECT_FALSE(fileHasXmlHeader(pathOf("absent.orvt")));
+}
+
+// The header test and the parse see the same bytes, read once: a pipe,
+// which cannot be opened twice, gives its project.
+TEST_F(ProjectFile, AProjectIsReadFromAPipe) {
+  const std::string fifo = pathOf("pipe.orvt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream(fifo, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta><Title>Pip\xC3\xA9</Title></Orvanta>";
+  });
+  auto values = std::make_unique<ProjectValues>();
+  bool foundRoot = false;
+  const Message m = readProjectValues(fifo, *values, &foundRoot);
+  writer.join();
+  EXPECT_EQ(m, std::nullopt);
+  EXPECT_TRUE(foundRoot);
+  EXPECT_EQ(fromLongStr(values->title), U"Pip\u00E9");  // read as UTF-8
+}
+
+TEST_F(ProjectFile, FoldersAndUnreadablePathsAreRefusedWithTheReason) {
+  std::filesystem::create_directories(pathOf("folder.orvt"));
+  writeBytes("plain", "plain");
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {pathOf("folder.orvt"), "Is a directory"},
+      {pathOf("plain/p.orvt"), "Not a directory"},
+      {pathOf("absent.orvt"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto values = std::make_unique<ProjectValues>();
+    std::string reason;
+    EXPECT_EQ(readProjectValues(c.path, *values, nullptr, &reason),
+              "Unable to open file for reading.") << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+}
+
+// Without the root element the values are the defaults, without a message;
+// the caller learns that no content was found.
+TEST_F(ProjectFile, ADocumentWithoutItsRootKeepsTheDefaults) {
+  const std::string document = "<Orvanta><Title>T</Title></Orvanta>";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : document) utf16 += std::string(1, c) + '\0';
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool foundRoot;
+  } cases[] = {
+      {"a 0 byte before the root", std::string("\0", 1) + document, false},
+      {"UTF-16", utf16, false},
+      {"empty", "", false},
+      {"the root", document, true},
+  };
+  for (const auto& c : cases) {
+    OrvtDestination destinations[ElementCount];
+    auto values = std::make_unique<ProjectValues>();
+    projectDestinations(*values, destinations);
+    bool foundRoot = !c.foundRoot;
+    EXPECT_EQ(parseOrvtDocument(c.bytes, destinations, &foundRoot), std::nullopt) << c.what;
+    EXPECT_EQ(foundRoot, c.foundRoot) << c.what;
+    EXPECT_EQ(fromLongStr(values->title), c.foundRoot ? U"T" : U"Quorvian") << c.what;
+  }
+}
+
+TEST_F(ProjectFile, CodePointsUtf8CannotCarryBecomeThePlaceholder) {
+  const ProjectValues v = readFrom(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Orvanta>"
+      "<Title>a\xED\xA0\x80" "b\xF4\x90\x80\x80" "c</Title></Orvanta>");
+  EXPECT_EQ(failure, std::nullopt);
+  EXPECT_EQ(fromLongStr(v.title), U"a\x01" "b\x01" "c");
 }
 
 TEST_F(ProjectFile, GetByteGivesZeroAtTheEnd) {
@@ -316,14 +390,15 @@ TEST_F(ProjectFile, FailedWriteLeavesTheOldFileIntact) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, previousHandler);
 
-  EXPECT_EQ(result, "Unable to write the user file.");
+  EXPECT_EQ(result, "Unable to write the user file. " + path + " (File too large)");
   EXPECT_EQ(readBytes(path), "old contents");
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"p.orvt"});  // no temporary left
 }
 
 TEST_F(ProjectFile, UncreatableFileIsReported) {
   EXPECT_EQ(writeProjectFile(pathOf("no/such/folder/p.orvt"), "x"),
-            "Unable to create the user file.");
+            "Unable to create the user file. " + pathOf("no/such/folder/p.orvt") +
+                " (No such file or directory)");
   EXPECT_TRUE(folderEntries().empty());
 }
 

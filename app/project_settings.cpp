@@ -18,9 +18,13 @@ std::string utf8(const int32_t* value) {
 
 }  // namespace
 
-Message readProject(const std::string& path, ProjectSettings& p) {
+Message readProject(const std::string& path, ProjectSettings& p, ProjectReadOutcome* outcome) {
   auto values = std::make_unique<project::ProjectValues>();
-  if (Message m = project::readProjectValues(path, *values)) return m;
+  bool foundRoot = false;
+  std::string reason;
+  const Message m = project::readProjectValues(path, *values, &foundRoot, &reason);
+  if (outcome != nullptr) *outcome = {foundRoot, reason};
+  if (m) return m;
   p.distributor = utf8(values->distributor);
   p.distributorInfo = utf8(values->distributorInfo);
   p.filmCompany = utf8(values->filmCompany);

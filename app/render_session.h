@@ -58,7 +58,14 @@ int32_t framesWritten();
 
 namespace session {
 
+// What reading a project file found besides its values.
+struct ProjectReadOutcome {
+  bool foundContent = false;  // the file has the root element
+  std::string reason;         // the system's reason when the file could not be read
+};
+
 // Reads a project file into settings texts (defaults for what is missing).
-Message readProject(const std::string& path, ProjectSettings& project);
+Message readProject(const std::string& path, ProjectSettings& project,
+                    ProjectReadOutcome* outcome = nullptr);
 
 }  // namespace session

@@ -59,6 +59,15 @@ void interleaveRow(unsigned char* out, const unsigned char* red, const unsigned 
 
 }  // namespace
 
+namespace {
+
+// A failed file operation's message names the file and the system's reason.
+std::string naming(const char* message, const std::string& path, int error) {
+  return std::string(message) + " " + path + " (" + std::strerror(error) + ")";
+}
+
+}  // namespace
+
 std::string frameFileName(uint32_t frame) {
   char name[] = "Frame0000000000.bmp";
   for (int i = 14; i >= 5 && frame > 0; i--) {
@@ -83,13 +92,13 @@ Message createNamedFrameFile(const std::string& folder, const std::string& name,
   file.partialPath = file.path + ".partial";
   // A folder in the frame's place could never be replaced by the file.
   if (::lstat(file.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return "Unable to create file.";
+    return naming("Unable to create file.", file.path, EISDIR);
   // A partial file left by a killed render is replaced. The exclusive create
   // never follows a symlink planted in its place.
   ::unlink(file.partialPath.c_str());
   file.fd = ::open(file.partialPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    0644);
-  if (file.fd < 0) return "Unable to create file.";
+  if (file.fd < 0) return naming("Unable to create file.", file.partialPath, errno);
   return std::nullopt;
 }
 
@@ -144,17 +153,26 @@ bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, i
 
 Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
                        int32_t rowStride, int32_t width, int32_t height) {
+  errno = 0;
   return closeFrameFile(file, writeBmp(file.fd, planes, rowStride, width, height));
 }
 
 Message closeFrameFile(FrameFile& file, bool written) {
+  // Keep the failed write's reason before close and rename can overwrite errno.
+  int error = written ? 0 : errno;
   bool ok = written;
-  if (::close(file.fd) != 0) ok = false;
+  if (::close(file.fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   file.fd = -1;
-  if (ok) ok = ::rename(file.partialPath.c_str(), file.path.c_str()) == 0;
+  if (ok && ::rename(file.partialPath.c_str(), file.path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     discardFrameFile(file);
-    return "Unable to write file. " + file.path;
+    return naming("Unable to write file.", file.path, error != 0 ? error : EIO);
   }
   return std::nullopt;
 }

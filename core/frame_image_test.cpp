@@ -148,7 +148,8 @@ TEST_F(BmpFileTest, Failures) {
             "The destination folder does not exist.");
   // A folder where the frame file should go cannot be created as a file.
   fs::create_directories(dir / "Frame0000000001.bmp");
-  EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), 1), "Unable to create file.");
+  EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), 1),
+            "Unable to create file. " + (dir / "Frame0000000001.bmp").string() + " (Is a directory)");
 }
 
 // Names in the folder other than the frame files a reader would take.
@@ -167,7 +168,8 @@ TEST_F(BmpFileTest, AFailedWriteLeavesNoFileBehind) {
     m = bmp::createAndWriteBmpFile(dir.string(), 2);
   }
   ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(*m, "Unable to write file. " + (dir / "Frame0000000002.bmp").string());
+  EXPECT_EQ(*m, "Unable to write file. " + (dir / "Frame0000000002.bmp").string() +
+                    " (File too large)");
   EXPECT_TRUE(namesIn(dir).empty());
 }
 

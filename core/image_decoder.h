@@ -13,6 +13,7 @@ enum class DecodeResult {
   Ok,
   Unreadable,   // missing, unreadable, or not a picture the platform knows
   OutOfMemory,  // the platform could not make room for the picture
+  TooLarge,     // more pixels than the reader accepts for one picture
 };
 
 // 24-bit pixels: width x height, three bytes per pixel (red, green, blue),

@@ -30,9 +30,12 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
-Outcome run(const std::string& arguments) {
+// The program with the given arguments; with a shell command in front, its
+// output is piped into the program's standard input.
+Outcome run(const std::string& arguments, const std::string& pipedFrom = "") {
   Outcome result;
-  const std::string command = std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
+  const std::string command = (pipedFrom.empty() ? "" : pipedFrom + " | ") +
+                              std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> chunk;
@@ -340,7 +343,9 @@ TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
     std::string message;
   } cases[] = {
       {"render --out " + quoted(dir / "missing"), "The destination folder does not exist."},
-      {"render --out " + quoted(dir / "plain-file"), "Unable to create file."},
+      {"render --out " + quoted(dir / "plain-file"),
+       "Unable to create file. " + (dir / "plain-file" / "Frame0000000000.bmp.partial").string() +
+           " (Not a directory)"},
       {"render --out " + quoted(dir / "Desktop"),
        "You may not store hundreds of image files in a location called \u201CDesktop\u201D."},
       {"render " + quoted(dir / "no-such.orvt"), "Unable to open file for reading."},
@@ -483,6 +488,44 @@ TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("\"totalFrames\": 2817"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("\"title\": \"The Ember Coast\""), std::string::npos);
+}
+
+// The project file is read once, so it can come through a pipe.
+TEST_F(CliTest, InfoReadsAProjectFromStandardInput) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "25", "/somewhere");
+  const Outcome r = run("info --json /dev/stdin", "cat " + quoted(dir / "p.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("\"title\": \"Test Title\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"projectContentFound\": true"), std::string::npos) << r.output;
+}
+
+TEST_F(CliTest, AFolderOrAPathThroughAFileIsRefusedWithTheReason) {
+  fs::create_directories(dir / "folder.orvt");
+  std::ofstream(dir / "plain") << "x";
+  const struct {
+    fs::path path;
+    const char* reason;
+  } cases[] = {{dir / "folder.orvt", "(Is a directory)"}, {dir / "plain" / "p.orvt", "(Not a directory)"}};
+  for (const auto& c : cases) {
+    const Outcome r = run("info " + quoted(c.path));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "titlegen: " + c.path.string() + ": Unable to open file for reading. " +
+                            c.reason + "\n");
+  }
+}
+
+// No root element: the defaults, and a notice instead of a complaint about
+// the Width field.
+TEST_F(CliTest, InfoSaysWhenAFileHoldsNoProject) {
+  std::ofstream(dir / "nul.orvt", std::ios::binary)
+      << std::string("\0<Orvanta><Title>T</Title></Orvanta>", 36);
+  Outcome r = run("info " + quoted(dir / "nul.orvt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("No project content was found in the file"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no project content found in the file; the defaults are used."),
+            std::string::npos) << r.output;
+  r = run("info --json " + quoted(dir / "nul.orvt") + " 2>/dev/null");
+  EXPECT_NE(r.output.find("\"projectContentFound\": false"), std::string::npos) << r.output;
 }
 
 TEST_F(CliTest, HelpExplainsTheOptions) {

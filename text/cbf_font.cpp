@@ -1,6 +1,8 @@
 #include "text/cbf_font.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/numeric.h"
@@ -40,33 +42,69 @@ int32_t rowOffset(Cbf font, int32_t glyph, int32_t row) {
   return nativeAt(font, int64_t(glyph) + 4 + 4 * int64_t(row));
 }
 
-// Whether decoding every column 0..width-1 of the run data at offset start
-// reads only bytes below size. Follows the decoder's own walk for the last
-// column, which reads every byte that any earlier column reads.
-bool rowStaysInFile(Cbf font, int64_t size, int64_t start, int32_t width) {
-  if (width == 0) return true;
-  if (start < 0) return false;
-  const int64_t last = width - 1;
-  int64_t cursor = start;
-  int64_t runStart = 0;
-  bool literal = false;
-  while (true) {
-    if (cursor >= size) return false;
-    int64_t count = font[cursor];
-    if (last < runStart + count) {
-      // The column lies in this run; a literal run reads its byte.
-      return !literal || cursor + 1 + (last - runStart) < size;
-    }
-    runStart += count;
-    if (!literal) {
-      cursor += 1;
-      literal = count != 255;
-    } else {
-      cursor += count == 0 ? 1 : 1 + count;
-      literal = false;
+int64_t slotTableEnd(int32_t slots) { return 8 + 4 * int64_t(slots); }
+
+int64_t recordSize(int32_t height) { return 4 + 4 * int64_t(height); }
+
+// The distinct non-zero glyph offsets of the slot table in ascending order,
+// or none when a record starts inside the header or slot table, runs past
+// the end or overlaps another record. Records apart from one another keep
+// any later write to one of them (the width) from changing another, and
+// bound the work of checking them all by the file's size.
+std::optional<std::vector<int64_t>> glyphRecords(Cbf font, int64_t size, int32_t height,
+                                                 int32_t slots) {
+  std::vector<int64_t> records;
+  records.reserve(size_t(slots));
+  for (int32_t k = 0; k < slots; ++k)
+    if (const int32_t glyph = glyphOffset(font, k); glyph != 0) records.push_back(glyph);
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  int64_t free = slotTableEnd(slots);
+  for (int64_t glyph : records) {
+    if (glyph < free || glyph + recordSize(height) > size) return std::nullopt;
+    free = glyph + recordSize(height);
+  }
+  return records;
+}
+
+// Whether run data may start at this offset: inside the file and past the
+// slot table, which the repair of empty slots rewrites.
+bool rowStartAllowed(int64_t start, int64_t size, int32_t slots) {
+  return start >= slotTableEnd(slots) && start < size;
+}
+
+// How many columns the run data can give from each byte on before the
+// decoder would read outside the file, for a fill run and for a literal run
+// starting there. Computed once for the whole file from its end backwards,
+// so that rows shared by many glyphs, or starting inside one another's run
+// data, cost nothing more. Counts are capped above any width a glyph can
+// have.
+class RunReach {
+ public:
+  RunReach(Cbf font, int64_t size) : fill_(size_t(size) + 1, 0), literal_(size_t(size) + 1, 0) {
+    for (int64_t c = size - 1; c >= 0; --c) {
+      const int64_t count = font[c];
+      fill_[c] = capped(count + (count == 255 ? fill_[c + 1] : literal_[c + 1]));
+      if (count == 0) {
+        literal_[c] = fill_[c + 1];
+      } else if (c + 1 + count <= size) {
+        literal_[c] = capped(count + fill_[c + 1 + count]);
+      } else {
+        literal_[c] = int32_t(size - c - 1);  // only the bytes left in the file
+      }
     }
   }
-}
+
+  // A row starts with a fill run.
+  int32_t rowColumns(int64_t start) const { return fill_[size_t(start)]; }
+
+ private:
+  static constexpr int64_t Cap = 1 << 16;
+  static int32_t capped(int64_t columns) { return int32_t(columns < Cap ? columns : Cap); }
+
+  std::vector<int32_t> fill_;
+  std::vector<int32_t> literal_;
+};
 
 Message loadCbf(const char* resourceName, const char* loaderName,
                 std::vector<unsigned char>& fontData, Cbf& handle) {
@@ -93,40 +131,46 @@ bool correctBitmapFontEndianness(unsigned char* bytes, int64_t size) {
   const int32_t height = convertAt(bytes, 0);
   if (height <= 0) return false;
   const int32_t slots = convertAt(bytes, 4);
-  if (slots <= 0 || size < 8 + 4 * int64_t(slots)) return false;
+  if (slots <= 0 || size < slotTableEnd(slots)) return false;
   for (int32_t k = 0; k < slots; ++k) {
     const int64_t glyph = convertAt(bytes, 8 + 4 * int64_t(k));
     if (glyph < 0 || glyph > size) return false;
-    if (glyph == 0) continue;
-    if (glyph + 4 > size) return false;
+  }
+  // Each record is converted once, however many slots share it.
+  const std::optional<std::vector<int64_t>> records = glyphRecords(bytes, size, height, slots);
+  if (!records) return false;
+  for (int64_t glyph : *records) {
     // Only the low 16 bits count; they are kept sign-extended as a native
     // integer so that readers take the field as it stands.
     putNative(bytes, glyph, int16_t(littleEndianAt(bytes, glyph) & 0xffff));
-    for (int32_t j = 0; j < height; ++j) {
-      if (glyph + 8 + 4 * int64_t(j) > size) return false;
-      convertAt(bytes, glyph + 4 + 4 * int64_t(j));
-    }
+    for (int32_t j = 0; j < height; ++j) convertAt(bytes, glyph + 4 + 4 * int64_t(j));
   }
   return true;
 }
 
 bool checkBitmapFontRows(Cbf font, int64_t size) {
+  if (size < 8) return false;
   const int32_t height = cbfHeight(font);
   const int32_t slots = cbfSlotCount(font);
   // Characters beyond the font are drawn with slot 1, which must exist.
-  if (slots < 2) return false;
-  bool anyGlyph = false;
-  for (int32_t k = 0; k < slots; ++k) {
-    const int32_t glyph = glyphOffset(font, k);
-    if (glyph == 0) continue;
-    anyGlyph = true;
+  if (height <= 0 || slots < 2 || size < slotTableEnd(slots)) return false;
+  // Every slot is drawn from; after the repair none is empty unless the
+  // font has no glyph at all.
+  for (int32_t k = 0; k < slots; ++k)
+    if (glyphOffset(font, k) == 0) return false;
+  const std::optional<std::vector<int64_t>> records = glyphRecords(font, size, height, slots);
+  if (!records) return false;
+  const RunReach reach(font, size);
+  for (int64_t glyph : *records) {
     const int32_t width = nativeAt(font, glyph);
     if (width < 0) return false;
-    for (int32_t j = 0; j < height; ++j)
-      if (!rowStaysInFile(font, size, rowOffset(font, glyph, j), width)) return false;
+    if (width == 0) continue;  // no column is ever decoded
+    for (int32_t j = 0; j < height; ++j) {
+      const int64_t start = rowOffset(font, int32_t(glyph), j);
+      if (!rowStartAllowed(start, size, slots) || reach.rowColumns(start) < width) return false;
+    }
   }
-  // With no glyph at all nothing could stand in for the empty slots.
-  return anyGlyph;
+  return true;
 }
 
 void correctBitmapFontMissingGlyphs(unsigned char* font) {
@@ -146,9 +190,10 @@ void correctBitmapFontMissingGlyphs(unsigned char* font) {
 bool prepareBitmapFont(std::vector<unsigned char>& bytes) {
   const int64_t size = int64_t(bytes.size());
   if (!correctBitmapFontEndianness(bytes.data(), size)) return false;
-  if (!checkBitmapFontRows(bytes.data(), size)) return false;
+  // The repair writes into the slot table; the rows are checked on the font
+  // as the decoder will see it.
   correctBitmapFontMissingGlyphs(bytes.data());
-  return true;
+  return checkBitmapFontRows(bytes.data(), size);
 }
 
 int32_t cbfHeight(Cbf font) { return nativeAt(font, 0); }

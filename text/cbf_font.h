@@ -47,23 +47,27 @@ Message loadCbfCrawl();
 Message loadCbfIntro();
 Message loadCbfDistInfo();
 
-// Checks the header, the slot table and every glyph record's width and row
-// offset table, converting the integers it checks to native order in place.
-// Fails on the first damaged field, leaving the ones converted so far.
+// Checks the header, the slot table and the glyph records, converting the
+// integers it checks to native order in place. Glyph records must start past
+// the slot table, end inside the file and not overlap one another, so that
+// converting one record (or repairing a slot) never changes another checked
+// field. Fails on the first damaged field, leaving the ones converted so far.
 bool correctBitmapFontEndianness(unsigned char* bytes, int64_t size);
 
 // The checks that keep the decoder inside the buffer, made on a converted
-// font: every width is 0 or more, every row's run data covers W columns
-// without leaving the file, and the font has a glyph to stand in for missing
-// ones and a slot for the placeholder character 1.
+// and repaired font, as the decoder will see it: every slot holds a glyph,
+// slot 1 (the placeholder character) exists, the records are placed as
+// above, every width is 0 or more, and every row of a glyph with columns
+// starts past the slot table and covers W columns without leaving the file.
+// The work grows with the file's size, however the rows are shared.
 bool checkBitmapFontRows(const unsigned char* font, int64_t size);
 
 // Gives every empty slot the glyph of its capital, or else the first glyph
 // in slot order. Needs the case tables converted (text model start-up).
 void correctBitmapFontMissingGlyphs(unsigned char* font);
 
-// The whole load of one file's bytes: conversion, row checks and repair.
-// False when the font must be rejected.
+// The whole load of one file's bytes: conversion, repair, then the row
+// checks. False when the font must be rejected.
 bool prepareBitmapFont(std::vector<unsigned char>& bytes);
 
 int32_t cbfHeight(Cbf font);

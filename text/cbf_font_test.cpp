@@ -96,6 +96,83 @@ TEST(CbfStructure, RejectsFontsTheDecoderCouldNotReadSafely) {
   for (Case& c : cases) EXPECT_FALSE(prepareBitmapFont(c.font.bytes)) << c.what;
 }
 
+// Fonts crafted so that the loader's own writes (the width conversion and
+// the repair of empty slots) change fields after they were checked.
+struct CraftedFont {
+  const char* what;
+  RawFont font;
+};
+
+std::vector<CraftedFont> craftedFonts() {
+  std::vector<CraftedFont> cases;
+  // Slot 2's record is slot 1's entry: converting its width sign-extends
+  // 0xfff8 and turns slot 1's checked offset into -8.
+  RawFont overSlot = RawFont().i32(1).i32(3).i32(0).i32(0xfff8).i32(12);
+  overSlot.bytes.resize(0xfff8);
+  overSlot.i32(1).i32(0x10000).data({1});
+  cases.push_back({"record over a slot entry", overSlot});
+  // Slot 1's record lies on slots 2 and 3, so it reads as width 0 and is
+  // not row-checked; the repair writes 40 into both, giving it 40 columns
+  // of run data that run out after ten bytes.
+  RawFont zeroWidth = RawFont().i32(1).i32(4).i32(40).i32(16).i32(0).i32(0);
+  zeroWidth.bytes.resize(40);
+  zeroWidth.i32(257).i32(48).data({255, 5});
+  cases.push_back({"zero-width record inside the slot table", zeroWidth});
+  // Slot 1's row starts at slot 2: zeros there make it reach the 32-column
+  // fill at 258, but the repaired slots shift the runs so that the width
+  // byte at 258 becomes a literal count past the end.
+  RawFont rowInTable = RawFont().i32(1).i32(4).i32(0).i32(258).i32(0).i32(0);
+  rowInTable.bytes.resize(258);
+  rowInTable.i32(32).i32(16);
+  cases.push_back({"row data inside the slot table", rowInTable});
+  return cases;
+}
+
+// Every column of every row of every slot, so that a font accepted by
+// mistake shows up as a read outside the buffer under AddressSanitizer.
+int64_t decodeWholeFont(Cbf font) {
+  int64_t ink = 0;
+  CbfDecoderState state;
+  for (int32_t k = 0; k < cbfSlotCount(font); ++k) {
+    int32_t c = k;
+    const int32_t width = cbfWidth(font, c);
+    for (int32_t r = 0; r < cbfHeight(font); ++r)
+      for (int32_t u = 0; u < width; ++u) ink += cbfDecode(font, state, c, r, u);
+  }
+  return ink;
+}
+
+TEST(CbfStructure, RejectsFontsWhoseOwnRepairWouldMakeThemUnsafe) {
+  text::convertSpecialCaseTables();
+  for (CraftedFont& c : craftedFonts()) {
+    // Exactly the file's bytes, so that any read past them is caught.
+    std::vector<unsigned char> bytes(c.font.bytes.begin(), c.font.bytes.end());
+    const bool accepted = prepareBitmapFont(bytes);
+    EXPECT_FALSE(accepted) << c.what;
+    if (accepted) decodeWholeFont(bytes.data());
+  }
+}
+
+TEST(CbfStructure, RecordsAndRowsMustLieApartFromTheTablesAndEachOther) {
+  struct Case {
+    const char* what;
+    RawFont font;
+    bool accepted;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"record inside the header", RawFont().i32(1).i32(2).i32(0).i32(4).i32(1).data({1}), false});
+  cases.push_back({"records overlapping",
+                   RawFont().i32(1).i32(3).i32(0).i32(20).i32(24).i32(1).i32(20).i32(1).data({1}),
+                   false});
+  cases.push_back({"two slots sharing one record",
+                   RawFont().i32(1).i32(3).i32(0).i32(20).i32(20).i32(1).i32(28).data({1}), true});
+  cases.push_back({"row data inside the slot table",
+                   RawFont().i32(1).i32(2).i32(0).i32(16).i32(1).i32(12), false});
+  cases.push_back({"row data inside its own record",
+                   RawFont().i32(1).i32(2).i32(0).i32(16).i32(1).i32(16), true});
+  for (Case& c : cases) EXPECT_EQ(prepareBitmapFont(c.font.bytes), c.accepted) << c.what;
+}
+
 TEST(CbfStructure, OnlyTheLowSixteenBitsOfTheWidthCount) {
   RawFont font = exampleFont();
   font.bytes[18] = 0x7f;  // junk in the high half of the width field

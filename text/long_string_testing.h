@@ -21,10 +21,12 @@ inline std::u32string fromLongStr(const int32_t* text) {
   return s;
 }
 
-// What an in-place operation on long strings makes of the text.
+// What an in-place operation on long strings makes of the text. Like the
+// program's text fields, the buffer holds at least one character, which an
+// empty text may grow into (the placeholder).
 template <typename Operation>
 std::u32string appliedTo(Operation operation, std::u32string_view input) {
-  auto buffer = longStr(input);
+  auto buffer = longStr(input, 1);
   operation(buffer.data());
   return fromLongStr(buffer.data());
 }

@@ -38,6 +38,12 @@ int64_t countValidCodePoints(const unsigned char* source) {
   return count;
 }
 
+// Surrogates and values above U+10FFFF have no UTF-8 form; carried on they
+// would make every later writer produce invalid text.
+bool isUnicodeScalar(int32_t c) { return c >= 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+constexpr int32_t PlaceholderCharacter = 1;
+
 }  // namespace
 
 void copyTextUtf8ToLongStr(int32_t* destination, const char* source, int32_t bound) {
@@ -69,7 +75,7 @@ void copyTextUtf8ToLongStr(int32_t* destination, const char* source, int32_t bou
         p += 3;
         break;
     }
-    destination[n] = c;
+    destination[n] = isUnicodeScalar(c) ? c : PlaceholderCharacter;
   }
   destination[n] = 0;
 }
@@ -81,22 +87,22 @@ const char* convertLongStrToUtf8(int32_t* text) {
   int64_t written = 0;
   for (int32_t i = 0; text[i] != 0 && written <= MaxEncodedBytes; ++i) {
     const int32_t c = text[i];
-    if (c >= 0 && c <= 0x7F) {
+    if (!isUnicodeScalar(c)) {
+      out[written++] = PlaceholderCharacter;
+    } else if (c <= 0x7F) {
       out[written++] = static_cast<unsigned char>(c);
-    } else if (c >= 0 && c <= 0x7FF) {
+    } else if (c <= 0x7FF) {
       out[written++] = static_cast<unsigned char>(0xC0 + (c >> 6));
       out[written++] = static_cast<unsigned char>(0x80 + (c & 0x3F));
-    } else if (c >= 0 && c <= 0xFFFF) {
+    } else if (c <= 0xFFFF) {
       out[written++] = static_cast<unsigned char>(0xE0 + (c >> 12));
       out[written++] = static_cast<unsigned char>(0x80 + ((c >> 6) & 0x3F));
       out[written++] = static_cast<unsigned char>(0x80 + (c & 0x3F));
-    } else if (c >= 0 && c <= 0x1FFFFF) {
+    } else {
       out[written++] = static_cast<unsigned char>(0xF0 + (c >> 18));
       out[written++] = static_cast<unsigned char>(0x80 + ((c >> 12) & 0x3F));
       out[written++] = static_cast<unsigned char>(0x80 + ((c >> 6) & 0x3F));
       out[written++] = static_cast<unsigned char>(0x80 + (c & 0x3F));
-    } else {
-      out[written++] = 0x01;  // the placeholder character
     }
   }
   out[written] = 0;

@@ -32,9 +32,16 @@ struct InfoOptions {
 
 int runRender(const RenderOptions& options);
 
+// Said when a project file has no root element (empty, UTF-16, a 0 byte
+// before the root): its values are the defaults.
+inline constexpr const char* NoProjectContent =
+    "no project content found in the file; the defaults are used.";
+
 // The project named on the command line, or the built-in sample when none
-// is; a project that cannot be read is reported on stderr.
-bool readProjectArgument(const std::string& path, session::ProjectSettings& project);
+// is; a project that cannot be read is reported on stderr with the reason,
+// and one without content is read as the defaults with a warning.
+bool readProjectArgument(const std::string& path, session::ProjectSettings& project,
+                         bool* foundContent = nullptr);
 // Prints a message on stderr; true when there was one.
 bool reported(const Message& message);
 int runInfo(const InfoOptions& options);

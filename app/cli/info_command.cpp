@@ -45,7 +45,8 @@ std::string oneLine(const std::string& s) {
 
 int runInfo(const InfoOptions& options) {
   session::ProjectSettings p;
-  if (!readProjectArgument(options.project, p)) return 2;
+  bool foundContent = true;
+  if (!readProjectArgument(options.project, p, &foundContent)) return 2;
   if (reported(session::startUp({}))) return 1;
   const Message settingsProblem = session::applyProject(p);
   // The crawl's length decides how long its main stage lasts.
@@ -64,7 +65,8 @@ int runInfo(const InfoOptions& options) {
       {"destination", p.destination},     {"starfield", p.starfield}};
 
   if (options.json) {
-    std::printf("{\n  \"project\": {\n");
+    std::printf("{\n  \"projectContentFound\": %s,\n  \"project\": {\n",
+                foundContent ? "true" : "false");
     for (size_t i = 0; i < fields.size(); i++)
       std::printf("    %s: %s%s\n", jsonString(fields[i].first).c_str(),
                   jsonString(fields[i].second).c_str(), i + 1 < fields.size() ? "," : "");
@@ -80,6 +82,7 @@ int runInfo(const InfoOptions& options) {
                 (long long)frames[23].firstFrame, timeline::SequenceTotalTime);
     return 0;
   }
+  if (!foundContent) std::printf("No project content was found in the file; these are the defaults.\n\n");
   for (const auto& [name, value] : fields)
     std::printf("%-16s %s\n", name, oneLine(value).c_str());
   if (settingsProblem) std::printf("\nsettings error: %s\n", settingsProblem->c_str());

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
       "titlegen renders a film-style opening title sequence, frame by frame, as numbered "
       "24-bit BMP files (Frame0000000000.bmp ...) or PNG files that other tools join into a "
       "movie, or straight into one video file."};
-  app.set_version_flag("--version", "titlegen 0.1.0");
+  app.set_version_flag("--version", "titlegen " TITLEGEN_VERSION);
   app.require_subcommand(0, 1);
   std::string desktopProject;
   app.add_option("project", desktopProject, "Project file (.orvt) to open in the windows");

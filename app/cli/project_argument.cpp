@@ -4,13 +4,24 @@
 
 namespace cli {
 
-bool readProjectArgument(const std::string& path, session::ProjectSettings& project) {
+bool readProjectArgument(const std::string& path, session::ProjectSettings& project,
+                         bool* foundContent) {
   project = session::sampleProject();
+  if (foundContent != nullptr) *foundContent = true;
   if (path.empty()) return true;
-  if (Message m = session::readProject(path, project)) {
-    std::fprintf(stderr, "titlegen: %s: %s\n", path.c_str(), m->c_str());
+  session::ProjectReadOutcome outcome;
+  if (Message m = session::readProject(path, project, &outcome)) {
+    if (outcome.reason.empty()) {
+      std::fprintf(stderr, "titlegen: %s: %s\n", path.c_str(), m->c_str());
+    } else {
+      std::fprintf(stderr, "titlegen: %s: %s (%s)\n", path.c_str(), m->c_str(),
+                   outcome.reason.c_str());
+    }
     return false;
   }
+  if (foundContent != nullptr) *foundContent = outcome.foundContent;
+  if (!outcome.foundContent)
+    std::fprintf(stderr, "titlegen: %s: %s\n", path.c_str(), NoProjectContent);
   return true;
 }
 

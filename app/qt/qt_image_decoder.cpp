@@ -11,7 +11,11 @@ namespace qtimage {
 imagedecoder::DecodeResult decodeImageFile(const std::string& path,
                                            imagedecoder::DecodedImage& out) {
   using imagedecoder::DecodeResult;
+  QImageReader::setAllocationLimit(AllocationLimitMegabytes);
   QImageReader reader(QString::fromStdString(path));
+  // Refused from the header, before the reader tries (and warns on stderr).
+  if (const QSize size = reader.size(); size.isValid() && !fitsAllocationLimit(size.width(), size.height()))
+    return DecodeResult::TooLarge;
   const QImage image = reader.read();
   if (image.isNull()) return DecodeResult::Unreadable;
   // Alpha is dropped here, as a 24-bit picture has none.
@@ -29,6 +33,11 @@ imagedecoder::DecodeResult decodeImageFile(const std::string& path,
   for (int y = 0; y < rgb.height(); y++)
     std::memcpy(out.rgb.data() + rowBytes * size_t(y), rgb.constScanLine(y), rowBytes);
   return DecodeResult::Ok;
+}
+
+bool fitsAllocationLimit(int64_t width, int64_t height) {
+  // Qt holds a picture being read at up to four bytes a pixel.
+  return width * height * 4 <= int64_t{AllocationLimitMegabytes} * 1024 * 1024;
 }
 
 void installQtImageDecoder() { imagedecoder::TheImageDecoder = decodeImageFile; }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ void writeBottomUpBmp(const std::string& path, int width, int height) {
   }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(file.data()),
                                               std::streamsize(file.size()));
+}
+
+// The checksum of PNG chunks.
+uint32_t crc32(const unsigned char* bytes, size_t length) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < length; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
 }
 
 class QtStarfieldImage : public ::testing::Test {
@@ -125,6 +136,66 @@ TEST_F(QtStarfieldImage, OtherFormatsDecodeWithoutDisplay) {
     EXPECT_NEAR(out.rgb[mid + 1], 100, c.tolerance);
     EXPECT_NEAR(out.rgb[mid + 2], 30, c.tolerance);
   }
+}
+
+// An 8K picture loads; a header that asks for 20000 x 20000 pixels is
+// refused as too large before anything is allocated for it.
+TEST_F(QtStarfieldImage, An8KPictureLoadsAndAHugeOneIsTooLarge) {
+  const std::string big = tempPath("8k.png");
+  written.push_back(big);
+  {
+    QImage image(7680, 4320, QImage::Format_RGB888);
+    image.fill(QColor(10, 20, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(big), "PNG", 0));
+  }
+  ASSERT_EQ(starfield::readCustomStarfield(big), std::nullopt);
+  EXPECT_EQ(starfield::CustomStarfieldWid, 7680);
+  EXPECT_EQ(starfield::CustomStarfieldHei, 4320);
+
+  // A small PNG whose header is rewritten to 20000 x 20000: the size alone
+  // must be enough to refuse it.
+  const std::string huge = tempPath("huge.png");
+  written.push_back(huge);
+  {
+    QImage image(2, 2, QImage::Format_RGB888);
+    image.fill(QColor(1, 2, 3));
+    ASSERT_TRUE(image.save(QString::fromStdString(huge), "PNG"));
+  }
+  std::fstream file(huge, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char header[17];  // "IHDR", then width, height and five bytes more
+  file.seekg(12);
+  file.read(reinterpret_cast<char*>(header), 17);
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t side = 20000;
+    for (int b = 0; b < 4; ++b) header[4 + 4 * k + b] = static_cast<unsigned char>(side >> (24 - 8 * b));
+  }
+  unsigned char crc[4];
+  const uint32_t sum = crc32(header, sizeof header);
+  for (int b = 0; b < 4; ++b) crc[b] = static_cast<unsigned char>(sum >> (24 - 8 * b));
+  file.seekp(12);
+  file.write(reinterpret_cast<char*>(header), 17);
+  file.write(reinterpret_cast<char*>(crc), 4);
+  file.close();
+  imagedecoder::DecodedImage out;
+  EXPECT_EQ(qtimage::decodeImageFile(huge, out), imagedecoder::DecodeResult::TooLarge);
+  EXPECT_EQ(starfield::readCustomStarfield(huge),
+            "The starfield image is too large.  Choose a smaller image or select \u201cAuto\u201d.");
+  EXPECT_EQ(starfield::CustomStarfieldWid, 7680);  // the old picture is kept
+}
+
+TEST_F(QtStarfieldImage, ALeadingTildeIsTheHomeFolder) {
+  const std::string home = tempPath("home");
+  std::filesystem::create_directories(home);
+  const std::string picture = home + "/stars.bmp";
+  written = {picture, home};
+  writeBottomUpBmp(picture, 40, 30);
+  const char* saved = std::getenv("HOME");
+  const std::string previous = saved ? saved : "";
+  setenv("HOME", home.c_str(), 1);
+  const Message m = starfield::readCustomStarfield("~/stars.bmp");
+  setenv("HOME", previous.c_str(), 1);
+  ASSERT_EQ(m, std::nullopt);
+  EXPECT_EQ(starfield::CustomStarfieldWid, 40);
 }
 
 }  // namespace

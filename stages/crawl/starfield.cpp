@@ -9,6 +9,7 @@
 #include "core/frame_image.h"
 #include "core/image_decoder.h"
 #include "core/numeric.h"
+#include "core/paths.h"
 
 namespace starfield {
 
@@ -88,13 +89,15 @@ Message readCustomStarfield(const std::string& path) {
   // No file is named: refused here, before a decoder can complain about it.
   if (path.empty() || !imagedecoder::TheImageDecoder) return unreadable;
   imagedecoder::DecodedImage image;
-  switch (imagedecoder::TheImageDecoder(path, image)) {
+  switch (imagedecoder::TheImageDecoder(paths::expandTilde(path), image)) {
     case imagedecoder::DecodeResult::Ok:
       break;
     case imagedecoder::DecodeResult::Unreadable:
       return unreadable;
     case imagedecoder::DecodeResult::OutOfMemory:
       return "Unable to create image structure; OS may be running out of memory.";
+    case imagedecoder::DecodeResult::TooLarge:
+      return "The starfield image is too large.  Choose a smaller image or select \u201cAuto\u201d.";
   }
   // A decoder that hands back fewer bytes than it claims is not trusted.
   if (image.width <= 0 || image.height <= 0 ||

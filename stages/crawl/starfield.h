@@ -61,8 +61,9 @@ double starLev(int32_t row, double x, double y);
 // Replaces the custom bitmap by a cleared one of the given size; false (the
 // old one kept) when there is no room for it.
 bool createStarfieldBitmap(int32_t width, int32_t height);
-// Reads the picture at path into the custom bitmap through the installed
-// image decoder; a message (and the old bitmap kept) on failure.
+// Reads the picture at path (a leading ~ is the home folder) into the
+// custom bitmap through the installed image decoder; a message (and the old
+// bitmap kept) on failure.
 Message readCustomStarfield(const std::string& path);
 // Loads the custom image named in StarfieldPath for a render; on failure it
 // has shown an alert and returns false. Main thread.
