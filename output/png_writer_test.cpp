@@ -132,7 +132,8 @@ TEST_F(PngTest, AFailedFrameIsReportedAndLeavesNoFile) {
     EXPECT_EQ(writer.write(dir.string(), 0), std::nullopt);  // found by the encoder
     later = writer.finish();
   }
-  EXPECT_EQ(later, "Unable to write file. " + (dir / "Frame0000000000.png").string());
+  EXPECT_EQ(later, "Unable to write file. " + (dir / "Frame0000000000.png").string() +
+                       " (File too large)");
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_EQ(writer.finish(), std::nullopt);  // reported once
 }
