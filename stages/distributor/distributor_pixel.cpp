@@ -113,9 +113,8 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       const MonumentChar& c = DistributorChar[i];
       if (mx < c.left) return false;  // between characters
       if (mx >= c.right) continue;
-      const double* outline = MonumentGlyphsInUse.outline(c.code);
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      if (!geometry::pointInSplinePoly(outline, p.gx, p.gy)) return false;
+      if (!geometry::pointInPieces(MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy)) return false;
       double ax, ay, bx, by;
       bool inBand = false;
       for (int32_t k = 0; k < c.bandCount && !inBand; k++)
@@ -196,7 +195,7 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
       if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, v.gx, v.gy))
         continue;  // it would find no edge
       double edgeSlope = 0;
-      const double closeness = polyExtrusionCloseness(MonumentGlyphsInUse.outline(c.code),
+      const double closeness = polyExtrusionCloseness(MonumentGlyphPieces[size_t(c.code)],
                                                       edgeSlope, p.gx, p.gy, v.gx, v.gy);
       if (closeness == NoExtrusion) continue;
       if (closeness <= ExtrusionReach) return false;
