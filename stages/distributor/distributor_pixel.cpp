@@ -78,11 +78,11 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
     const double* under = StackPlate[3 * k];
     const double* front = StackPlate[3 * k + 1];
     const double* side = StackPlate[3 * k + 2];
-    if (geometry::pointInSplinePoly(under, x, y)) {
+    if (geometry::pointInQuad(under, x, y)) {
       undersideColor(under, x, y, color);
-    } else if (geometry::pointInSplinePoly(front, x, y)) {
+    } else if (geometry::pointInQuad(front, x, y)) {
       for (int c = 0; c < 3; c++) color[c] = faceChannel(c, x, y, flood);
-    } else if (geometry::pointInSplinePoly(side, x, y)) {
+    } else if (geometry::pointInQuad(side, x, y)) {
       color[0] = 6, color[1] = 0, color[2] = 0;
     } else {
       continue;

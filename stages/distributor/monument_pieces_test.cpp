@@ -10,6 +10,7 @@
 #include "geometry/planar.h"
 #include "geometry/point_in_outline.h"
 #include "stages/distributor/distributor_font.h"
+#include "stages/distributor/monument_bevel.h"
 #include "stages/distributor/monument_extrusion.h"
 #include "stages/distributor/monument_glyphs.h"
 #include "stages/distributor/monument_layout.h"
@@ -113,13 +114,16 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
   // of the glyphs, from near to far.
   const Point vanishing[] = {{4.5, -3.5}, {12, -9}, {40, -30}};
   std::set<int32_t> starts;
-  int64_t inside = 0, sides = 0;
+  int64_t inside = 0, sides = 0, inBands = 0;
   for (int32_t code = 0; code < glyphs.glyphs; code++) {
     if (!starts.insert(glyphs.record(code).start).second) continue;  // shared outline
     const double* outline = glyphs.outline(code);
     const geometry::OutlinePieces pieces = geometry::cutOutline(outline);
     const GlyphExtent e = glyphExtent(outline);
     if (!(e.left <= e.right)) continue;  // no points
+    // Bevel bands at a row's scale, wide enough for the grid to fall in them.
+    std::vector<BevelBand> bands(size_t(bevelBandCount(outline, 8, 6)));
+    buildBevelBands(outline, 8, 6, bands.data());
     constexpr int32_t Columns = 48;
     for (const double y : sampleHeights(outline, e)) {
       for (int32_t k = 0; k <= Columns; k++) {
@@ -128,6 +132,15 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
         ASSERT_EQ(geometry::pointInPieces(pieces, x, y), expected)
             << "code " << code << " at (" << x << ", " << y << ")";
         inside += expected;
+        for (const BevelBand& band : bands) {
+          double ax, ay, bx, by;
+          const bool inBounds =
+              x >= band.left && x <= band.right && y >= band.bottom && y <= band.top;
+          ASSERT_EQ(bevelBandContains(band, ax, ay, bx, by, x, y),
+                    inBounds && geometry::pointInSplinePoly(band.outline, x, y))
+              << "code " << code << " band at (" << x << ", " << y << ")";
+          inBands += inBounds && geometry::pointInSplinePoly(band.outline, x, y);
+        }
         for (const Point& v : vanishing) {
           double slope = 7, expectedSlope = 7;
           const double closeness = polyExtrusionCloseness(pieces, slope, x, y, v.x, v.y);
@@ -143,6 +156,7 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
   // The grid did reach the letters and their sides.
   EXPECT_GT(inside, 10000);
   EXPECT_GT(sides, 10000);
+  EXPECT_GT(inBands, 10000);
 }
 
 }  // namespace
