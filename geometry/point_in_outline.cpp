@@ -33,4 +33,14 @@ bool pointInSplinePoly(const double* outline, double x, double y) {
   return counter.count % 2 == 1;
 }
 
+bool pointInQuad(const double* c, double x, double y) {
+  const double lifted = y + SampleLift;
+  int32_t count = 0;
+  handleLineSegment(count, x, lifted, c[0], c[1], c[2], c[3]);
+  handleLineSegment(count, x, lifted, c[2], c[3], c[4], c[5]);
+  handleLineSegment(count, x, lifted, c[4], c[5], c[6], c[7]);
+  handleLineSegment(count, x, lifted, c[6], c[7], c[0], c[1]);
+  return count % 2 == 1;
+}
+
 }  // namespace geometry

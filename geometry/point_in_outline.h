@@ -10,4 +10,8 @@ namespace geometry {
 // their two spline pieces.
 bool pointInSplinePoly(const double* outline, double x, double y);
 
+// The same answer for an outline of exactly four plain points (corners[0..7])
+// and its end marker, without the walk.
+bool pointInQuad(const double* corners, double x, double y);
+
 }  // namespace geometry

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/crossings.h"
+
 namespace geometry {
 namespace {
 
@@ -76,6 +78,21 @@ TEST(PointInOutline, DegenerateOutlinesContainNothing) {
   const double empty[] = {-993};
   EXPECT_FALSE(pointInSplinePoly(space, 10, 0));
   EXPECT_FALSE(pointInSplinePoly(empty, 0, 0));
+}
+
+TEST(PointInOutline, QuadWithoutTheWalkAnswersAsTheWalk) {
+  // A slanted quadrilateral like a slab's plate; the grid runs through its
+  // corners' heights (the lift puts them on the boundary) and around them.
+  const double quad[] = {-0.3, -0.2, 0.7, -0.25, 0.5, 0.1, -0.1, 0.05, -993};
+  int32_t inside = 0;
+  for (int32_t i = 0; i <= 80; i++)
+    for (int32_t j = 0; j <= 80; j++) {
+      const double x = -0.4 + 1.2 * i / 80;
+      const double y = j % 4 == 0 ? quad[1 + 2 * (j / 4 % 4)] - SampleLift : -0.3 + 0.45 * j / 80;
+      ASSERT_EQ(pointInQuad(quad, x, y), pointInSplinePoly(quad, x, y)) << x << " " << y;
+      inside += pointInQuad(quad, x, y);
+    }
+  EXPECT_GT(inside, 500);
 }
 
 }  // namespace

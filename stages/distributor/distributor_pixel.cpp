@@ -78,11 +78,11 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
     const double* under = StackPlate[3 * k];
     const double* front = StackPlate[3 * k + 1];
     const double* side = StackPlate[3 * k + 2];
-    if (geometry::pointInSplinePoly(under, x, y)) {
+    if (geometry::pointInQuad(under, x, y)) {
       undersideColor(under, x, y, color);
-    } else if (geometry::pointInSplinePoly(front, x, y)) {
+    } else if (geometry::pointInQuad(front, x, y)) {
       for (int c = 0; c < 3; c++) color[c] = faceChannel(c, x, y, flood);
-    } else if (geometry::pointInSplinePoly(side, x, y)) {
+    } else if (geometry::pointInQuad(side, x, y)) {
       color[0] = 6, color[1] = 0, color[2] = 0;
     } else {
       continue;
@@ -113,9 +113,8 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       const MonumentChar& c = DistributorChar[i];
       if (mx < c.left) return false;  // between characters
       if (mx >= c.right) continue;
-      const double* outline = MonumentGlyphsInUse.outline(c.code);
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      if (!geometry::pointInSplinePoly(outline, p.gx, p.gy)) return false;
+      if (!geometry::pointInPieces(MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy)) return false;
       double ax, ay, bx, by;
       bool inBand = false;
       for (int32_t k = 0; k < c.bandCount && !inBand; k++)
@@ -196,7 +195,7 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
       if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, v.gx, v.gy))
         continue;  // it would find no edge
       double edgeSlope = 0;
-      const double closeness = polyExtrusionCloseness(MonumentGlyphsInUse.outline(c.code),
+      const double closeness = polyExtrusionCloseness(MonumentGlyphPieces[size_t(c.code)],
                                                       edgeSlope, p.gx, p.gy, v.gx, v.gy);
       if (closeness == NoExtrusion) continue;
       if (closeness <= ExtrusionReach) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "geometry/crossings.h"
 #include "geometry/distance.h"
 #include "geometry/outline_stream.h"
 #include "geometry/planar.h"
@@ -192,12 +193,27 @@ bool walkBands(const double* outline, double sx, double sy, Visit&& visit) {
   }
 }
 
+// The inside test of the band's own outline, piece by piece in the fixed
+// layout the builders above give it: a quadrilateral, or curve, end, curve,
+// end.
+bool bandOutlineContains(const BevelBand& band, double gx, double gy) {
+  const double* o = band.outline;
+  if (!band.curved) return geometry::pointInQuad(o, gx, gy);
+  const double y = gy + geometry::SampleLift;
+  int32_t count = 0;
+  geometry::handleSplinePiece(count, gx, y, o[0], o[1], o[3], o[4], o[5], o[6]);
+  geometry::handleLineSegment(count, gx, y, o[5], o[6], o[7], o[8]);
+  geometry::handleSplinePiece(count, gx, y, o[7], o[8], o[10], o[11], o[12], o[13]);
+  geometry::handleLineSegment(count, gx, y, o[12], o[13], o[0], o[1]);
+  return count % 2 == 1;
+}
+
 }  // namespace
 
 bool bevelBandContains(const BevelBand& band, double& ax, double& ay, double& bx, double& by,
                        double gx, double gy) {
   if (gx < band.left || gx > band.right || gy < band.bottom || gy > band.top) return false;
-  if (!geometry::pointInSplinePoly(band.outline, gx, gy)) return false;
+  if (!bandOutlineContains(band, gx, gy)) return false;
   if (!band.curved) {
     ax = band.p0x, ay = band.p0y, bx = band.p2x, by = band.p2y;
     return true;

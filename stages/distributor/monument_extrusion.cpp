@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geometry/crossings.h"
+#include "geometry/outline_pieces.h"
 #include "geometry/outline_walk.h"
 #include "geometry/planar.h"
 
@@ -61,17 +62,49 @@ struct BackwardRay {
 
 }  // namespace
 
-double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy, double vx,
-                              double vy) {
+double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& slope, double gx,
+                              double gy, double vx, double vy) {
   const double py = gy + geometry::SampleLift;
   const double dx = vx - gx, dy = vy - py;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (length == 0) return NoExtrusion;
   BackwardRay ray{gx, py, dx / length, -dy / length, -999 * 1.001 * length};
-  geometry::walkOutline(outline, ray);
+  const double cosine = ray.cosine, sine = ray.sine;
+  const double absCosine = std::fabs(cosine), absSine = std::fabs(sine);
+  for (const geometry::StoredPiece& s : outline.pieces) {
+    // Turned, a piece whose widened rectangle lies wholly above or below
+    // the line, or wholly towards the vanishing point, has no crossing
+    // behind the sample; unless it is a curve running almost along the
+    // line, where the crossing formula is too coarse to trust that.
+    const bool nearlyAlong =
+        s.curve && std::fabs(2 * (s.bendX * sine + s.bendY * cosine)) < 2 * geometry::NearlyStraightBend;
+    if (!nearlyAlong) {
+      const double cx = (s.left + s.right) / 2 - gx, cy = (s.bottom + s.top) / 2 - py;
+      const double hx = (s.right - s.left) / 2, hy = (s.top - s.bottom) / 2;
+      const double across = cx * sine + cy * cosine, acrossReach = hx * absSine + hy * absCosine;
+      if (across - acrossReach > 0 || across + acrossReach < 0) continue;
+      const double along = cx * cosine - cy * sine, alongReach = hx * absCosine + hy * absSine;
+      if (along - alongReach > 0) continue;
+    }
+    const geometry::SplinePiece& p = s.points;
+    if (s.curve) {
+      geometry::ControlledPiece piece;
+      piece.start = p.p0;
+      piece.control = p.p1;
+      piece.end = p.p2;
+      ray.spline(piece);
+    } else {
+      ray.edge(p.p0, p.p2, 0);
+    }
+  }
   if (!ray.found) return NoExtrusion;
   slope = ray.slope;
   return ray.best / length;
+}
+
+double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy, double vx,
+                              double vy) {
+  return polyExtrusionCloseness(geometry::cutOutline(outline), slope, gx, gy, vx, vy);
 }
 
 }  // namespace distributor

@@ -3,6 +3,10 @@
 // the same depth as the slabs. Glyph units; pure; any thread.
 #pragma once
 
+namespace geometry {
+struct OutlinePieces;
+}
+
 namespace distributor {
 
 // Returned when the line back from the point, away from the vanishing point,
@@ -17,6 +21,11 @@ constexpr double ExtrusionReach = -0.45;
 // edge behind the point, over the distance to the vanishing point; or
 // NoExtrusion. slope receives the sine of the angle between that edge and
 // the line, which the side's shading uses.
+double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& slope, double gx,
+                              double gy, double vx, double vy);
+
+// The same for an outline not yet cut into pieces; it cuts it first, which
+// allocates, so the pixel path keeps the pieces of its glyphs instead.
 double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy, double vx,
                               double vy);
 

@@ -197,6 +197,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   StackSlabs = buildStackPlates(DistributorRow, DistributorRows, StackPlate);
   boundStackSlabs(StackPlate, StackSlabs, StackSlabBounds);
   MonumentBevelBands.clear();
+  MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -210,6 +211,8 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.wedgeHigh = (row.topY - VanY) / (VanX - c.right);
       const double* outline = glyphs.outline(c.code);
       c.extent = glyphExtent(outline);
+      geometry::OutlinePieces& pieces = MonumentGlyphPieces[size_t(c.code)];
+      if (pieces.bandStart.empty()) pieces = geometry::cutOutline(outline);
       const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
       c.bandStart = int32_t(MonumentBevelBands.size());
       c.bandCount = bevelBandCount(outline, sx, sy);

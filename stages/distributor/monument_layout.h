@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/outline_pieces.h"
 #include "stages/distributor/monument_bevel.h"
 #include "stages/distributor/monument_glyphs.h"
 #include "text/long_string.h"
@@ -76,6 +77,8 @@ inline double StackSlabBounds[MaxStackSlabs][4];
 inline std::vector<BevelBand> MonumentBevelBands;
 // The glyphs the layout was made with, which the shading reads.
 inline MonumentGlyphSet MonumentGlyphsInUse;
+// Their outlines cut into pieces, by code; only the codes laid out are cut.
+inline std::vector<geometry::OutlinePieces> MonumentGlyphPieces;
 
 // Breaks text into rows (start and end only) and returns their number.
 int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]);

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "geometry/crossings.h"
+#include "geometry/outline_pieces.h"
+#include "geometry/outline_walk.h"
+#include "geometry/planar.h"
+#include "geometry/point_in_outline.h"
+#include "stages/distributor/distributor_font.h"
+#include "stages/distributor/monument_bevel.h"
+#include "stages/distributor/monument_extrusion.h"
+#include "stages/distributor/monument_glyphs.h"
+#include "stages/distributor/monument_layout.h"
+
+namespace distributor {
+namespace {
+
+using geometry::Point;
+
+// The closeness search as a walk over the whole outline for every sample:
+// the reference the cut pieces must agree with to the last bit.
+struct ReferenceRay {
+  double px, py, cosine, sine, limit;
+  double best = NoExtrusion;
+  double slope = 0;
+  bool found = false;
+
+  Point turned(const Point& p) const {
+    double x = p.x - px, y = p.y - py;
+    geometry::rotatePointAroundOrigin(x, y, cosine, sine);
+    return {x, y};
+  }
+  void keep(double x, double dx, double dy) {
+    if (!(x < 0 && x > limit && (!found || x > best))) return;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) return;
+    best = x;
+    slope = (dx < 0 ? -dy : dy) / length;
+    found = true;
+  }
+  bool marker(double, int32_t) { return true; }
+  void edge(const Point& a0, const Point& b0, int32_t) {
+    const Point a = turned(a0), b = turned(b0);
+    if ((a.y < 0 && b.y >= 0) || (b.y < 0 && a.y >= 0))
+      keep(a.x + (b.x - a.x) * (0 - a.y) / (b.y - a.y), b.x - a.x, b.y - a.y);
+  }
+  void spline(const geometry::ControlledPiece& records) {
+    const geometry::SplinePiece piece = records.piece();
+    const Point p0 = turned(piece.p0), p1 = turned(piece.p1), p2 = turned(piece.p2);
+    double ts[2];
+    const int32_t roots = geometry::splineCrossingParameters(ts, 0, p0.y, p1.y, p2.y);
+    for (int32_t k = roots - 1; k >= 0; k--) {
+      double x, y, x2, y2;
+      geometry::getSplinePoint(x, y, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, ts[k]);
+      geometry::getSplinePoint(x2, y2, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, ts[k] + 1e-5);
+      keep(x, x2 - x, y2 - y);
+    }
+  }
+  void arc(const geometry::ArcPieces& arc) { geometry::splitArc(arc, *this); }
+};
+
+double referenceCloseness(const double* outline, double& slope, double gx, double gy, double vx,
+                          double vy) {
+  const double py = gy + geometry::SampleLift;
+  const double dx = vx - gx, dy = vy - py;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (length == 0) return NoExtrusion;
+  ReferenceRay ray{gx, py, dx / length, -dy / length, -999 * 1.001 * length};
+  geometry::walkOutline(outline, ray);
+  if (!ray.found) return NoExtrusion;
+  slope = ray.slope;
+  return ray.best / length;
+}
+
+// Heights worth sampling for a glyph: an even spread over its rectangle and
+// beyond, and every stored point's height, both as is and just below so that
+// the lifted test line runs exactly through the point.
+std::vector<double> sampleHeights(const double* outline, const GlyphExtent& e) {
+  std::set<double> ys;
+  constexpr int32_t Steps = 48;
+  for (int32_t k = 0; k <= Steps; k++)
+    ys.insert(e.bottom - 0.3 + (e.top - e.bottom + 0.6) * k / Steps);
+  for (int32_t i = 0; outline[i] != geometry::EndMarker;) {
+    const double v = outline[i];
+    if (v == geometry::LoopMarker || v == geometry::SectionMarker || v == geometry::PartMarker) {
+      i++;
+      continue;
+    }
+    if (v == geometry::ControlMarker) i++;
+    ys.insert(outline[i + 1]);
+    ys.insert(outline[i + 1] - geometry::SampleLift);
+    i += 2;
+  }
+  return {ys.begin(), ys.end()};
+}
+
+class MonumentPiecesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (DistributorGlyph.empty()) {
+      Message failure = processDistributorFont();
+      ASSERT_FALSE(failure.has_value()) << *failure;
+    }
+  }
+};
+
+TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
+  const MonumentGlyphSet glyphs = builtInMonumentGlyphs();
+  ASSERT_GT(glyphs.glyphs, 0);
+  // Vanishing points in glyph units as the layout puts them, below and right
+  // of the glyphs, from near to far.
+  const Point vanishing[] = {{4.5, -3.5}, {12, -9}, {40, -30}};
+  std::set<int32_t> starts;
+  int64_t inside = 0, sides = 0, inBands = 0;
+  for (int32_t code = 0; code < glyphs.glyphs; code++) {
+    if (!starts.insert(glyphs.record(code).start).second) continue;  // shared outline
+    const double* outline = glyphs.outline(code);
+    const geometry::OutlinePieces pieces = geometry::cutOutline(outline);
+    const GlyphExtent e = glyphExtent(outline);
+    if (!(e.left <= e.right)) continue;  // no points
+    // Bevel bands at a row's scale, wide enough for the grid to fall in them.
+    std::vector<BevelBand> bands(size_t(bevelBandCount(outline, 8, 6)));
+    buildBevelBands(outline, 8, 6, bands.data());
+    constexpr int32_t Columns = 48;
+    for (const double y : sampleHeights(outline, e)) {
+      for (int32_t k = 0; k <= Columns; k++) {
+        const double x = e.left - 0.3 + (e.right - e.left + 0.6) * k / Columns;
+        const bool expected = geometry::pointInSplinePoly(outline, x, y);
+        ASSERT_EQ(geometry::pointInPieces(pieces, x, y), expected)
+            << "code " << code << " at (" << x << ", " << y << ")";
+        inside += expected;
+        for (const BevelBand& band : bands) {
+          double ax, ay, bx, by;
+          const bool inBounds =
+              x >= band.left && x <= band.right && y >= band.bottom && y <= band.top;
+          ASSERT_EQ(bevelBandContains(band, ax, ay, bx, by, x, y),
+                    inBounds && geometry::pointInSplinePoly(band.outline, x, y))
+              << "code " << code << " band at (" << x << ", " << y << ")";
+          inBands += inBounds && geometry::pointInSplinePoly(band.outline, x, y);
+        }
+        for (const Point& v : vanishing) {
+          double slope = 7, expectedSlope = 7;
+          const double closeness = polyExtrusionCloseness(pieces, slope, x, y, v.x, v.y);
+          const double expectedCloseness = referenceCloseness(outline, expectedSlope, x, y, v.x, v.y);
+          ASSERT_EQ(closeness, expectedCloseness)
+              << "code " << code << " at (" << x << ", " << y << ") towards " << v.x;
+          ASSERT_EQ(slope, expectedSlope) << "code " << code << " at (" << x << ", " << y << ")";
+          sides += closeness != NoExtrusion && closeness > ExtrusionReach;
+        }
+      }
+    }
+  }
+  // The grid did reach the letters and their sides.
+  EXPECT_GT(inside, 10000);
+  EXPECT_GT(sides, 10000);
+  EXPECT_GT(inBands, 10000);
+}
+
+}  // namespace
+}  // namespace distributor
