@@ -15,18 +15,14 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # Only the test programs, the program they run and the pictures they read.
-# The desktop window's tests are left out for now: under
-# UndefinedBehaviorSanitizer a menu command's slot reports a member access
-# through a null window (qt_control_window.cpp), which is still to be fixed.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITLEGEN_ASAN=ON >/dev/null
 asan_targets=$(cmake --build build-asan --target help |
-  sed -n 's/^\([a-z_]*_tests\)\(\[1\]_tests\.cmake\)\{0,1\}: .*/\1/p' | sort -u |
-  grep -vx qt_desktop_tests)
+  sed -n 's/^\([a-z_]*_tests\)\(\[1\]_tests\.cmake\)\{0,1\}: .*/\1/p' | sort -u)
 # shellcheck disable=SC2086
 cmake --build build-asan -j "$jobs" --target titlegen logo_pictures $asan_targets
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" \
-    -E "^(debian_package|desktop_e2e|DesktopTest\..*|qt_desktop_tests_NOT_BUILT.*)$"
+    -E "^(debian_package)$"
 
 fuzz_targets=(project_file cbf_font text resource_image)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

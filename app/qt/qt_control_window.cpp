@@ -214,7 +214,12 @@ void QtControlWindow::buildMenus() {
     // The image window and the start-up notice take the shortcuts too.
     action->setShortcutContext(Qt::ApplicationShortcut);
     connect(action, &QAction::triggered, this, [this, which, handler] {
-      if (controller && controller->commandEnabled(which)) (controller->*handler)();
+      // Called through a local copy: for a member-function-pointer call on
+      // `this->controller`, GCC 12's -fsanitize=vptr check of `this` reads,
+      // for a non-virtual function, a register only the virtual path sets,
+      // and reports a null or invalid window although there is none.
+      ui::OrvantaController* target = controller;
+      if (target && target->commandEnabled(which)) (target->*handler)();
     });
     return action;
   };
