@@ -29,7 +29,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, 'distributor_font'))
 
 import font  # noqa: E402
+from font_tools import table  # noqa: E402
 
+LABEL = 'distributor font'
+GENERATOR = 'tools/make_distributor_font.py'
 TABLE = os.path.join(HERE, '..', 'tables', 'distributor_font_table.cpp')
 SAMPLE = 'THE GRAND|PICTURE HOUSE|OF 1928'
 
@@ -49,11 +52,9 @@ def main():
 
     glyphs = font.build_font(args.allow_missing)
     problems = font.check_font(glyphs, args.allow_missing)
-    if problems:
-        for p in problems:
-            print('distributor font: ' + p, file=sys.stderr)
+    if table.refused(LABEL, problems):
         return 1
-    text = font.emit_cpp(glyphs, 'tools/make_distributor_font.py')
+    text = font.emit_cpp(glyphs, GENERATOR)
 
     if args.sheet:
         import preview
@@ -65,21 +66,7 @@ def main():
         by_char = {g.ch: g for g in glyphs}
         preview.monument(by_char, args.words.split('|'), os.path.join(args.sheet, 'monument.png'))
 
-    if args.check:
-        try:
-            with open(args.table, encoding='utf-8') as f:
-                committed = f.read()
-        except OSError as e:
-            print('distributor font: cannot read %s: %s' % (args.table, e), file=sys.stderr)
-            return 1
-        if committed != text:
-            print('distributor font: %s is not what the generator produces; run '
-                  'tools/make_distributor_font.py' % args.table, file=sys.stderr)
-            return 1
-        return 0
-    with open(args.table, 'w', encoding='utf-8') as f:
-        f.write(text)
-    return 0
+    return table.write_or_check(LABEL, args.table, text, args.check, GENERATOR)
 
 
 if __name__ == '__main__':

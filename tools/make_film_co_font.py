@@ -22,7 +22,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, 'film_co_font'))
 
 import font  # noqa: E402
+from font_tools import table  # noqa: E402
 
+LABEL = 'film-company font'
+GENERATOR = 'tools/make_film_co_font.py'
 TABLE = os.path.join(HERE, '..', 'tables', 'film_co_font_table.cpp')
 
 
@@ -35,27 +38,11 @@ def main():
 
     entries = font.build_font()
     problems = font.check_font(entries)
-    if problems:
-        for p in problems:
-            print('film-company font: ' + p, file=sys.stderr)
+    if table.refused(LABEL, problems):
         return 1
-    text = font.emit_cpp(entries, 'tools/make_film_co_font.py')
+    text = font.emit_cpp(entries, GENERATOR)
 
-    if args.check:
-        try:
-            with open(args.table, encoding='utf-8') as f:
-                committed = f.read()
-        except OSError as e:
-            print('film-company font: cannot read %s: %s' % (args.table, e), file=sys.stderr)
-            return 1
-        if committed != text:
-            print('film-company font: %s is not what the generator produces; run '
-                  'tools/make_film_co_font.py' % args.table, file=sys.stderr)
-            return 1
-        return 0
-    with open(args.table, 'w', encoding='utf-8') as f:
-        f.write(text)
-    return 0
+    return table.write_or_check(LABEL, args.table, text, args.check, GENERATOR)
 
 
 if __name__ == '__main__':

@@ -25,7 +25,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, 'title_font'))
 
 import font  # noqa: E402
+from font_tools import table  # noqa: E402
 
+LABEL = 'title font'
+GENERATOR = 'tools/make_title_font.py'
 TABLE = os.path.join(HERE, '..', 'tables', 'title_font_table.cpp')
 # Joined pairs (and a few whole words) for the proof of bars running through.
 PAIRS = ('RS KS RE ST TZ EZ LT RJ R5 KE CS 2S ZS QS LS ES TT T7 FT GT 5T 6Z 3J 9J ΩS '
@@ -45,11 +48,9 @@ def main():
 
     glyphs = font.build_font()
     problems = font.check_font(glyphs)
-    if problems:
-        for p in problems:
-            print('title font: ' + p, file=sys.stderr)
+    if table.refused(LABEL, problems):
         return 1
-    text = font.emit_cpp(glyphs, 'tools/make_title_font.py')
+    text = font.emit_cpp(glyphs, GENERATOR)
 
     if args.sheet:
         import preview
@@ -64,21 +65,7 @@ def main():
             preview.pair_sheet(words, os.path.join(args.sheet, 'pairs.png'),
                                font.edges, font.record_at)
 
-    if args.check:
-        try:
-            with open(args.table, encoding='utf-8') as f:
-                committed = f.read()
-        except OSError as e:
-            print('title font: cannot read %s: %s' % (args.table, e), file=sys.stderr)
-            return 1
-        if committed != text:
-            print('title font: %s is not what the generator produces; run '
-                  'tools/make_title_font.py' % args.table, file=sys.stderr)
-            return 1
-        return 0
-    with open(args.table, 'w', encoding='utf-8') as f:
-        f.write(text)
-    return 0
+    return table.write_or_check(LABEL, args.table, text, args.check, GENERATOR)
 
 
 if __name__ == '__main__':

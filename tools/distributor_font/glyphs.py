@@ -18,6 +18,7 @@ Each entry of GLYPHS maps a character to a function returning its loops;
 loops may be given in either direction (the assembly orients them).
 """
 
+from font_tools.registry import registrar
 from outline import (poly, rect, box, blocks, cut, rnd, moved, scaled, mirrored_x, mirrored_y,
                      rotated)
 
@@ -32,14 +33,7 @@ INNER = 8.0        # corner of round counters
 FLAT = 10.0        # the flat that blunts a point, across
 
 GLYPHS = {}
-
-
-def glyph(chars):
-    def register(fn):
-        for ch in chars:
-            GLYPHS[ch] = fn
-        return fn
-    return register
+glyph = registrar(GLYPHS)
 
 
 def corners(kind, rh, rv, *pts):

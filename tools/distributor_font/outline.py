@@ -13,38 +13,17 @@ A loop is a list of records:
                on-curve point at their midpoint
 """
 
-import math
+# Shared with the other fonts; the glyph files take them from here.
+from font_tools.geometry import (add, flatten_pieces, interior_probe, length, lerp, mul,  # noqa: F401
+                                point_in, signed_area, sub, unit)
+from font_tools.loops import (ellipse, mirrored_x, mirrored_y, moved, rotated,  # noqa: F401
+                              scaled, spline)
 
 # Least straight piece left between two corners that share an edge.
 GAP = 2.0
 
 
 # ---------------------------------------------------------------- geometry
-
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1])
-
-
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1])
-
-
-def mul(a, s):
-    return (a[0] * s, a[1] * s)
-
-
-def length(a):
-    return math.hypot(a[0], a[1])
-
-
-def unit(a):
-    d = length(a)
-    return (a[0] / d, a[1] / d)
-
-
-def lerp(a, b, t):
-    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-
 
 def meet(p, q, r, s):
     """Where the line through p and q meets the line through r and s."""
@@ -138,46 +117,6 @@ def box(x0, y0, x1, y1, r, ry=None, kind='round'):
                 corner(x1, y1, trx, try_), corner(x1, y0, bry, brx))
 
 
-def ellipse(cx, cy, rx, ry=None):
-    """An ellipse as eight spline control points (its tangent octagon)."""
-    ry = rx if ry is None else ry
-    k = 0.41421356
-    pts = [(k, 1), (1, k), (1, -k), (k, -1), (-k, -1), (-1, -k), (-1, k), (-k, 1)]
-    return [('C', cx + rx * a, cy + ry * b) for a, b in pts]
-
-
-def spline(*points):
-    return [('C', x, y) for x, y in points]
-
-
-def moved(loop, dx, dy):
-    return [(r[0], r[1] + dx, r[2] + dy) for r in loop]
-
-
-def scaled(loop, sx, sy, cx=0.0, cy=0.0):
-    return [(r[0], cx + (r[1] - cx) * sx, cy + (r[2] - cy) * sy) for r in loop]
-
-
-def mirrored_x(loop, axis):
-    """Mirror about the vertical line x = axis (reverses the direction; the
-    assembly puts every loop back into its proper direction)."""
-    return [(r[0], 2 * axis - r[1], r[2]) for r in loop]
-
-
-def mirrored_y(loop, axis):
-    return [(r[0], r[1], 2 * axis - r[2]) for r in loop]
-
-
-def rotated(loop, angle_deg, cx, cy):
-    a = math.radians(angle_deg)
-    c, s = math.cos(a), math.sin(a)
-    out = []
-    for r in loop:
-        x, y = r[1] - cx, r[2] - cy
-        out.append((r[0], cx + x * c - y * s, cy + x * s + y * c))
-    return out
-
-
 # ---------------------------------------------------------------- pieces
 
 def pieces(loop):
@@ -201,38 +140,7 @@ def pieces(loop):
 
 def flatten(loop, steps=12):
     """The loop as a closed polyline."""
-    pts = []
-    for pc in pieces(loop):
-        if pc[0] == 'L':
-            pts.append(pc[1])
-        else:
-            _, a, b, c = pc
-            for k in range(steps):
-                t = k / steps
-                pts.append(lerp(lerp(a, b, t), lerp(b, c, t), t))
-    return pts
-
-
-def signed_area(pts):
-    s = 0.0
-    n = len(pts)
-    for i in range(n):
-        x0, y0 = pts[i]
-        x1, y1 = pts[(i + 1) % n]
-        s += x0 * y1 - x1 * y0
-    return s / 2
-
-
-def point_in(pts, x, y):
-    inside = False
-    n = len(pts)
-    for i in range(n):
-        x0, y0 = pts[i]
-        x1, y1 = pts[(i + 1) % n]
-        if (y0 < y <= y1) or (y1 < y <= y0):
-            if (y - y0) / (y1 - y0) * (x1 - x0) + x0 < x:
-                inside = not inside
-    return inside
+    return flatten_pieces(pieces(loop), steps)
 
 
 # ---------------------------------------------------------------- blocks

@@ -7,6 +7,7 @@ import math
 import outline as ol
 from glyphs import GLYPHS, Glyph
 from accents import BASE_OF
+from font_tools.table import value_rows
 
 END, SECTION, LOOP, AUTO, CENTRED, CONTROL = -993, -995, -996, -997, -998, -999
 
@@ -318,13 +319,6 @@ def check_font(entries):
 
 # ---------------------------------------------------------------- output
 
-def fmt(v):
-    if isinstance(v, int):
-        return str(v)
-    s = ('%.6f' % v).rstrip('0').rstrip('.')
-    return '0' if s in ('-0', '') else s
-
-
 def describe(e):
     if e.ch == '\0':
         return 'code 0: the box drawn for characters without a glyph'
@@ -346,15 +340,7 @@ def emit_cpp(entries, generator_name):
         'double FilmCoFont[] = {',
     ]
     for e in entries:
-        lines.append('    // ' + describe(e))
-        text = '    '
-        for v in e.values():
-            item = fmt(v) + ','
-            if len(text) + len(item) + 1 > 100:
-                lines.append(text.rstrip())
-                text = '    '
-            text += item + ' '
-        lines.append(text.rstrip())
+        value_rows(lines, describe(e), e.values(), places=6)
     lines.append('    %d,  // end of the table' % END)
     lines.append('};')
     lines.append('int32_t FilmCoFont_elementCount = sizeof(FilmCoFont) / sizeof(FilmCoFont[0]);')

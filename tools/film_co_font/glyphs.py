@@ -16,6 +16,7 @@ header and its sections, each a list of loops. Overlapping strokes go into
 separate sections; loops within one section combine by the even-odd rule.
 """
 
+from font_tools.registry import registrar
 from outline import Line, poly, rect, oval, spline, moved, mirrored_x, mirrored_y, scaled, rotated
 
 BASE, CAP = -16.0, 16.0
@@ -28,20 +29,13 @@ BRACKET = 2.4     # bracket radius where a serif joins its stem
 ROUND = 6.0       # outer corner radius of rounded strokes
 
 GLYPHS = {}
+glyph = registrar(GLYPHS)
 
 
 class Glyph:
     def __init__(self, sections, low=0.0, high=0.0, weight=1.0, tighten=0.0, overshoot=0):
         self.sections = sections
         self.header = (low, high, weight, tighten, overshoot)
-
-
-def glyph(chars):
-    def register(fn):
-        for ch in chars:
-            GLYPHS[ch] = fn
-        return fn
-    return register
 
 
 # ---------------------------------------------------------------- stems

@@ -18,7 +18,12 @@ A loop is a list of records:
 
 import math
 
-ARC_FACTOR = 0.41421356
+# Shared with the other fonts; the glyph files take them from here.
+from font_tools.geometry import (Line, add, flatten_pieces, length, lerp, mul,  # noqa: F401
+                                signed_area, sub, unit)
+from font_tools.loops import (ARC_FACTOR, mirrored_x, mirrored_y, moved, rotated,  # noqa: F401
+                              scaled, spline)
+
 # Gap left between the end of one rounded corner and the start of the next
 # when the two radii use up a whole edge: the two points a hair apart still
 # tell the arcs which way the edge runs, and an edge this short never counts
@@ -27,31 +32,6 @@ HAIR = 0.002
 
 
 # ---------------------------------------------------------------- vectors
-
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1])
-
-
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1])
-
-
-def mul(a, s):
-    return (a[0] * s, a[1] * s)
-
-
-def length(a):
-    return math.hypot(a[0], a[1])
-
-
-def unit(a):
-    d = length(a)
-    return (a[0] / d, a[1] / d)
-
-
-def lerp(a, b, t):
-    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-
 
 def cross(a, b):
     return a[0] * b[1] - a[1] * b[0]
@@ -138,54 +118,6 @@ def oval(x0, y0, x1, y1, flat=HAIR):
             ('P', x0, cy + h), ('P', x0, cy - h), ('A',)]
 
 
-def spline(*points):
-    """A closed loop of spline control points: a smooth curve that touches
-    the midpoints of the control polygon's sides."""
-    return [('C', x, y) for x, y in points]
-
-
-def moved(loop, dx, dy):
-    out = []
-    for r in loop:
-        if r[0] == 'A':
-            out.append(r)
-        else:
-            out.append((r[0], r[1] + dx, r[2] + dy))
-    return out
-
-
-def scaled(loop, sx, sy, cx=0.0, cy=0.0):
-    out = []
-    for r in loop:
-        if r[0] == 'A':
-            out.append(r)
-        else:
-            out.append((r[0], cx + (r[1] - cx) * sx, cy + (r[2] - cy) * sy))
-    return out
-
-
-def mirrored_x(loop, axis):
-    """Mirror about the vertical line x = axis."""
-    return [r if r[0] == 'A' else (r[0], 2 * axis - r[1], r[2]) for r in loop]
-
-
-def mirrored_y(loop, axis):
-    return [r if r[0] == 'A' else (r[0], r[1], 2 * axis - r[2]) for r in loop]
-
-
-def rotated(loop, angle_deg, cx, cy):
-    a = math.radians(angle_deg)
-    c, s = math.cos(a), math.sin(a)
-    out = []
-    for r in loop:
-        if r[0] == 'A':
-            out.append(r)
-            continue
-        x, y = r[1] - cx, r[2] - cy
-        out.append((r[0], cx + x * c - y * s, cy + x * s + y * c))
-    return out
-
-
 # ---------------------------------------------------------------- pieces
 
 def corner_arc(p1, c, p2):
@@ -247,16 +179,7 @@ def pieces(loop):
 
 def flatten(loop, steps=12):
     """The loop as a closed polyline."""
-    pts = []
-    for pc in pieces(loop):
-        if pc[0] == 'L':
-            pts.append(pc[1])
-        else:
-            _, a, b, c = pc
-            for k in range(steps):
-                t = k / steps
-                pts.append(lerp(lerp(a, b, t), lerp(b, c, t), t))
-    return pts
+    return flatten_pieces(pieces(loop), steps)
 
 
 def crossings(loop, y):
@@ -285,37 +208,3 @@ def crossings(loop, y):
     return xs
 
 
-def signed_area(pts):
-    s = 0.0
-    n = len(pts)
-    for i in range(n):
-        x0, y0 = pts[i]
-        x1, y1 = pts[(i + 1) % n]
-        s += x0 * y1 - x1 * y0
-    return s / 2
-
-
-class Line:
-    """An infinite line through p and q, for placing the edges of slanted
-    strokes."""
-
-    def __init__(self, p, q):
-        self.p = p
-        self.d = unit(sub(q, p))
-
-    def offset(self, dist):
-        """The parallel line dist units to the left of the direction."""
-        n = (-self.d[1], self.d[0])
-        p = add(self.p, mul(n, dist))
-        return Line(p, add(p, self.d))
-
-    def at_y(self, y):
-        t = (y - self.p[1]) / self.d[1]
-        return (self.p[0] + self.d[0] * t, y)
-
-    def at_x(self, x):
-        t = (x - self.p[0]) / self.d[0]
-        return (x, self.p[1] + self.d[1] * t)
-
-    def meet(self, other):
-        return meet(self.p, self.d, other.p, other.d)

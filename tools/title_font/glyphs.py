@@ -22,6 +22,7 @@ loops may be given in either direction (the assembly orients them).
 
 import math
 
+from font_tools.registry import registrar
 from outline import (Line, stroke, poly, rect, rrect, ellipse, spline, spline_stroke,
                      moved, scaled, mirrored_x, mirrored_y, rotated)
 
@@ -42,14 +43,7 @@ ACC = 59.0         # foot of the accents above the capitals
 FOOT = 5.0         # flat foot where a diagonal leg meets a joinable bar end
 
 GLYPHS = {}
-
-
-def glyph(chars):
-    def register(fn):
-        for ch in chars:
-            GLYPHS[ch] = fn
-        return fn
-    return register
+glyph = registrar(GLYPHS)
 
 
 def at(pt):

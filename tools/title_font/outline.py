@@ -11,9 +11,12 @@ A loop is a list of records:
                to the plain point after it, tangent to the edges on both sides
 """
 
-import math
+# Shared with the other fonts; the glyph files take them from here.
+from font_tools.geometry import (Line, add, flatten_pieces, interior_probe, length, lerp, mul,  # noqa: F401
+                                point_in, signed_area, sub, unit)
+from font_tools.loops import (ARC_FACTOR, ellipse, mirrored_x, mirrored_y, moved,  # noqa: F401
+                              rotated, scaled, spline)
 
-ARC_FACTOR = 0.41421356
 # Gap left between the end of one rounded corner and the start of the next
 # when the two radii use up a whole edge: the two points a hair apart still
 # tell the arcs which way the edge runs.
@@ -21,59 +24,6 @@ HAIR = 0.002
 
 
 # ---------------------------------------------------------------- geometry
-
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1])
-
-
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1])
-
-
-def mul(a, s):
-    return (a[0] * s, a[1] * s)
-
-
-def length(a):
-    return math.hypot(a[0], a[1])
-
-
-def unit(a):
-    d = length(a)
-    return (a[0] / d, a[1] / d)
-
-
-def lerp(a, b, t):
-    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-
-
-class Line:
-    """An infinite line through p in direction d, for placing stroke edges."""
-
-    def __init__(self, p, q):
-        self.p = p
-        self.d = unit(sub(q, p))
-
-    def offset(self, dist):
-        """The parallel line dist units to the left of the direction."""
-        n = (-self.d[1], self.d[0])
-        p = add(self.p, mul(n, dist))
-        return Line(p, add(p, self.d))
-
-    def at_y(self, y):
-        t = (y - self.p[1]) / self.d[1]
-        return (self.p[0] + self.d[0] * t, y)
-
-    def at_x(self, x):
-        t = (x - self.p[0]) / self.d[0]
-        return (x, self.p[1] + self.d[1] * t)
-
-    def meet(self, other):
-        det = self.d[0] * other.d[1] - self.d[1] * other.d[0]
-        w = sub(other.p, self.p)
-        t = (w[0] * other.d[1] - w[1] * other.d[0]) / det
-        return add(self.p, mul(self.d, t))
-
 
 def stroke(p, q, thickness):
     """The two edge lines of a straight stroke whose centre line runs from p
@@ -141,20 +91,6 @@ def rrect(x0, y0, x1, y1, r, ry=None):
                 (x1, y1, tr[0], tr[1]), (x1, y0, br[1], br[0]))
 
 
-def ellipse(cx, cy, rx, ry=None):
-    """An ellipse as eight spline control points (the tangent octagon)."""
-    ry = rx if ry is None else ry
-    k = ARC_FACTOR
-    pts = [(k, 1), (1, k), (1, -k), (k, -1), (-k, -1), (-1, -k), (-1, k), (-k, 1)]
-    return [('C', cx + rx * a, cy + ry * b) for a, b in pts]
-
-
-def spline(*points):
-    """A closed loop of spline control points: a smooth curve that touches
-    the midpoints of the control polygon's sides."""
-    return [('C', x, y) for x, y in points]
-
-
 def spline_stroke(centre, thickness):
     """A smooth stroke of about the given thickness along a centre polyline,
     with rounded ends: the control points run along one side and back."""
@@ -174,43 +110,6 @@ def spline_stroke(centre, thickness):
     cap1 = add(centre[-1], mul(d1, h))
     pts = [cap0] + left + [cap1] + right[::-1]
     return spline(*pts)
-
-
-def moved(loop, dx, dy):
-    return [r if r[0] == 'A' else (r[0], r[1] + dx, r[2] + dy) for r in loop]
-
-
-def scaled(loop, sx, sy, cx=0.0, cy=0.0):
-    out = []
-    for r in loop:
-        if r[0] == 'A':
-            out.append(r)
-        else:
-            out.append((r[0], cx + (r[1] - cx) * sx, cy + (r[2] - cy) * sy))
-    return out
-
-
-def mirrored_x(loop, axis):
-    """Mirror about the vertical line x = axis (reverses the direction; the
-    glyph assembly puts every loop back into its proper direction)."""
-    return [r if r[0] == 'A' else (r[0], 2 * axis - r[1], r[2]) for r in loop]
-
-
-def mirrored_y(loop, axis):
-    return [r if r[0] == 'A' else (r[0], r[1], 2 * axis - r[2]) for r in loop]
-
-
-def rotated(loop, angle_deg, cx, cy):
-    a = math.radians(angle_deg)
-    c, s = math.cos(a), math.sin(a)
-    out = []
-    for r in loop:
-        if r[0] == 'A':
-            out.append(r)
-            continue
-        x, y = r[1] - cx, r[2] - cy
-        out.append((r[0], cx + x * c - y * s, cy + x * s + y * c))
-    return out
 
 
 # ---------------------------------------------------------------- pieces
@@ -269,39 +168,7 @@ def indexed_pieces(loop):
 
 def flatten(loop, steps=12):
     """The loop as a closed polyline."""
-    pts = []
-    for pc in pieces(loop):
-        if pc[0] == 'L':
-            pts.append(pc[1])
-        else:
-            _, a, b, c = pc
-            for k in range(steps):
-                t = k / steps
-                pts.append(lerp(lerp(a, b, t), lerp(b, c, t), t))
-    return pts
-
-
-def signed_area(poly_pts):
-    s = 0.0
-    n = len(poly_pts)
-    for i in range(n):
-        x0, y0 = poly_pts[i]
-        x1, y1 = poly_pts[(i + 1) % n]
-        s += x0 * y1 - x1 * y0
-    return s / 2
-
-
-def point_in(poly_pts, x, y):
-    inside = False
-    n = len(poly_pts)
-    for i in range(n):
-        x0, y0 = poly_pts[i]
-        x1, y1 = poly_pts[(i + 1) % n]
-        if (y0 < y <= y1) or (y1 < y <= y0):
-            xc = (y - y0) / (y1 - y0) * (x1 - x0) + x0
-            if xc < x:
-                inside = not inside
-    return inside
+    return flatten_pieces(pieces(loop), steps)
 
 
 def inset_point(p, a, c, d):
