@@ -1,6 +1,8 @@
 // Runs the titlegen program as a user would and checks what it writes.
 #include <gtest/gtest.h>
 
+#include "tests/program_testing.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,29 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-// The program with the given arguments; with a shell command in front, its
-// output is piped into the program's standard input.
-Outcome run(const std::string& arguments, const std::string& pipedFrom = "") {
-  Outcome result;
-  const std::string command = (pipedFrom.empty() ? "" : pipedFrom + " | ") +
-                              std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> chunk;
-  size_t n;
-  while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using namespace program_testing;
 
 // A project file with the sample's crawl left out and the given settings.
 void writeProject(const fs::path& path, const std::string& width, const std::string& height,
@@ -61,11 +41,6 @@ void writeProject(const fs::path& path, const std::string& width, const std::str
       << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>" << fps << "</FrameRateFps>\r"
       << "  <Destination>" << destination << "</Destination>\r  <Starfield></Starfield>\r"
       << "</Orvanta>\r";
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 size_t countFiles(const fs::path& dir) {

@@ -5,6 +5,8 @@
 // frames must equal a whole local render byte for byte.
 #include <gtest/gtest.h>
 
+#include "tests/program_testing.h"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -31,36 +33,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace program_testing;
 using Clock = std::chrono::steady_clock;
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a shell command line, stdout and stderr together.
-Outcome shell(const std::string& command) {
-  Outcome result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> chunk;
-  size_t n;
-  while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string quoted(const fs::path& p) {
-  std::string out = "'";
-  for (char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::set<std::string> filesIn(const fs::path& dir) {
   std::set<std::string> names;

@@ -3,6 +3,8 @@
 // libraries' demuxers and decoders for the videos.
 #include <gtest/gtest.h>
 
+#include "tests/program_testing.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -31,26 +33,7 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome run(const std::string& arguments) {
-  Outcome result;
-  const std::string command = std::string(TITLEGEN_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> chunk;
-  size_t n;
-  while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using namespace program_testing;
 
 void writeProject(const fs::path& path, int width, int height, const std::string& fps) {
   std::ofstream out(path, std::ios::binary);
@@ -62,11 +45,6 @@ void writeProject(const fs::path& path, int width, int height, const std::string
       << "</ScreenHeight>\r  <ScreenHeightUsed>" << height << "</ScreenHeightUsed>\r"
       << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>" << fps << "</FrameRateFps>\r"
       << "</Orvanta>\r";
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {
