@@ -92,14 +92,6 @@ TEST_F(DistInfoLine, AnEmptyLineHasNoCharactersAndMarksNothing) {
   EXPECT_EQ(raster::countMarked(1), 0);
 }
 
-bool marked(int32_t x, int32_t y, int layer) {
-  const int32_t* starts = raster::layerStarts(raster::Raster[y], layer);
-  const int32_t* ends = raster::layerEnds(raster::Raster[y], layer);
-  for (int k = 0; k < 4; ++k)
-    if (starts[k] <= x && x < ends[k]) return true;
-  return false;
-}
-
 TEST_F(DistInfoLine, TheMarkedAreaCoversTheLineAndLittleElse) {
   layOut(U"NOW SHOWING");
   forceRasterDistInfo(false, true);
@@ -111,7 +103,7 @@ TEST_F(DistInfoLine, TheMarkedAreaCoversTheLineAndLittleElse) {
       if (sx < DistInfoChar[0].left || sx >= DistInfoChar[DistInfoChars - 1].right) continue;
       if (sy < DistInfoBottom || sy > DistInfoTop) continue;
       ++inside;
-      ASSERT_TRUE(marked(x, y, 1)) << x << ", " << y;
+      ASSERT_TRUE(raster::isMarked(1, x, y)) << x << ", " << y;
     }
   EXPECT_GT(inside, 0);
   // Margins of a few pixels on every side, no more.

@@ -236,14 +236,6 @@ TEST_F(IntroStage, TheLetterboxBarsStayBlackUnderAGlyph) {
   EXPECT_EQ(centreOf(4), (Colour{75, 213, 238}));
 }
 
-bool marked(int32_t x, int32_t y, int layer) {
-  const int32_t* starts = raster::layerStarts(raster::Raster[y], layer);
-  const int32_t* ends = raster::layerEnds(raster::Raster[y], layer);
-  for (int k = 0; k < 4; ++k)
-    if (starts[k] <= x && x < ends[k]) return true;
-  return false;
-}
-
 TEST_F(IntroStage, TheMarkedRectangleHoldsEveryInkedPixelAndLittleElse) {
   layOut(U"ab cd aaaaaaaaaaaa ~~");
   forceRasterIntro(false, true);
@@ -255,7 +247,7 @@ TEST_F(IntroStage, TheMarkedRectangleHoldsEveryInkedPixelAndLittleElse) {
     for (int32_t x = 0; x < frame::ImageWid; ++x)
       if (!(pixel(x, y, scratch) == Colour{0, 0, 0})) {
         ++inked;
-        ASSERT_TRUE(marked(x, y, 1)) << x << ", " << y;
+        ASSERT_TRUE(raster::isMarked(1, x, y)) << x << ", " << y;
       }
   EXPECT_GT(inked, 0);
   // The block is about 1 unit wide and 0.31 high: well under half the frame.
