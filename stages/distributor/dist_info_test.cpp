@@ -17,10 +17,7 @@
 namespace distributor {
 namespace {
 
-using cbf::testing::craftedCbf;
-using cbf::testing::CraftedFontTest;
-using cbf::testing::setStageText;
-using cbf::testing::solidGlyph;
+using namespace cbf::testing;
 
 constexpr int32_t FontHeight = 10;
 

@@ -18,11 +18,7 @@
 namespace intro {
 namespace {
 
-using cbf::testing::craftedCbf;
-using cbf::testing::CraftedFontTest;
-using cbf::testing::setStageText;
-using cbf::testing::solidGlyph;
-using cbf::testing::useSmallFrame;
+using namespace cbf::testing;
 
 constexpr int32_t FontHeight = 10;
 constexpr double LetterWidth = 5 * IntroLineHeight / FontHeight;  // 0.07145
