@@ -5,9 +5,9 @@
 // render's cache of the static picture (arg 1) or drawn in full (arg 0).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
+#include "bench/bench_scene.h"
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
@@ -15,24 +15,16 @@
 #include "stages/distributor/distributor_pixel.h"
 #include "stages/distributor/distributor_stage.h"
 #include "stages/distributor/resource_images.h"
-#include "text/character_tables.h"
 #include "text/stage_texts.h"
 
 namespace {
 
 struct Scene {
   Scene() {
-    frame::setImageWid(1920);
-    frame::setImageHei(1080);
-    frame::setImageHeiUsed(817);
-    frame::createBitmap();
-    text::convertSpecialCaseTables();
-    if (Message m = distributor::processDistributorFont()) std::fprintf(stderr, "%s\n", m->c_str());
-    if (Message m = distributor::loadDistributorImages()) std::fprintf(stderr, "%s\n", m->c_str());
-    const char* name = "SILVERPINE PICTURES";
-    int32_t i = 0;
-    for (; name[i]; i++) texts::DistributorText[i] = name[i];
-    texts::DistributorText[i] = 0;
+    bench::setUpFullHdFrame();
+    bench::reportFailure(distributor::processDistributorFont());
+    bench::reportFailure(distributor::loadDistributorImages());
+    bench::setStageText(texts::DistributorText, "SILVERPINE PICTURES");
     distributor::prepareToDrawDistributorImage(frame::Planes, frame::PreviewRowBytes);
     raster::RasterSubPixels = 4;
   }

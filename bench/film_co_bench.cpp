@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/headless/headless_toolkit.h"
+#include "bench/bench_project.h"
 #include "app/render_session.h"
 #include "core/bmp_writer.h"
 #include "core/render_driver.h"
@@ -37,13 +38,7 @@ std::vector<Clock::time_point> PassEnds;
 
 void runOnce(HeadlessToolkit& toolkit, int width, int height, int threads,
              const fs::path& folder) {
-  session::ProjectSettings project = session::sampleProject();
-  project.screen = "7";
-  project.width = std::to_string(width);
-  project.height = std::to_string(height);
-  project.heightUsed = std::to_string(height);
-  project.frameRate = "3";
-  project.frameRateFps = "6";
+  const session::ProjectSettings project = bench::sampleProjectAt(width, height, height, "6");
   if (Message m = session::applyProject(project)) {
     std::fprintf(stderr, "%s\n", m->c_str());
     return;

@@ -20,6 +20,7 @@
 #include "app/headless/headless_toolkit.h"
 #include "app/render_output.h"
 #include "app/render_session.h"
+#include "bench/bench_project.h"
 #include "core/bmp_writer.h"
 #include "core/timeline.h"
 #include "output/png_writer.h"
@@ -72,13 +73,8 @@ int main(int argc, char** argv) {
                                       : fs::path(out);
   fs::create_directories(folder);
 
-  session::ProjectSettings project = session::sampleProject();
-  project.screen = "7";
-  project.width = std::to_string(width);
-  project.height = std::to_string(height);
-  project.heightUsed = std::to_string(used);
-  project.frameRate = "3";
-  project.frameRateFps = std::to_string(fps);
+  const session::ProjectSettings project =
+      bench::sampleProjectAt(width, height, used, std::to_string(fps));
   session::StartOptions start;
   start.fixedSeed = true;
   start.seed = 1;

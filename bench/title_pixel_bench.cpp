@@ -7,17 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
+#include "bench/bench_scene.h"
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "stages/crawl/crawl_state.h"
 #include "stages/title/title_font.h"
 #include "stages/title/title_pixel.h"
 #include "stages/title/title_stage.h"
-#include "text/character_tables.h"
-#include "text/long_string.h"
 #include "text/stage_texts.h"
 
 namespace {
@@ -25,16 +23,9 @@ namespace {
 // Built once for all benchmarks: the title font can be processed only once.
 struct Scene {
   Scene() {
-    frame::setImageWid(1920);
-    frame::setImageHei(1080);
-    frame::setImageHeiUsed(817);
-    frame::createBitmap();
-    text::convertSpecialCaseTables();
-    if (Message m = title::processTitleFont()) std::fprintf(stderr, "%s\n", m->c_str());
-    const char* name = "THE EMBER COAST";
-    int32_t i = 0;
-    for (; name[i]; i++) texts::TitleText[i] = name[i];
-    texts::TitleText[i] = 0;
+    bench::setUpFullHdFrame();
+    bench::reportFailure(title::processTitleFont());
+    bench::setStageText(texts::TitleText, "THE EMBER COAST");
     title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
   }
 };
@@ -90,11 +81,8 @@ BENCHMARK(drawTitleFrame)
 // the outlines, several times over while the rows are broken.
 void layOutLongTitle(benchmark::State& state) {
   scene();
-  const char* name = "LANTERNS OVER THE EMBER COAST AND SALT ROAD";
   for (auto _ : state) {
-    int32_t i = 0;
-    for (; name[i] && i < text::TitleCapacity; i++) texts::TitleText[i] = name[i];
-    texts::TitleText[i] = 0;
+    bench::setStageText(texts::TitleText, "LANTERNS OVER THE EMBER COAST AND SALT ROAD");
     title::prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
     benchmark::DoNotOptimize(title::TitleChar[0].left);
   }

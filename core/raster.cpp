@@ -119,4 +119,12 @@ int64_t countMarked(int layer) {
   return count;
 }
 
+bool isMarked(int layer, int32_t x, int32_t y) {
+  const int32_t* starts = layerStarts(Raster[y], layer);
+  const int32_t* ends = layerEnds(Raster[y], layer);
+  for (int i = 0; i < 4; i++)
+    if (starts[i] <= x && x < ends[i]) return true;
+  return false;
+}
+
 }  // namespace raster

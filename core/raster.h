@@ -40,4 +40,7 @@ void forceRasterWholeImage(bool low, bool high);
 // Number of marked pixels of a layer (tests and progress figures).
 int64_t countMarked(int layer);
 
+// Whether pixel (x, y) lies in one of its row's spans of a layer (tests).
+bool isMarked(int layer, int32_t x, int32_t y);
+
 }  // namespace raster

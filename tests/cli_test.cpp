@@ -31,16 +31,11 @@ using namespace program_testing;
 // A project file with the sample's crawl left out and the given settings.
 void writeProject(const fs::path& path, const std::string& width, const std::string& height,
                   const std::string& used, const std::string& fps, const std::string& destination) {
-  std::ofstream out(path, std::ios::binary);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
-      << "  <Intro>A quiet line.</Intro>\r  <Title>Test Title</Title>\r"
-      << "  <Crawl>A short crawl for the tests.</Crawl>\r"
-      << "  <Screen>7</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
-      << "  <ScreenWidth>" << width << "</ScreenWidth>\r  <ScreenHeight>" << height
-      << "</ScreenHeight>\r  <ScreenHeightUsed>" << used << "</ScreenHeightUsed>\r"
-      << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>" << fps << "</FrameRateFps>\r"
-      << "  <Destination>" << destination << "</Destination>\r  <Starfield></Starfield>\r"
-      << "</Orvanta>\r";
+  writeTestProject(path, {.width = width,
+                          .height = height,
+                          .heightUsed = used,
+                          .fps = fps,
+                          .destination = destination});
 }
 
 size_t countFiles(const fs::path& dir) {

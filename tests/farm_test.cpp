@@ -71,15 +71,11 @@ bool waitUntil(double seconds, const std::function<bool()>& done) {
 const char* const OddFolder = "it's a $(touch BROKEN) folder; `x` & \"y\"";
 
 void writeProject(const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
-      << "  <Intro>A line on a farm.</Intro>\r  <Title>Farm</Title>\r"
-      << "  <Crawl>A short crawl, rendered in chunks.</Crawl>\r"
-      << "  <Screen>7</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
-      << "  <ScreenWidth>320</ScreenWidth>\r  <ScreenHeight>136</ScreenHeight>\r"
-      << "  <ScreenHeightUsed>120</ScreenHeightUsed>\r"
-      << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>6</FrameRateFps>\r"
-      << "  <Destination></Destination>\r  <Starfield></Starfield>\r</Orvanta>\r";
+  writeTestProject(path, {.intro = "A line on a farm.",
+                          .title = "Farm",
+                          .crawl = "A short crawl, rendered in chunks.",
+                          .heightUsed = "120",
+                          .destination = ""});
 }
 
 class FarmTest : public ::testing::Test {

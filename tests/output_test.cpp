@@ -36,15 +36,10 @@ namespace fs = std::filesystem;
 using namespace program_testing;
 
 void writeProject(const fs::path& path, int width, int height, const std::string& fps) {
-  std::ofstream out(path, std::ios::binary);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
-      << "  <Intro>A quiet line.</Intro>\r  <Title>Test Title</Title>\r"
-      << "  <Crawl>A short crawl for the tests.</Crawl>\r"
-      << "  <Screen>7</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
-      << "  <ScreenWidth>" << width << "</ScreenWidth>\r  <ScreenHeight>" << height
-      << "</ScreenHeight>\r  <ScreenHeightUsed>" << height << "</ScreenHeightUsed>\r"
-      << "  <FrameRate>3</FrameRate>\r  <FrameRateFps>" << fps << "</FrameRateFps>\r"
-      << "</Orvanta>\r";
+  writeTestProject(path, {.width = std::to_string(width),
+                          .height = std::to_string(height),
+                          .heightUsed = std::to_string(height),
+                          .fps = fps});
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {

@@ -9,6 +9,7 @@
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "text/cbf_font.h"
+#include "text/cbf_font_testing.h"
 #include "text/cbf_writer.h"
 #include "text/character_tables.h"
 #include "text/stage_texts.h"
@@ -16,49 +17,32 @@
 namespace distributor {
 namespace {
 
+using namespace cbf::testing;
+
 constexpr int32_t FontHeight = 10;
 
 // Capitals and small letters 6 columns wide, the space 3, 'W' 12, and the
 // placeholder 4; nothing beyond U+007F.
 std::vector<unsigned char> craftedFont() {
-  auto glyph = [](int32_t width) {
-    return cbf::CbfGlyph{width, std::vector<uint8_t>(size_t(width) * FontHeight, 255)};
-  };
+  auto glyph = [](int32_t width) { return solidGlyph(width, FontHeight); };
   std::vector<std::optional<cbf::CbfGlyph>> slots(0x80);
   for (int32_t c = 'A'; c <= 'Z'; ++c) slots[c] = glyph(6);
   for (int32_t c = 'a'; c <= 'z'; ++c) slots[c] = glyph(6);
   slots['W'] = glyph(12);
   slots[' '] = glyph(3);
   slots[1] = glyph(4);
-  std::optional<std::vector<unsigned char>> file = cbf::writeCbf(FontHeight, slots);
-  EXPECT_TRUE(file && cbf::prepareBitmapFont(*file));
-  return *file;
+  return craftedCbf(FontHeight, slots);
 }
 
-class DistInfoLine : public ::testing::Test {
+class DistInfoLine : public CraftedFontTest {
  protected:
-  void SetUp() override {
-    text::convertSpecialCaseTables();
-    font = craftedFont();
-    savedFont = cbf::CbfDistInfo;
-    cbf::CbfDistInfo = font.data();
-    frame::ImageWid = 320;
-    frame::ImageHei = 136;
-    frame::setImageHeiUsed(136);
-    raster::nullRaster(true, true);
-  }
-  void TearDown() override { cbf::CbfDistInfo = savedFont; }
+  DistInfoLine() : CraftedFontTest(cbf::CbfDistInfo, craftedFont) {}
 
   static void layOut(const std::u32string& s) {
-    ASSERT_LE(s.size(), size_t(text::DistInfoCapacity));
-    for (size_t k = 0; k <= s.size(); ++k)
-      texts::DistInfoText[k] = k < s.size() ? int32_t(s[k]) : 0;
+    ASSERT_NO_FATAL_FAILURE(setStageText(texts::DistInfoText, s));
     ASSERT_EQ(prepareDistInfoChars(), std::nullopt);
   }
   static double width(int32_t k) { return DistInfoChar[k].right - DistInfoChar[k].left; }
-
-  std::vector<unsigned char> font;
-  cbf::Cbf savedFont = nullptr;
 };
 
 // One bitmap column of a capital, in screen units.
@@ -105,14 +89,6 @@ TEST_F(DistInfoLine, AnEmptyLineHasNoCharactersAndMarksNothing) {
   EXPECT_EQ(raster::countMarked(1), 0);
 }
 
-bool marked(int32_t x, int32_t y, int layer) {
-  const int32_t* starts = raster::layerStarts(raster::Raster[y], layer);
-  const int32_t* ends = raster::layerEnds(raster::Raster[y], layer);
-  for (int k = 0; k < 4; ++k)
-    if (starts[k] <= x && x < ends[k]) return true;
-  return false;
-}
-
 TEST_F(DistInfoLine, TheMarkedAreaCoversTheLineAndLittleElse) {
   layOut(U"NOW SHOWING");
   forceRasterDistInfo(false, true);
@@ -124,7 +100,7 @@ TEST_F(DistInfoLine, TheMarkedAreaCoversTheLineAndLittleElse) {
       if (sx < DistInfoChar[0].left || sx >= DistInfoChar[DistInfoChars - 1].right) continue;
       if (sy < DistInfoBottom || sy > DistInfoTop) continue;
       ++inside;
-      ASSERT_TRUE(marked(x, y, 1)) << x << ", " << y;
+      ASSERT_TRUE(raster::isMarked(1, x, y)) << x << ", " << y;
     }
   EXPECT_GT(inside, 0);
   // Margins of a few pixels on every side, no more.

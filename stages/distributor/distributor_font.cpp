@@ -7,8 +7,8 @@
 #include <cmath>
 #include <new>
 
+#include "geometry/outline_font_scan.h"
 #include "geometry/outline_stream.h"
-#include "text/mac_roman.h"
 
 namespace distributor {
 
@@ -26,10 +26,6 @@ const char* const TooFewGlyphsMessage = "Fewer than two glyphs found in Distribu
 const char* const DuplicateMessage =
     "Duplicate allocation of DistributorGlyph found by processorDistributorFont.";
 const char* const MemoryMessage = "Memory allocation failure in processorDistributorFont.";
-
-// A code's integer part must lie in -2097151 .. 2097151 (the reach of the
-// case-table notation); NaN fails the test too.
-bool codeInRange(double code) { return code > -2097152.0 && code < 2097152.0; }
 
 // Marker values the distributor outlines may not hold: arcs, sections and
 // parts, which the monument's walkers do not read.
@@ -64,26 +60,18 @@ int32_t checkOutline(const double* font, int32_t count, int32_t i) {
   }
 }
 
-// First pass: checks every glyph, converts each code to Unicode in place and
-// finds the number of records needed. The box glyph must come first, since
-// every code without a glyph is given its outline at index 1.
-Message scanGlyphs(double* font, int32_t count, int64_t& glyphCount) {
-  glyphCount = 0;
-  int32_t i = 0;
-  for (;;) {
-    if (i >= count) return CorruptMessage;
-    if (font[i] == EndMarker) return std::nullopt;
-    if (!codeInRange(font[i])) return InvalidCharacterMessage;
-    int32_t code = static_cast<int32_t>(font[i]);
-    if (i == 0 && code != 0) return CorruptMessage;
-    text::convertMacCharToUnicode(code);
-    font[i] = code;
-    glyphCount = std::max<int64_t>(glyphCount, int64_t{code} + 1);
-    const int32_t end = checkOutline(font, count, i + 1);
-    if (end < 0) return CorruptMessage;
-    i = end + 1;
-  }
-}
+// The box glyph must come first, since every code without a glyph is given
+// its outline at index 1.
+const geometry::OutlineFontRules DistributorFontRules{
+    .boxFirst = true,
+    .outlineEnd = checkOutline,
+    .glyphsMin = 2,  // code 1 stands for an empty text, so it must have a record
+    .glyphsMax = DistributorGlyphsMax,
+    .corruptMessage = CorruptMessage,
+    .invalidCharacterMessage = InvalidCharacterMessage,
+    .rangeMessage = RangeMessage,
+    .tooFewMessage = TooFewGlyphsMessage,
+};
 
 // Second pass over one checked outline: widens the record by every point.
 // Returns the index of its end marker.
@@ -110,10 +98,9 @@ Message processDistributorFontTable(double* font, int32_t elementCount,
   if (!glyphs.empty()) return DuplicateMessage;
   glyphCount = 0;
   int64_t needed = 0;
-  if (Message failure = scanGlyphs(font, elementCount, needed)) return failure;
-  if (needed > DistributorGlyphsMax) return RangeMessage;
-  // Code 1 stands for an empty text, so it must have a record.
-  if (needed < 2) return TooFewGlyphsMessage;
+  if (Message failure =
+          geometry::scanOutlineFont(font, elementCount, DistributorFontRules, needed))
+    return failure;
   try {
     glyphs.assign(static_cast<size_t>(needed), DistributorGlyphRecord{});
   } catch (const std::bad_alloc&) {

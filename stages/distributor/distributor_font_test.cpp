@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/outline_font_testing.h"
 #include "geometry/outline_stream.h"
 
 namespace distributor {
@@ -29,10 +30,7 @@ constexpr double C = ControlMarker;
 class BuiltInDistributorFont : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (DistributorGlyph.empty()) {
-      Message failure = processDistributorFont();
-      ASSERT_FALSE(failure.has_value()) << *failure;
-    }
+    geometry::testing::processFontOnce(DistributorGlyph, processDistributorFont);
   }
 };
 

@@ -114,15 +114,11 @@ TEST_F(DistributorPreviewTest, TheMonumentRectangleHoldsWhateverANewNameChanges)
     forceRasterMonument(false, true);
     int64_t changed = 0;
     for (int32_t y = 0; y < frame::ImageHei; y++) {
-      int32_t* spans = raster::Raster[y];
       for (int32_t x = 0; x < frame::ImageWid; x++) {
         const size_t i = size_t(y) * frame::ImageWid + x;
         if (before[i] == after[i]) continue;
         changed++;
-        bool marked = false;
-        for (int s = 0; s < 4; s++)
-          marked |= raster::layerStarts(spans, 1)[s] <= x && x < raster::layerEnds(spans, 1)[s];
-        ASSERT_TRUE(marked) << x << " " << y << " after " << k;
+        ASSERT_TRUE(raster::isMarked(1, x, y)) << x << " " << y << " after " << k;
       }
     }
     EXPECT_GT(changed, 100) << k;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "geometry/outline_font_testing.h"
 #include "stages/distributor/distributor_font.h"
 #include "text/character_tables.h"
 #include "text/long_string_testing.h"
@@ -19,10 +20,7 @@ class DistributorText : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     text::convertSpecialCaseTables();
-    if (DistributorGlyph.empty()) {
-      const Message failure = processDistributorFont();
-      ASSERT_FALSE(failure.has_value()) << *failure;
-    }
+    geometry::testing::processFontOnce(DistributorGlyph, processDistributorFont);
   }
 };
 

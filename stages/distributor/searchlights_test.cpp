@@ -97,13 +97,6 @@ TEST(Searchlights, MovingBeamsNeedAllAndOverlapsCombine) {
   FAIL() << "the two beams never crossed";
 }
 
-bool marked(int layer, int32_t x, int32_t y) {
-  int32_t* row = raster::Raster[y];
-  for (int i = 0; i < 4; i++)
-    if (raster::layerStarts(row, layer)[i] <= x && x < raster::layerEnds(row, layer)[i]) return true;
-  return false;
-}
-
 // Every pixel that any moving beam lights at any of its sample points must be
 // marked for redrawing; otherwise a full render keeps stale beams there.
 TEST(Searchlights, TheRasterBandsHoldEveryLitPixel) {
@@ -129,7 +122,7 @@ TEST(Searchlights, TheRasterBandsHoldEveryLitPixel) {
                             frame::pixelToScreenX(column + fx), frame::pixelToScreenY(row + fy), 1);
         if (light <= 0) continue;
         lit++;
-        if (!marked(0, column, row) || !marked(1, column, row)) missed++;
+        if (!raster::isMarked(0, column, row) || !raster::isMarked(1, column, row)) missed++;
       }
     EXPECT_GT(lit, 0);
     EXPECT_EQ(missed, 0) << c.width << "x" << c.height << " at " << c.seconds << " s";
@@ -150,8 +143,8 @@ TEST(Searchlights, TheSteadyTowerBeamIsNeverMarked) {
   EXPECT_GT(g, 0);
   const int32_t column = int32_t(frame::screenToPixelX(x));
   const int32_t row = int32_t(frame::screenToPixelY(y));
-  EXPECT_FALSE(marked(0, column, row));
-  EXPECT_FALSE(marked(1, column, row));
+  EXPECT_FALSE(raster::isMarked(0, column, row));
+  EXPECT_FALSE(raster::isMarked(1, column, row));
   raster::nullRaster(true, true);
 }
 

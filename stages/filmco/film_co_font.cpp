@@ -7,8 +7,8 @@
 #include <cmath>
 #include <new>
 
+#include "geometry/outline_font_scan.h"
 #include "geometry/outline_stream.h"
-#include "text/mac_roman.h"
 
 namespace filmco {
 
@@ -32,10 +32,6 @@ const char* const CorruptMessage = "The Film Company font appears to be corrupt.
 
 // The codes below 256 always have records: missing ones draw as the box.
 constexpr int32_t FilmCoGlyphsMin = 256;
-
-// A code's integer part must lie in -2097151 .. 2097151 (the reach of the
-// case-table notation); NaN fails the test too.
-bool codeInRange(double code) { return code > -2097152.0 && code < 2097152.0; }
 
 bool opensLoop(double value) { return value == LoopMarker || value == SectionMarker; }
 
@@ -61,24 +57,17 @@ int32_t outlineEnd(const double* font, int32_t count, int32_t start) {
   }
 }
 
-// First pass: checks that every entry ends inside the table, converts each
-// code to Unicode in place and finds the number of records needed.
-Message scanEntries(double* font, int32_t count, int64_t& glyphCount) {
-  glyphCount = 0;
-  for (int32_t i = 0;;) {
-    if (i >= count) return CorruptMessage;
-    if (font[i] == EndMarker) return std::nullopt;
-    if (!codeInRange(font[i])) return InvalidCharacterMessage;
-    if (i + FilmCoHeaderValues > count) return CorruptMessage;
-    int32_t code = static_cast<int32_t>(font[i]);
-    text::convertMacCharToUnicode(code);
-    font[i] = code;
-    glyphCount = std::max<int64_t>(glyphCount, int64_t{code} + 1);
-    const int32_t end = outlineEnd(font, count, i + FilmCoHeaderValues);
-    if (end < 0) return CorruptMessage;
-    i = end + 1;
-  }
-}
+// The box glyph's code 0 is checked once the whole table has been walked.
+const geometry::OutlineFontRules FilmCoFontRules{
+    .headerValues = FilmCoHeaderValues - 1,
+    .outlineEnd = outlineEnd,
+    .glyphsMin = FilmCoGlyphsMin,
+    .glyphsMax = FilmCoGlyphsMax,
+    .corruptMessage = CorruptMessage,
+    .invalidCharacterMessage = InvalidCharacterMessage,
+    .rangeMessage = RangeMessage,
+    .tooFewMessage = CorruptMessage,
+};
 
 // Reads one entry's header and outline into its record.
 void readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record) {
@@ -129,9 +118,9 @@ Message processFilmCoFontTable(double* font, int32_t elementCount,
   if (!glyphs.empty()) return DuplicateMessage;
   glyphCount = 0;
   int64_t needed = 0;
-  if (Message failure = scanEntries(font, elementCount, needed)) return failure;
-  if (needed > FilmCoGlyphsMax) return RangeMessage;
-  if (needed < FilmCoGlyphsMin || font[0] != 0) return CorruptMessage;
+  if (Message failure = geometry::scanOutlineFont(font, elementCount, FilmCoFontRules, needed))
+    return failure;
+  if (font[0] != 0) return CorruptMessage;
   try {
     glyphs.assign(static_cast<size_t>(needed), FilmCoGlyphRecord{});
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/outline_font_testing.h"
 #include "geometry/outline_stream.h"
 
 namespace filmco {
@@ -197,10 +198,7 @@ TEST(FilmCoSectionCompression, SqueezesEachSectionTowardItsAnchor) {
 class BuiltInFilmCoFont : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (FilmCoGlyph.empty()) {
-      Message failure = processFilmCoFont();
-      ASSERT_FALSE(failure.has_value()) << *failure;
-    }
+    geometry::testing::processFontOnce(FilmCoGlyph, processFilmCoFont);
   }
 };
 

@@ -33,6 +33,21 @@ const FilmCoGlyphRecord& glyphOf(int32_t code) { return FilmCoGlyph[static_cast<
 // The gap after a letter (in glyph widths of 16 units), less its tightening.
 double gapAfter(int32_t code) { return 0.25 - glyphOf(code).tightening / 16; }
 
+// Puts the cells side by side from x = 0, each as wide as its glyph (in
+// widths of 16 units) with its gap after it but the last; returns their run.
+template <typename Record>
+double placeSideBySide(Record* records, const int32_t* text, int32_t count) {
+  double x = 0;
+  for (int32_t i = 0; i < count; i++) {
+    records[i].code = text[i];
+    records[i].left = x;
+    x += glyphOf(text[i]).width / 16;
+    records[i].right = x;
+    if (i + 1 < count) x += gapAfter(text[i]);
+  }
+  return x;
+}
+
 // Centres the cells on x = 0 and scales their total run to span times f.
 template <typename Record>
 void centre(Record* records, int32_t count, double run, double span, double f) {
@@ -73,15 +88,7 @@ void layoutFilmCoName(int32_t* text) {
   const int32_t count = std::min(text::longStrLength(text), text::FilmCoCapacity);
 
   // First pass: side by side in glyph widths, centred.
-  double x = 0;
-  for (int32_t i = 0; i < count; i++) {
-    FilmCoChar[i].code = text[i];
-    FilmCoChar[i].left = x;
-    x += glyphOf(text[i]).width / 16;
-    FilmCoChar[i].right = x;
-    if (i + 1 < count) x += gapAfter(text[i]);
-  }
-  const double u = x;
+  const double u = placeSideBySide(FilmCoChar, text, count);
   if (!(u > 0)) return;
   const double f = std::min(1.0, std::sqrt(u / NameFullWidth));
   FilmCoChars = count;
@@ -89,7 +96,7 @@ void layoutFilmCoName(int32_t* text) {
 
   // Second pass: letters standing lower on the arc are drawn taller, so
   // they get proportionally wider.
-  x = 0;
+  double x = 0;
   for (int32_t i = 0; i < count; i++) {
     FilmCoCharRecord& c = FilmCoChar[i];
     c.bottom =
@@ -127,15 +134,7 @@ void layoutFilmCoSuffix(int32_t* text) {
   replaceUnknownCodes(text);
   const int32_t count = std::min(text::longStrLength(text), text::FilmCoIncCapacity);
 
-  double x = 0;
-  for (int32_t i = 0; i < count; i++) {
-    FilmCoIncChar[i].code = text[i];
-    FilmCoIncChar[i].left = x;
-    x += glyphOf(text[i]).width / 16;
-    FilmCoIncChar[i].right = x;
-    if (i + 1 < count) x += gapAfter(text[i]);
-  }
-  const double u = x;
+  const double u = placeSideBySide(FilmCoIncChar, text, count);
   if (!(u > 0)) return;
   const double f = std::min(1.0, std::sqrt(u / SuffixFullWidth));
   FilmCoIncChars = count;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/outline_font_testing.h"
 #include "stages/filmco/base_arc.h"
 #include "stages/filmco/film_co_clearance.h"
 #include "stages/filmco/film_co_font.h"
@@ -19,10 +20,7 @@ using text::testing::longStr;
 class FilmCoLayout : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (FilmCoGlyph.empty()) {
-      Message failure = processFilmCoFont();
-      ASSERT_FALSE(failure.has_value()) << *failure;
-    }
+    geometry::testing::processFontOnce(FilmCoGlyph, processFilmCoFont);
   }
   void SetUp() override { setBaseArcConstants(); }
 

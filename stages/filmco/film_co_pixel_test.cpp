@@ -9,6 +9,7 @@
 #include "core/raster.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
+#include "geometry/outline_font_testing.h"
 #include "stages/filmco/base_arc.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
@@ -27,9 +28,7 @@ struct Rgb {
 class FilmCoPixelTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (FilmCoGlyphs == 0) {
-      ASSERT_FALSE(processFilmCoFont());
-    }
+    ASSERT_NO_FATAL_FAILURE(geometry::testing::processFontOnce(FilmCoGlyph, processFilmCoFont));
     ASSERT_FALSE(allocateBellCurveArrays());
   }
   void SetUp() override {

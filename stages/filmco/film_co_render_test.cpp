@@ -18,6 +18,7 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/workers.h"
+#include "geometry/outline_font_testing.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/filmco/film_co_text.h"
@@ -83,9 +84,7 @@ std::string readAll(const fs::path& path) {
 class FilmCoRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (FilmCoGlyphs == 0) {
-      ASSERT_FALSE(processFilmCoFont());
-    }
+    ASSERT_NO_FATAL_FAILURE(geometry::testing::processFontOnce(FilmCoGlyph, processFilmCoFont));
     ASSERT_FALSE(allocateBellCurveArrays());
   }
   void SetUp() override {
@@ -226,11 +225,7 @@ TEST_F(FilmCoRenderTest, TheFirstFrameBuildsUpThroughItsSubPasses) {
   forceRasterFilmCo(true, false);
   for (int32_t y = 0; y < Height; y++)
     for (int32_t x = 0; x < Width; x++) {
-      int32_t* r = raster::Raster[y];
-      bool marked = false;
-      for (int i = 0; i < 4; i++)
-        marked |= raster::layerStarts(r, 0)[i] <= x && x < raster::layerEnds(r, 0)[i];
-      if (!marked) {
+      if (!raster::isMarked(0, x, y)) {
         ASSERT_TRUE(blackAt(after[8], x, y)) << x << " " << y;
       }
     }

@@ -10,12 +10,15 @@
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "core/resources.h"
+#include "text/cbf_font_testing.h"
 #include "text/cbf_writer.h"
 #include "text/character_tables.h"
 #include "text/stage_texts.h"
 
 namespace intro {
 namespace {
+
+using namespace cbf::testing;
 
 constexpr int32_t FontHeight = 10;
 constexpr double LetterWidth = 5 * IntroLineHeight / FontHeight;  // 0.07145
@@ -24,9 +27,7 @@ constexpr double LetterWidth = 5 * IntroLineHeight / FontHeight;  // 0.07145
 // blank columns, 'W' 80 columns (wider than a line), the typographic single
 // quotes, and the placeholder as a copy of '?'.
 std::vector<unsigned char> craftedFont() {
-  auto glyph = [](int32_t width, uint8_t ink) {
-    return cbf::CbfGlyph{width, std::vector<uint8_t>(size_t(width) * FontHeight, ink)};
-  };
+  auto glyph = [](int32_t width, uint8_t ink) { return solidGlyph(width, FontHeight, ink); };
   std::vector<std::optional<cbf::CbfGlyph>> slots(0x2020);
   for (int32_t c = 'a'; c <= 'z'; ++c) slots[c] = glyph(5, 255);
   slots['?'] = slots[1] = glyph(5, 255);
@@ -39,30 +40,18 @@ std::vector<unsigned char> craftedFont() {
   for (int32_t row = 0; row < FontHeight; ++row)
     for (int32_t column = 0; column < 5; ++column) slots['|']->coverage.push_back(column % 2 ? 0 : 51);
   slots[0x2018] = slots[0x2019] = glyph(5, 255);
-  std::optional<std::vector<unsigned char>> file = cbf::writeCbf(FontHeight, slots);
-  EXPECT_TRUE(file && cbf::prepareBitmapFont(*file));
-  return *file;
+  return craftedCbf(FontHeight, slots);
 }
 
-class IntroStage : public ::testing::Test {
+class IntroStage : public CraftedFontTest {
  protected:
+  IntroStage() : CraftedFontTest(cbf::CbfIntro, craftedFont) {}
   void SetUp() override {
-    text::convertSpecialCaseTables();
-    font = craftedFont();
-    savedFont = cbf::CbfIntro;
-    cbf::CbfIntro = font.data();
-    frame::ImageWid = 320;
-    frame::ImageHei = 136;
-    frame::setImageHeiUsed(136);
+    CraftedFontTest::SetUp();
     raster::RasterSubPixels = 1;
-    raster::nullRaster(true, true);
   }
-  void TearDown() override { cbf::CbfIntro = savedFont; }
 
-  static void setText(const std::u32string& s) {
-    ASSERT_LE(s.size(), size_t(text::IntroCapacity));
-    for (size_t k = 0; k <= s.size(); ++k) texts::IntroText[k] = k < s.size() ? int32_t(s[k]) : 0;
-  }
+  static void setText(const std::u32string& s) { setStageText(texts::IntroText, s); }
   static void layOut(const std::u32string& s) {
     setText(s);
     ASSERT_EQ(prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes), std::nullopt);
@@ -89,9 +78,6 @@ class IntroStage : public ::testing::Test {
     const IntroBox& box = IntroChar[k];
     return pixelAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
   }
-
-  std::vector<unsigned char> font;
-  cbf::Cbf savedFont = nullptr;
 };
 
 TEST_F(IntroStage, WithoutTheFontPreparingFails) {
@@ -246,14 +232,6 @@ TEST_F(IntroStage, TheLetterboxBarsStayBlackUnderAGlyph) {
   EXPECT_EQ(centreOf(4), (Colour{75, 213, 238}));
 }
 
-bool marked(int32_t x, int32_t y, int layer) {
-  const int32_t* starts = raster::layerStarts(raster::Raster[y], layer);
-  const int32_t* ends = raster::layerEnds(raster::Raster[y], layer);
-  for (int k = 0; k < 4; ++k)
-    if (starts[k] <= x && x < ends[k]) return true;
-  return false;
-}
-
 TEST_F(IntroStage, TheMarkedRectangleHoldsEveryInkedPixelAndLittleElse) {
   layOut(U"ab cd aaaaaaaaaaaa ~~");
   forceRasterIntro(false, true);
@@ -265,7 +243,7 @@ TEST_F(IntroStage, TheMarkedRectangleHoldsEveryInkedPixelAndLittleElse) {
     for (int32_t x = 0; x < frame::ImageWid; ++x)
       if (!(pixel(x, y, scratch) == Colour{0, 0, 0})) {
         ++inked;
-        ASSERT_TRUE(marked(x, y, 1)) << x << ", " << y;
+        ASSERT_TRUE(raster::isMarked(1, x, y)) << x << ", " << y;
       }
   EXPECT_GT(inked, 0);
   // The block is about 1 unit wide and 0.31 high: well under half the frame.
@@ -280,11 +258,9 @@ TEST(IntroWithShippedFont, KeptDecoderStatesDrawWhatFreshOnesDraw) {
   const Message loaded = cbf::loadCbfIntro();
   resources::OnlyFolders.reset();
   ASSERT_EQ(loaded, std::nullopt);
-  frame::ImageWid = 320;
-  frame::ImageHei = 136;
-  frame::setImageHeiUsed(136);
-  const std::u32string s = U"In the last age of the lamplighters,\rfar beyond the quiet harbours....";
-  for (size_t k = 0; k <= s.size(); ++k) texts::IntroText[k] = k < s.size() ? int32_t(s[k]) : 0;
+  useSmallFrame();
+  setStageText(texts::IntroText,
+               U"In the last age of the lamplighters,\rfar beyond the quiet harbours....");
   ASSERT_EQ(prepareToDrawIntroImage(frame::Planes, frame::PreviewRowBytes), std::nullopt);
   raster::RasterSubPixels = 4;
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <new>
 
+#include "geometry/outline_font_scan.h"
 #include "geometry/outline_stream.h"
 #include "text/letter_case.h"
 #include "text/long_string.h"
-#include "text/mac_roman.h"
 #include "text/typographic_quotes.h"
 
 namespace title {
@@ -32,35 +32,28 @@ const char* const MemoryMessage = "Memory allocation failure in processorTitleFo
 const char* const TooLargeMessage =
     "One of the Title font\u2019s glyphs is too large; try increasing the size limit.";
 
-// A code's integer part must lie in -2097151 .. 2097151 (the reach of the
-// case-table notation); NaN fails the test too.
-bool codeInRange(double code) { return code > -2097152.0 && code < 2097152.0; }
-
-// First pass: checks that every glyph ends inside the table, converts each
-// code to Unicode in place and finds the number of records needed.
-Message scanGlyphs(double* font, int32_t count, int64_t& glyphCount) {
-  glyphCount = 0;
-  int32_t i = 0;
+// Index of the end marker of the outline starting at i, or -1 when it runs
+// past the table's end. A record may be opened by a loop marker, then a part
+// marker, then the -999 of a control point.
+int32_t outlineEnd(const double* font, int32_t count, int32_t i) {
   for (;;) {
-    if (i >= count) return CorruptMessage;
-    if (font[i] == EndMarker) return std::nullopt;
-    if (!codeInRange(font[i])) return InvalidCharacterMessage;
-    int32_t code = static_cast<int32_t>(font[i]);
-    text::convertMacCharToUnicode(code);
-    font[i] = code;
-    glyphCount = std::max<int64_t>(glyphCount, int64_t{code} + 1);
-    i++;
-    for (;;) {
-      if (i >= count) return CorruptMessage;
-      if (font[i] == EndMarker) break;
-      if (font[i] == LoopMarker && ++i >= count) return CorruptMessage;
-      if (font[i] == PartMarker && ++i >= count) return CorruptMessage;
-      if (font[i] == ControlMarker && ++i >= count) return CorruptMessage;
-      i += font[i] == AutoArcMarker ? 1 : 2;
-    }
-    i++;
+    if (i >= count) return -1;
+    if (font[i] == EndMarker) return i;
+    if (font[i] == LoopMarker && ++i >= count) return -1;
+    if (font[i] == PartMarker && ++i >= count) return -1;
+    if (font[i] == ControlMarker && ++i >= count) return -1;
+    i += font[i] == AutoArcMarker ? 1 : 2;
   }
 }
+
+const geometry::OutlineFontRules TitleFontRules{
+    .outlineEnd = outlineEnd,
+    .glyphsMax = TitleGlyphsMax,
+    .corruptMessage = CorruptMessage,
+    .invalidCharacterMessage = InvalidCharacterMessage,
+    .rangeMessage = RangeMessage,
+    .tooFewMessage = NoGlyphsMessage,
+};
 
 bool closesLoop(double value) { return value == LoopMarker || value == EndMarker; }
 
@@ -136,9 +129,8 @@ Message processTitleFontTable(double* font, int32_t elementCount,
   if (!glyphs.empty()) return DuplicateMessage;
   glyphCount = 0;
   int64_t needed = 0;
-  if (Message failure = scanGlyphs(font, elementCount, needed)) return failure;
-  if (needed > TitleGlyphsMax) return RangeMessage;
-  if (needed == 0) return NoGlyphsMessage;
+  if (Message failure = geometry::scanOutlineFont(font, elementCount, TitleFontRules, needed))
+    return failure;
   glyphCount = static_cast<int32_t>(needed);
   try {
     glyphs.assign(static_cast<size_t>(needed), TitleGlyphRecord{});

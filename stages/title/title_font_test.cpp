@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/outline_font_testing.h"
 #include "text/long_string_testing.h"
 
 #include <algorithm>
@@ -32,10 +33,7 @@ using geometry::SectionMarker;
 class BuiltInTitleFont : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (TitleGlyph.empty()) {
-      Message failure = processTitleFont();
-      ASSERT_FALSE(failure.has_value()) << *failure;
-    }
+    geometry::testing::processFontOnce(TitleGlyph, processTitleFont);
   }
 };
 

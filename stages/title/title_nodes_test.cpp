@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/node_row.h"
+#include "geometry/outline_font_testing.h"
 #include "stages/title/title_core.h"
 #include "stages/title/title_font.h"
 #include "stages/title/title_test_glyphs.h"
@@ -164,10 +165,7 @@ TEST(TitleNodesTest, OuterBarsOfTheFirstAndLastRowStretchToTheBlockSides) {
 // rows would keep one core crossing, and the core's inside and outside would
 // swap for the rest of the row: a thin line drawn through the letters after.
 TEST(TitleNodesTest, JoinedBuiltInLettersCloseTheirCoresOnEveryLine) {
-  if (TitleGlyph.empty()) {
-    Message failure = processTitleFont();
-    ASSERT_FALSE(failure.has_value()) << *failure;
-  }
+  ASSERT_NO_FATAL_FAILURE(geometry::testing::processFontOnce(TitleGlyph, processTitleFont));
   const TitleGlyphSet g = builtInTitleGlyphs();
   std::vector<int32_t> withEdges;
   for (int32_t code = 0; code < g.glyphs; code++) {

@@ -11,6 +11,7 @@
 
 #include "core/frame_image.h"
 #include "core/raster.h"
+#include "geometry/outline_font_testing.h"
 #include "stages/crawl/crawl_state.h"
 #include "stages/title/title_font.h"
 #include "stages/title/title_kerning.h"
@@ -26,10 +27,7 @@ class TitleStageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     text::convertSpecialCaseTables();
-    if (TitleGlyph.empty()) {
-      Message failure = processTitleFont();
-      ASSERT_FALSE(failure.has_value()) << *failure;
-    }
+    geometry::testing::processFontOnce(TitleGlyph, processTitleFont);
   }
   void SetUp() override {
   }

@@ -7,9 +7,9 @@ import math
 
 import outline as ol
 import glyphs as gl
+from font_tools.stream import END, LOOP, record_values
 from font_tools.table import describe, table_code, value_rows
 
-END, LOOP, CONTROL = -993, -996, -999
 
 # Design units to glyph units: baseline -1, cap line 1, left side -1.
 UNIT = 50.0
@@ -105,9 +105,7 @@ class Glyph:
             if i > 0:
                 vals.append(LOOP)
             for r in loop:
-                if r[0] == 'C':
-                    vals.append(CONTROL)
-                vals += [r[1], r[2]]
+                vals += record_values(r)
         vals.append(END)
         return vals
 

@@ -7,9 +7,9 @@ import math
 import outline as ol
 from glyphs import GLYPHS, Glyph
 from accents import BASE_OF
+from font_tools.stream import END, LOOP, SECTION, record_values, rounded
 from font_tools.table import value_rows
 
-END, SECTION, LOOP, AUTO, CENTRED, CONTROL = -993, -995, -996, -997, -998, -999
 
 # ---------------------------------------------------------------- character set
 
@@ -88,21 +88,9 @@ class Entry:
                 elif li > 0:
                     vals.append(LOOP)
                 for r in loop:
-                    if r[0] == 'A':
-                        vals.append(AUTO)
-                    elif r[0] == 'R':
-                        vals += [CENTRED, r[1], r[2]]
-                    elif r[0] == 'C':
-                        vals += [CONTROL, r[1], r[2]]
-                    else:
-                        vals += [r[1], r[2]]
+                    vals += record_values(r)
         vals.append(END)
         return vals
-
-
-def rounded(loop):
-    return [r if r[0] == 'A' else (r[0], round(r[1], 6) + 0.0, round(r[2], 6) + 0.0)
-            for r in loop]
 
 
 def loop_rules(loop):
@@ -143,7 +131,7 @@ def build_entry(ch, code):
         g = space_glyph()
     else:
         g = GLYPHS[ch]()
-    g.sections = [[rotate_start(rounded(loop)) for loop in section] for section in g.sections]
+    g.sections = [[rotate_start(rounded(loop, 6)) for loop in section] for section in g.sections]
     return Entry(ch, code, g)
 
 

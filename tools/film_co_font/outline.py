@@ -22,7 +22,7 @@ import math
 from font_tools.geometry import (Line, add, flatten_pieces, length, lerp, mul,  # noqa: F401
                                 signed_area, sub, unit)
 from font_tools.loops import (ARC_FACTOR, mirrored_x, mirrored_y, moved, rotated,  # noqa: F401
-                              scaled, spline)
+                              fit_corner_radii, scaled, spline)
 
 # Gap left between the end of one rounded corner and the start of the next
 # when the two radii use up a whole edge: the two points a hair apart still
@@ -72,13 +72,7 @@ def poly(*corners):
     n = len(cs)
     r_in = [c[3] for c in cs]
     r_out = [c[4] for c in cs]
-    for i in range(n):
-        j = (i + 1) % n
-        room = length(sub(cs[j][:2], cs[i][:2])) - HAIR
-        if r_out[i] + r_in[j] > room:
-            scale = room / (r_out[i] + r_in[j])
-            r_out[i] *= scale
-            r_in[j] *= scale
+    fit_corner_radii(cs, r_in, r_out, HAIR)
     loop = []
     for i in range(n):
         c = cs[i][:2]

@@ -4,6 +4,8 @@ records ('P', x, y), ('C', x, y) and the like. Records without coordinates
 
 import math
 
+from font_tools.geometry import length, sub
+
 # How far along a corner's tangents the two quadratic pieces of a rounded
 # corner put their control points (tan 22.5 degrees, a close quarter circle).
 ARC_FACTOR = 0.41421356
@@ -53,3 +55,17 @@ def rotated(loop, angle_deg, cx, cy):
         x, y = r[1] - cx, r[2] - cy
         out.append((r[0], cx + x * c - y * s, cy + x * s + y * c))
     return out
+
+
+def fit_corner_radii(corners, r_in, r_out, hair):
+    """Shrinks, in place, the rounding radii of a loop's corners (x, y, ...)
+    where the outgoing radius of one corner and the incoming radius of the
+    next would overlap along their edge, leaving a hair between the two."""
+    n = len(corners)
+    for i in range(n):
+        j = (i + 1) % n
+        room = length(sub(corners[j][:2], corners[i][:2])) - hair
+        if r_out[i] + r_in[j] > room:
+            scale = room / (r_out[i] + r_in[j])
+            r_out[i] *= scale
+            r_in[j] *= scale

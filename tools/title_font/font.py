@@ -3,12 +3,12 @@ the direction of every loop, the checks the program relies on, and the
 stream of values that the program builds in."""
 
 import outline as ol
+from font_tools.stream import AUTO_ARC, CONTROL, END, LOOP, PART, record_values, rounded
 from font_tools.table import describe, table_code, value_rows
 from glyphs import GLYPHS, acute, grave, dieresis, circumflex, caron, tilde, ring, breve, \
     dot_above, double_acute, cedilla, ogonek, comma_below, s_shape, STEM
 from outline import spline_stroke, moved
 
-END, PART, LOOP, ARC, CONTROL = -993, -994, -996, -997, -999
 MAX_VALUES = 500
 LO, HI = 17.6, 36.4
 
@@ -110,11 +110,6 @@ def glyph_loops(ch):
 
 # ---------------------------------------------------------------- assembly
 
-def rounded(loop):
-    return [r if r[0] == 'A' else (r[0], round(r[1], 8) + 0.0, round(r[2], 8) + 0.0)
-            for r in loop]
-
-
 def reverse_loop(loop):
     return loop[::-1]
 
@@ -173,23 +168,18 @@ class Glyph:
             if self.deco is not None and i == self.deco:
                 vals.append(PART)
             for r in loop:
-                if r[0] == 'A':
-                    vals.append(ARC)
-                elif r[0] == 'C':
-                    vals += [CONTROL, r[1], r[2]]
-                else:
-                    vals += [r[1], r[2]]
+                vals += record_values(r)
         vals.append(END)
         return vals
 
 
 def build_glyph(ch):
     loops, deco = glyph_loops(ch)
-    loops = [rounded(loop) for loop in loops]
+    loops = [rounded(loop, 8) for loop in loops]
     xs = [r[1] for loop in loops for r in loop if r[0] != 'A']
     if min(xs) != 0:
         dx = -min(xs)
-        loops = [rounded(moved(loop, dx, 0)) for loop in loops]
+        loops = [rounded(moved(loop, dx, 0), 8) for loop in loops]
     loops = orient(loops)
     return Glyph(ch, loops, deco)
 
@@ -224,7 +214,7 @@ def edges(g):
         if v == PART:
             i += 1
             continue
-        if v == ARC:
+        if v == AUTO_ARC:
             recs.append(('A', i, None, None))
             i += 1
         elif v == CONTROL:

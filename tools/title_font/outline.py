@@ -15,7 +15,7 @@ A loop is a list of records:
 from font_tools.geometry import (Line, add, flatten_pieces, interior_probe, length, lerp, mul,  # noqa: F401
                                 point_in, signed_area, sub, unit)
 from font_tools.loops import (ARC_FACTOR, ellipse, mirrored_x, mirrored_y, moved,  # noqa: F401
-                              rotated, scaled, spline)
+                              fit_corner_radii, rotated, scaled, spline)
 
 # Gap left between the end of one rounded corner and the start of the next
 # when the two radii use up a whole edge: the two points a hair apart still
@@ -50,14 +50,7 @@ def poly(*corners):
     n = len(cs)
     r_in = [c[2] for c in cs]
     r_out = [c[3] for c in cs]
-    for i in range(n):
-        j = (i + 1) % n
-        edge = length(sub(cs[j][:2], cs[i][:2]))
-        room = edge - HAIR
-        if r_out[i] + r_in[j] > room:
-            scale = room / (r_out[i] + r_in[j])
-            r_out[i] *= scale
-            r_in[j] *= scale
+    fit_corner_radii(cs, r_in, r_out, HAIR)
     loop = []
     for i in range(n):
         c = cs[i][:2]
