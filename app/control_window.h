@@ -1,7 +1,8 @@
 // The control window as the controller sees it: the thirteen text controls,
-// the two preset choices, the automatic-starfield check box, the buttons,
-// the error line, the two tabs, the window title, the image window's size
-// and the file panels. The Qt windows implement it; the tests use a fake.
+// the two preset choices, the automatic-starfield check box, the render's
+// output choice, the buttons, the error line, the two tabs, the window
+// title, the image window's size and the file panels. The Qt windows
+// implement it; the tests use a fake.
 //
 // Setting a control's text, row or check state through this interface is not
 // an edit: the window reports only what the user does (controller.h).
@@ -31,8 +32,25 @@ enum class TextControl {
 };
 constexpr int TextControlCount = 13;
 
-enum class Choice { ScreenSize, FrameRate };
-enum class Button { StarfieldAuto, StarfieldChoose, DestinationChoose, ScreenSize, FrameRate, Go };
+// Output rows: BMP frames, PNG frames, one video file (controller.h).
+enum class Choice { ScreenSize, FrameRate, Output };
+// Quality is the video quality box; Output the three output choices.
+enum class Button {
+  StarfieldAuto,
+  StarfieldChoose,
+  DestinationChoose,
+  ScreenSize,
+  FrameRate,
+  Go,
+  Output,
+  VideoChoose,
+  MusicChoose,
+  Quality,
+};
+
+// The output's own fields. They are the window's state for the session, not
+// project values: the project file holds the frames' destination only.
+enum class OutputField { VideoFile, Music };
 enum class Tab { Texts, Settings };
 
 class ControlWindow {
@@ -52,8 +70,14 @@ class ControlWindow {
   virtual void selectRow(Choice choice, int row) = 0;
   virtual bool starfieldAutoChecked() = 0;
   virtual void setStarfieldAutoChecked(bool checked) = 0;
-  // Buttons, the check box and the two choices.
+  // Buttons, the check box, the choices and the quality box.
   virtual void setEnabled(Button button, bool enabled) = 0;
+
+  virtual std::string outputText(OutputField field) = 0;
+  virtual void setOutputText(OutputField field, const std::string& text) = 0;
+  virtual void setOutputEditable(OutputField field, bool editable) = 0;
+  // The H.264 quality box's value (a CRF, 0 best to 51 smallest).
+  virtual int videoQuality() = 0;
 
   virtual void showTab(Tab tab) = 0;
   virtual void setErrorMessage(const std::string& message) = 0;
@@ -70,6 +94,10 @@ class ControlWindow {
   virtual std::optional<std::string> chooseProjectToSave() = 0;
   virtual std::optional<std::string> chooseStarfieldImage() = 0;
   virtual std::optional<std::string> chooseDestinationFolder() = 0;
+  // A video file to write (".mp4" added when the name has no suffix) and a
+  // music file to read.
+  virtual std::optional<std::string> chooseVideoFile() = 0;
+  virtual std::optional<std::string> chooseMusicFile() = 0;
 };
 
 }  // namespace ui

@@ -48,6 +48,12 @@ class FakeControlWindow : public ControlWindow {
   std::optional<std::string> chooseProjectToSave() override { return next(); }
   std::optional<std::string> chooseStarfieldImage() override { return next(); }
   std::optional<std::string> chooseDestinationFolder() override { return next(); }
+  std::optional<std::string> chooseVideoFile() override { return next(); }
+  std::optional<std::string> chooseMusicFile() override { return next(); }
+  std::string outputText(OutputField f) override { return outputTexts[f]; }
+  void setOutputText(OutputField f, const std::string& t) override { outputTexts[f] = t; }
+  void setOutputEditable(OutputField f, bool e) override { outputEditable[f] = e; }
+  int videoQuality() override { return quality; }
 
   // What the user does.
   void focus(OrvantaController& controller, TextControl c) {
@@ -63,14 +69,23 @@ class FakeControlWindow : public ControlWindow {
     rows[c] = row;
     if (c == Choice::ScreenSize)
       controller.setScreenSize(true);
-    else
+    else if (c == Choice::FrameRate)
       controller.setFrameRate(true);
+    else
+      controller.setOutput();
+  }
+  void typeOutput(OrvantaController& controller, OutputField f, const std::string& newText) {
+    outputTexts[f] = newText;
+    controller.outputTextEdited(f);
   }
 
   std::map<TextControl, std::string> texts;
   std::map<TextControl, bool> editable;
   std::map<Choice, int> rows;
   std::map<Button, bool> enabled;
+  std::map<OutputField, std::string> outputTexts;
+  std::map<OutputField, bool> outputEditable;
+  int quality = 17;
   std::optional<TextControl> focused;
   bool autoChecked = true;
   Tab tab = Tab::Texts;
@@ -98,7 +113,9 @@ class FakeToolkit : public HeadlessToolkit {
     HeadlessToolkit::enableControls(e);
     if (controller) controller->enableControls(e);
   }
-  std::string destinationText() override { return window.text(TextControl::Destination); }
+  std::string destinationText() override {
+    return controller ? controller->renderDestination() : window.text(TextControl::Destination);
+  }
   // The desktop's quit goes through the controller's questions.
   void quit(int code) override {
     quitAsked++;

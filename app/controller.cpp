@@ -16,6 +16,7 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/workers.h"
+#include "output/video_writer.h"
 #include "stages/crawl/starfield.h"
 #include "stages/distributor/distributor_font.h"
 #include "stages/distributor/resource_images.h"
@@ -58,6 +59,8 @@ const char* const UndoPastSaveQuestion =
 const char* const OpenQuestion =
     "Save your changes before replacing them with the contents of another file?";
 const char* const QuitQuestion = "Save your changes before quitting?";
+const char* const NoVideoFileMessage =
+    "Please choose the video file to write: a name ending in .mp4, .mov or .mkv.";
 
 std::vector<int32_t> longStr(const std::string& utf8, int32_t capacity) {
   std::vector<int32_t> text(size_t(capacity) + 1, 0);
@@ -154,6 +157,8 @@ OrvantaController::OrvantaController(ControlWindow& w) : window(w) {
   for (int i = 0; i < TextControlCount; i++) Mirrors[i].assign(size_t(Infos[i].limit) + 1, 0);
 }
 
+OrvantaController::~OrvantaController() { session::removeOutput(RenderOutput); }
+
 std::vector<int32_t>& OrvantaController::mirror(TextControl control) {
   return Mirrors[int(control)];
 }
@@ -208,7 +213,8 @@ void OrvantaController::userContentChanged() {
   const settings::SettingsCheck check = settings::checkSettings(
       window.text(TextControl::Width), window.text(TextControl::Height),
       window.text(TextControl::HeightUsed), window.text(TextControl::FrameRate));
-  window.setErrorMessage(check.message.value_or(""));
+  SettingsMessage = check.message.value_or("");
+  showErrorLine();
   window.setEnabled(Button::Go, check.allValid());
   if (check.frameRateValid) timeline::FramesPerSecond = check.frameRate;
   c.sizeValid = check.sizeValid();
@@ -317,9 +323,97 @@ void OrvantaController::chooseFramesDestinationFolder() {
   controlTextEdited(TextControl::Destination);
 }
 
+void OrvantaController::showErrorLine() {
+  window.setErrorMessage(SettingsMessage.empty() ? OutputRefusal : SettingsMessage);
+}
+
+void OrvantaController::setOutputFieldsEditable() {
+  const bool video = videoChosen();
+  window.setEditable(TextControl::Destination, ControlsEnabled && !video);
+  window.setEnabled(Button::DestinationChoose, ControlsEnabled && !video);
+  window.setOutputEditable(OutputField::VideoFile, ControlsEnabled && video);
+  window.setEnabled(Button::VideoChoose, ControlsEnabled && video);
+  window.setOutputEditable(OutputField::Music, ControlsEnabled && video);
+  window.setEnabled(Button::MusicChoose, ControlsEnabled && video);
+  window.setEnabled(Button::Quality, ControlsEnabled && qualityApplies());
+}
+
+bool OrvantaController::qualityApplies() {
+  // The quality is H.264's; a name still without a video suffix is meant
+  // for .mp4, the save panel's default.
+  return videoChosen() &&
+         video::containerForPath(window.outputText(OutputField::VideoFile))
+                 .value_or(video::Container::Mp4) == video::Container::Mp4;
+}
+
+void OrvantaController::setOutput() {
+  if (!ControlsEnabled) return;
+  OutputRowSelected = window.selectedRow(Choice::Output);
+  setOutputFieldsEditable();
+  OutputRefusal.clear();
+  showErrorLine();
+}
+
+void OrvantaController::outputTextEdited(OutputField) {
+  if (!ControlsEnabled) return;
+  setOutputFieldsEditable();
+  OutputRefusal.clear();
+  showErrorLine();
+}
+
+void OrvantaController::chooseVideoFile() {
+  if (!ControlsEnabled || !videoChosen()) return;
+  const std::optional<std::string> path = withPanel([&] { return window.chooseVideoFile(); });
+  if (!path) return;
+  window.setOutputText(OutputField::VideoFile, *path);
+  outputTextEdited(OutputField::VideoFile);
+}
+
+void OrvantaController::chooseMusicFile() {
+  if (!ControlsEnabled || !videoChosen()) return;
+  const std::optional<std::string> path = withPanel([&] { return window.chooseMusicFile(); });
+  if (!path) return;
+  window.setOutputText(OutputField::Music, *path);
+  outputTextEdited(OutputField::Music);
+}
+
+session::OutputChoice OrvantaController::outputChoice() {
+  session::OutputChoice choice;
+  choice.png = OutputRowSelected == PngFramesRow;
+  if (!videoChosen()) return choice;
+  choice.video = window.outputText(OutputField::VideoFile);
+  choice.audio = window.outputText(OutputField::Music);
+  if (qualityApplies()) choice.crf = window.videoQuality();
+  return choice;
+}
+
+std::string OrvantaController::renderDestination() {
+  return videoChosen() ? window.outputText(OutputField::VideoFile)
+                       : window.text(TextControl::Destination);
+}
+
+bool OrvantaController::installRenderOutput() {
+  const session::OutputChoice choice = outputChoice();
+  // An empty name would mean frame files to the command line's check.
+  Message refusal = videoChosen() && choice.video.empty() ? Message(NoVideoFileMessage)
+                                                          : session::checkOutput(choice);
+  if (!refusal) refusal = session::installOutput(choice, RenderOutput);
+  OutputRefusal = refusal.value_or("");
+  showErrorLine();
+  if (!refusal) return true;
+  alerts::alert(*refusal);
+  return false;
+}
+
 void OrvantaController::handleGoStopButton() {
-  starfield::StarfieldPath = window.text(TextControl::Starfield);
+  const bool starting = driver::WhichPreview != preview::FullRender;
+  if (starting) {
+    if (!installRenderOutput()) return;
+    starfield::StarfieldPath = window.text(TextControl::Starfield);
+  }
   driver::handleGoStopButton();
+  // A render that was refused, or ended at once, leaves no output behind.
+  if (driver::WhichPreview != preview::FullRender) session::removeOutput(RenderOutput);
 }
 
 void OrvantaController::resumeWorkers() {
@@ -482,15 +576,19 @@ void OrvantaController::enableControls(bool enabled) {
   ControlsEnabled = enabled;
   for (TextControl c : {TextControl::Distributor, TextControl::DistInfo, TextControl::FilmCo,
                         TextControl::FilmCoInc, TextControl::Intro, TextControl::Title,
-                        TextControl::Crawl, TextControl::Destination})
+                        TextControl::Crawl})
     window.setEditable(c, enabled);
   setSizeFieldsEditable();
   window.setEditable(TextControl::FrameRate, enabled && CustomFrameRate);
   window.setEnabled(Button::StarfieldAuto, enabled);
-  window.setEnabled(Button::DestinationChoose, enabled);
   window.setEnabled(Button::ScreenSize, enabled);
   window.setEnabled(Button::FrameRate, enabled);
+  window.setEnabled(Button::Output, enabled);
+  setOutputFieldsEditable();
   applyStarfieldAuto(starfield::AutoStarfield);
+  // The driver unlocks the controls when any render ends, after the output
+  // has finished: a completed video is in place, any other is deleted now.
+  if (enabled && driver::WhichPreview != preview::FullRender) session::removeOutput(RenderOutput);
 }
 
 bool OrvantaController::commandEnabled(Command command) const {

@@ -1,23 +1,29 @@
 // The controller of the desktop program: the one object behind the control
 // window. It records every edit in the undo history and refreshes the
-// preview, applies the preset choices and switches, locks the controls while
-// a render runs, and carries out start-up, the file commands and quitting
-// with their questions. It speaks to the windows through ui::ControlWindow
+// preview, applies the preset choices and switches, installs the chosen
+// output for a render and locks the controls while it runs, and carries out
+// start-up, the file commands and quitting with their questions. It speaks to the windows through ui::ControlWindow
 // and to the panels, beep and run loop through the process's Toolkit.
 // Main thread only.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/control_window.h"
+#include "app/render_output.h"
 #include "app/undo_history.h"
+#include "core/frame_output.h"
 
 namespace ui {
 
 enum class Command { Open, Save, SaveAs, Undo, Redo };
+
+// The rows of the output choice.
+enum OutputRow { BmpFramesRow = 0, PngFramesRow = 1, VideoFileRow = 2 };
 
 // Per text control: its limit in UTF-16 code units (also its mirror's
 // capacity in code points), its undo kind and the tab that holds it.
@@ -38,6 +44,9 @@ std::string windowTitleFromPath(const std::string& path);
 class OrvantaController {
  public:
   explicit OrvantaController(ControlWindow& window);
+  ~OrvantaController();  // an unfinished video is deleted
+  OrvantaController(const OrvantaController&) = delete;
+  OrvantaController& operator=(const OrvantaController&) = delete;
 
   // The start-up notice was accepted: builds the engine once, reads a
   // project named before, shows the windows and draws the first preview.
@@ -56,6 +65,18 @@ class OrvantaController {
   // The two "Choose…" buttons; a chosen path is an edit of its field.
   void chooseStarfieldFile();
   void chooseFramesDestinationFolder();
+
+  // The output choice and its fields. They are not recorded for undo and do
+  // not count as unsaved changes: the project file does not hold them.
+  void setOutput();
+  void outputTextEdited(OutputField field);
+  void chooseVideoFile();
+  void chooseMusicFile();
+  // What a render started now would write to, as the command line's
+  // --format, --video, --crf and --audio give it.
+  session::OutputChoice outputChoice();
+  // Where the driver writes: the video file, or the frames' folder.
+  std::string renderDestination();
 
   void handleGoStopButton();
   void handleUndo();
@@ -84,6 +105,7 @@ class OrvantaController {
   const std::optional<std::string>& projectPath() const { return UserContentFullPath; }
   bool customImageSize() const { return CustomImageSize; }
   bool customFrameRate() const { return CustomFrameRate; }
+  bool videoChosen() const { return OutputRowSelected == VideoFileRow; }
 
  private:
   void recordEdit(TextControl control);
@@ -91,6 +113,12 @@ class OrvantaController {
   void restoreField(TextControl control, const int32_t* text);
   void applyStarfieldAuto(bool on);
   void setSizeFieldsEditable();
+  void setOutputFieldsEditable();
+  bool qualityApplies();
+  // Checks and installs the output for Go; false (with the refusal shown)
+  // when the render must not start.
+  bool installRenderOutput();
+  void showErrorLine();
   void resumeWorkers();
   // Asks whether to save first; false when the command is to be cancelled.
   bool saveChangesFirst(const std::string& question, const std::string& cancel);
@@ -105,6 +133,13 @@ class OrvantaController {
   bool CustomImageSize = false;
   bool CustomFrameRate = false;
   bool ControlsEnabled = true;
+  int OutputRowSelected = BmpFramesRow;
+  // The output of the render that runs; empty for BMP frames and between
+  // renders.
+  std::unique_ptr<output::FrameOutput> RenderOutput;
+  // The error line: a bad setting's message, else why Go refused the output
+  // (kept until the output choice changes).
+  std::string SettingsMessage, OutputRefusal;
   std::optional<std::string> UserContentFullPath;
 };
 

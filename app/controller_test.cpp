@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/control_window_testing.h"
+#include "app/settings_validation.h"
+#include "core/frame_output.h"
 #include "core/alerts.h"
 #include "core/frame_image.h"
 #include "core/lifecycle_state.h"
@@ -504,6 +507,223 @@ TEST_F(StartedController, ARenderLocksTheControlsAndTheHistory) {
   EXPECT_FALSE(window.editable[TextControl::Starfield]);  // automatic starfield
   EXPECT_TRUE(window.enabled[Button::ScreenSize]);
   EXPECT_TRUE(controller.commandEnabled(Command::Undo));
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct OutputCase {
+  const char* name;
+  int row;
+  const char* videoFile;
+  const char* music;
+  // The choice the render gets.
+  bool png;
+  const char* video;
+  int crf;
+  const char* audio;
+  // The quality box applies.
+  bool quality;
+};
+
+class OutputCases : public StartedController, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(OutputCases, TheChoiceIsWhatTheRenderGetsAndTheFieldsFollowIt) {
+  const OutputCase& c = GetParam();
+  window.quality = 23;
+  window.outputTexts[OutputField::VideoFile] = c.videoFile;
+  window.outputTexts[OutputField::Music] = c.music;
+  window.pick(controller, Choice::Output, c.row);
+  const session::OutputChoice choice = controller.outputChoice();
+  EXPECT_EQ(choice.png, c.png);
+  EXPECT_EQ(choice.video, c.video);
+  EXPECT_EQ(choice.crf, c.crf);
+  EXPECT_EQ(choice.audio, c.audio);
+
+  const bool video = c.row == VideoFileRow;
+  EXPECT_EQ(window.editable[TextControl::Destination], !video);
+  EXPECT_EQ(window.enabled[Button::DestinationChoose], !video);
+  EXPECT_EQ(window.outputEditable[OutputField::VideoFile], video);
+  EXPECT_EQ(window.enabled[Button::VideoChoose], video);
+  EXPECT_EQ(window.outputEditable[OutputField::Music], video);
+  EXPECT_EQ(window.enabled[Button::MusicChoose], video);
+  EXPECT_EQ(window.enabled[Button::Quality], c.quality);
+  EXPECT_EQ(controller.renderDestination(), video ? c.videoFile : "./frames");
+  // Window state for the session: neither an undo step nor an unsaved change.
+  EXPECT_EQ(controller.history().undoCount(), 0);
+}
+
+const OutputCase OutputTable[] = {
+    {"BmpFrames", BmpFramesRow, "t.mp4", "m.wav", false, "", -1, "", false},
+    {"PngFrames", PngFramesRow, "t.mp4", "m.wav", true, "", -1, "", false},
+    {"Mp4WithMusic", VideoFileRow, "t.mp4", "m.wav", false, "t.mp4", 23, "m.wav", true},
+    {"Mov", VideoFileRow, "/v/t.MOV", "", false, "/v/t.MOV", -1, "", false},
+    {"Mkv", VideoFileRow, "t.mkv", "", false, "t.mkv", -1, "", false},
+    // Before a suffix is typed the quality is the .mp4 it will most likely be.
+    {"NoSuffixYet", VideoFileRow, "titles", "", false, "titles", 23, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, OutputCases, ::testing::ValuesIn(OutputTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, TypingTheVideoNameSwitchesTheQualityBox) {
+  window.pick(controller, Choice::Output, VideoFileRow);
+  window.typeOutput(controller, OutputField::VideoFile, "t.mkv");
+  EXPECT_FALSE(window.enabled[Button::Quality]);
+  window.typeOutput(controller, OutputField::VideoFile, "t.mp4");
+  EXPECT_TRUE(window.enabled[Button::Quality]);
+  EXPECT_EQ(controller.outputChoice().crf, 17);
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* videoFile;  // in the test's folder; empty for none
+  const char* music;      // in the test's folder, or empty
+  const char* message;    // the start of the refusal
+};
+
+class RefusalCases : public StartedController,
+                     public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalCases, GoRefusesAndSaysWhyLeavingNothing) {
+  const RefusalCase& c = GetParam();
+  std::ofstream(dir / "notes.txt") << "not a sound";
+  const std::vector<std::string> before = namesIn(dir);
+  window.pick(controller, Choice::Output, VideoFileRow);
+  if (*c.videoFile) window.outputTexts[OutputField::VideoFile] = (dir / c.videoFile).string();
+  if (*c.music) window.outputTexts[OutputField::Music] = (dir / c.music).string();
+  controller.handleGoStopButton();
+
+  EXPECT_NE(driver::WhichPreview, preview::FullRender);
+  ASSERT_FALSE(tk.alerts.empty());
+  EXPECT_EQ(tk.alerts.back().rfind(std::string("Alert: ") + c.message, 0), 0u) << tk.alerts.back();
+  // The error line keeps the refusal after the panel has gone.
+  EXPECT_EQ(window.errorMessage, tk.alerts.back().substr(7));
+  EXPECT_TRUE(window.enabled[Button::Go]);
+  EXPECT_EQ(output::TheFrameOutput, nullptr);
+  EXPECT_EQ(namesIn(dir), before);
+  EXPECT_TRUE(tk.controlsEnabled);  // never locked
+  EXPECT_EQ(tk.goTitle, "Go");
+
+  // Changing the output clears it; a bad setting still shows first.
+  window.typeOutput(controller, OutputField::VideoFile, "t.mp4");
+  EXPECT_EQ(window.errorMessage, "");
+}
+
+const RefusalCase RefusalTable[] = {
+    {"UnknownSuffix", "t.avi", "", "The video file must end in .mp4 (H.264), .mov"},
+    {"NoFileChosen", "", "", "Please choose the video file to write"},
+    {"MissingMusic", "t.mp4", "missing.wav", "The audio file does not exist: "},
+    {"MusicWithoutSound", "t.mp4", "notes.txt", "The audio file holds no sound"},
+    {"MissingFolder", "missing/t.mp4", "", "Unable to create the video file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, RefusalCases, ::testing::ValuesIn(RefusalTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, AnOddFrameSizeIsRefusedForH264) {
+  window.pick(controller, Choice::ScreenSize, settings::CustomScreenSizeRow);
+  type(TextControl::Width, "321");
+  type(TextControl::Height, "137");
+  type(TextControl::HeightUsed, "137");
+  ASSERT_EQ(window.errorMessage, "");
+  window.pick(controller, Choice::Output, VideoFileRow);
+  window.outputTexts[OutputField::VideoFile] = (dir / "t.mp4").string();
+  controller.handleGoStopButton();
+  EXPECT_NE(driver::WhichPreview, preview::FullRender);
+  EXPECT_EQ(window.errorMessage,
+            "H.264 video needs an even frame width and height; the frame is 321 x 137.");
+  // A bad setting takes the error line while it lasts.
+  type(TextControl::Width, "3");
+  EXPECT_EQ(window.errorMessage.rfind("The \u201CWidth\u201D field", 0), 0u);
+  type(TextControl::Width, "321");
+  EXPECT_EQ(window.errorMessage,
+            "H.264 video needs an even frame width and height; the frame is 321 x 137.");
+}
+
+TEST_F(StartedController, TheVideoAndMusicPanelsFillTheirFieldsOnly) {
+  controller.chooseVideoFile();  // frame files chosen: no panel
+  EXPECT_EQ(window.panelsShown, 0);
+  window.pick(controller, Choice::Output, VideoFileRow);
+  lifecycle::ChangesSaved = true;
+  const std::string video = (dir / "t.mkv").string();
+  window.panelAnswers = {video, std::nullopt, (dir / "m.wav").string()};
+  controller.chooseVideoFile();
+  EXPECT_EQ(window.outputTexts[OutputField::VideoFile], video);
+  EXPECT_FALSE(window.enabled[Button::Quality]);  // FFV1 has no quality
+  controller.chooseVideoFile();  // cancelled
+  EXPECT_EQ(window.outputTexts[OutputField::VideoFile], video);
+  controller.chooseMusicFile();
+  EXPECT_EQ(window.outputTexts[OutputField::Music], (dir / "m.wav").string());
+  EXPECT_EQ(window.panelsShown, 3);
+  EXPECT_EQ(controller.history().undoCount(), 0);
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+  EXPECT_EQ(text(TextControl::Destination), "./frames");
+}
+
+TEST_F(StartedController, AVideoRenderLocksItsFieldsAndAStoppedOrFailedOneLeavesNoFile) {
+  window.pick(controller, Choice::Output, VideoFileRow);
+  const fs::path video = dir / "t.mkv";
+  window.outputTexts[OutputField::VideoFile] = video.string();
+  controller.handleGoStopButton();
+  ASSERT_EQ(driver::WhichPreview, preview::FullRender);
+  EXPECT_NE(output::TheFrameOutput, nullptr);
+  EXPECT_EQ(tk.destinationText(), video.string());
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"t.mkv.partial"});
+  EXPECT_FALSE(window.enabled[Button::Output]);
+  EXPECT_FALSE(window.outputEditable[OutputField::VideoFile]);
+  EXPECT_FALSE(window.outputEditable[OutputField::Music]);
+  EXPECT_FALSE(window.enabled[Button::VideoChoose]);
+  EXPECT_FALSE(window.enabled[Button::MusicChoose]);
+  EXPECT_FALSE(window.enabled[Button::Quality]);
+  EXPECT_FALSE(window.editable[TextControl::Destination]);
+  // Output edits that still reach the controller change nothing.
+  window.rows[Choice::Output] = BmpFramesRow;
+  controller.setOutput();
+  EXPECT_TRUE(controller.videoChosen());
+  window.rows[Choice::Output] = VideoFileRow;
+  tk.run([&] { return driver::RenderFrame < 3; });
+
+  tk.answers = {1};  // "Stop Render"
+  controller.handleGoStopButton();
+  EXPECT_EQ(driver::WhichPreview, 0);
+  EXPECT_TRUE(namesIn(dir).empty());
+  EXPECT_EQ(output::TheFrameOutput, nullptr);
+  EXPECT_TRUE(window.outputEditable[OutputField::VideoFile]);
+  EXPECT_TRUE(window.enabled[Button::Output]);
+  EXPECT_FALSE(window.editable[TextControl::Destination]);  // still a video
+
+  // A fatal message ends the render as a failure.
+  controller.handleGoStopButton();
+  ASSERT_EQ(driver::WhichPreview, preview::FullRender);
+  tk.answers = {-1};  // "Cancel Quit"
+  alerts::canFailApp(std::string("Something broke."));
+  EXPECT_EQ(driver::WhichPreview, 0);
+  EXPECT_EQ(driver::RenderFailure, "Something broke.");
+  EXPECT_TRUE(namesIn(dir).empty());
+  EXPECT_EQ(output::TheFrameOutput, nullptr);
+}
+
+TEST_F(StartedController, PngFramesGoToTheDestinationFolder) {
+  text(TextControl::Destination) = dir.string();
+  window.pick(controller, Choice::Output, PngFramesRow);
+  controller.handleGoStopButton();
+  ASSERT_EQ(driver::WhichPreview, preview::FullRender);
+  tk.run([&] { return driver::RenderFrame < 3; });
+  tk.answers = {1};  // "Stop Render"
+  controller.handleGoStopButton();
+  const std::vector<std::string> names = namesIn(dir);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names.front(), "Frame0000000000.png");
+  EXPECT_EQ(names.size(), size_t(driver::RenderFrame));
+  // Back to BMP frames: the driver's own writer again.
+  window.pick(controller, Choice::Output, BmpFramesRow);
+  EXPECT_FALSE(controller.outputChoice().png);
+  EXPECT_EQ(output::TheFrameOutput, nullptr);
 }
 
 TEST(WindowTitle, IsTheFileNameWithoutItsSuffix) {

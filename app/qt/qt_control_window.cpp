@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -25,6 +26,7 @@
 
 #include "app/qt/qt_image_window.h"
 #include "app/qt/qt_text_controls.h"
+#include "output/video_writer.h"
 
 namespace qtui {
 
@@ -137,12 +139,14 @@ QWidget* QtControlWindow::buildSettingsTab() {
 
   auto* sizeBox = new QGroupBox("Frame size", page);
   auto* sizeLayout = new QHBoxLayout(sizeBox);
-  auto* sizeRows = new QVBoxLayout;
+  // Two columns of four, read down: the window stays short enough for a
+  // laptop screen.
+  auto* sizeRows = new QGridLayout;
   screenSizes = new QButtonGroup(this);
   for (int row = 0; row < 8; row++) {
     auto* button = new QRadioButton(ScreenSizeLabels[row], sizeBox);
     screenSizes->addButton(button, row);
-    sizeRows->addWidget(button);
+    sizeRows->addWidget(button, row % 4, row / 4);
   }
   screenSizes->button(0)->setChecked(true);
   sizeLayout->addLayout(sizeRows);
@@ -176,34 +180,96 @@ QWidget* QtControlWindow::buildSettingsTab() {
   rateLayout->addWidget(rate);
   layout->addWidget(rateBox);
 
-  auto* files = new QFormLayout;
-  auto* destination = new FieldEdit("./frames", page);
-  controls[int(TextControl::Destination)] = destination;
-  destinationChoose = new QPushButton("Choose\u2026", page);
-  auto* destinationRow = new QHBoxLayout;
-  destinationRow->addWidget(destination, 1);
-  destinationRow->addWidget(destinationChoose);
-  auto* destinationLabel = new QLabel("D&estination:", page);
-  destinationLabel->setBuddy(destination);
-  files->addRow(destinationLabel, destinationRow);
+  layout->addWidget(buildOutputBox(page));
 
-  auto* starfield = new FieldEdit(page);
+  auto* starBox = new QGroupBox("Starfield", page);
+  auto* starForm = new QFormLayout(starBox);
+  auto* starfield = new FieldEdit(starBox);
   starfield->setReadOnly(true);
   controls[int(TextControl::Starfield)] = starfield;
-  starfieldChoose = new QPushButton("Choose\u2026", page);
+  starfieldChoose = new QPushButton("Choose\u2026", starBox);
   starfieldChoose->setEnabled(false);
   auto* starfieldRow = new QHBoxLayout;
   starfieldRow->addWidget(starfield, 1);
   starfieldRow->addWidget(starfieldChoose);
-  auto* starfieldLabel = new QLabel("St&arfield image:", page);
+  auto* starfieldLabel = new QLabel("St&arfield image:", starBox);
   starfieldLabel->setBuddy(starfield);
-  files->addRow(starfieldLabel, starfieldRow);
-  starfieldAuto = new QCheckBox("Auto&matic starfield", page);
+  starForm->addRow(starfieldLabel, starfieldRow);
+  starfieldAuto = new QCheckBox("Auto&matic starfield", starBox);
   starfieldAuto->setChecked(true);
-  files->addRow("", starfieldAuto);
-  layout->addLayout(files);
+  starForm->addRow("", starfieldAuto);
+  layout->addWidget(starBox);
   layout->addStretch(1);
+
+  // Top to bottom, then left to right within a row.
+  QList<QWidget*> order = {screenSizes->button(0)};
+  for (TextControl c : {TextControl::Width, TextControl::Height, TextControl::HeightUsed})
+    order << controls[int(c)];
+  order << frameRates->button(0) << controls[int(TextControl::FrameRate)] << outputs->button(0)
+        << controls[int(TextControl::Destination)] << destinationChoose << videoFile
+        << videoChoose << quality << musicFile << musicChoose << starfield << starfieldChoose
+        << starfieldAuto;
+  for (int i = 0; i + 1 < order.size(); i++) QWidget::setTabOrder(order[i], order[i + 1]);
   return page;
+}
+
+QWidget* QtControlWindow::buildOutputBox(QWidget* page) {
+  auto* box = new QGroupBox("Output", page);
+  auto* form = new QFormLayout(box);
+  auto* kinds = new QHBoxLayout;
+  outputs = new QButtonGroup(this);
+  for (auto [row, label] : {std::pair{ui::BmpFramesRow, "&BMP frames"},
+                            std::pair{ui::PngFramesRow, "&PNG frames"},
+                            std::pair{ui::VideoFileRow, "&Video file"}}) {
+    auto* button = new QRadioButton(label, box);
+    outputs->addButton(button, row);
+    kinds->addWidget(button);
+  }
+  outputs->button(ui::BmpFramesRow)->setChecked(true);
+  kinds->addStretch(1);
+  form->addRow(kinds);
+
+  // A path field with its "Choose…" button, under a label with a mnemonic.
+  auto pathRow = [&](const char* label, FieldEdit* edit, QPushButton*& choose) {
+    choose = new QPushButton("Choose\u2026", box);
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(choose);
+    auto* name = new QLabel(label, box);
+    name->setBuddy(edit);
+    form->addRow(name, row);
+  };
+  auto* destination = new FieldEdit("./frames", box);
+  controls[int(TextControl::Destination)] = destination;
+  pathRow("D&estination folder:", destination, destinationChoose);
+  videoFile = new FieldEdit(box);
+  videoFile->setPlaceholderText("titles.mp4, .mov or .mkv");
+  pathRow("Video fi&le:", videoFile, videoChoose);
+
+  quality = new QualityBox(box);
+  quality->setRange(0, 51);
+  quality->setValue(video::DefaultCrf);
+  auto* qualityRow = new QHBoxLayout;
+  qualityRow->addWidget(quality);
+  auto* qualityHint = new QLabel(
+      QString("H.264 (.mp4) only: 0 is best, 51 smallest; %1 looks lossless").arg(video::DefaultCrf),
+      box);
+  qualityHint->setEnabled(false);  // a hint, in the muted colour
+  qualityRow->addWidget(qualityHint, 1);
+  auto* qualityLabel = new QLabel("&Quality (CRF):", box);
+  qualityLabel->setBuddy(quality);
+  form->addRow(qualityLabel, qualityRow);
+
+  musicFile = new FieldEdit(box);
+  musicFile->setPlaceholderText("none");
+  pathRow("Mus&ic:", musicFile, musicChoose);
+
+  // Until the controller says otherwise: BMP frames into the folder.
+  for (FieldEdit* edit : {videoFile, musicFile}) edit->setReadOnly(true);
+  for (QWidget* w : {static_cast<QWidget*>(videoChoose), static_cast<QWidget*>(musicChoose),
+                     static_cast<QWidget*>(quality)})
+    w->setEnabled(false);
+  return box;
 }
 
 void QtControlWindow::buildMenus() {
@@ -284,6 +350,15 @@ void QtControlWindow::setController(ui::OrvantaController* c) {
           [this] { controller->chooseStarfieldFile(); });
   connect(destinationChoose, &QPushButton::clicked, this,
           [this] { controller->chooseFramesDestinationFolder(); });
+  connect(outputs, &QButtonGroup::idClicked, this, [this] { controller->setOutput(); });
+  for (auto [field, edit] : {std::pair{ui::OutputField::VideoFile, videoFile},
+                             std::pair{ui::OutputField::Music, musicFile}}) {
+    edit->onFocus = [this] { controller->focusGained(); };
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, f = field] { controller->outputTextEdited(f); });
+  }
+  connect(videoChoose, &QPushButton::clicked, this, [this] { controller->chooseVideoFile(); });
+  connect(musicChoose, &QPushButton::clicked, this, [this] { controller->chooseMusicFile(); });
   connect(goButton, &QPushButton::clicked, this, [this] { controller->handleGoStopButton(); });
 }
 
@@ -349,14 +424,47 @@ void QtControlWindow::focusAndSelectAll(TextControl c) {
     field(c)->selectAll();
 }
 
-int QtControlWindow::selectedRow(ui::Choice choice) {
-  return (choice == ui::Choice::ScreenSize ? screenSizes : frameRates)->checkedId();
+QButtonGroup* QtControlWindow::group(ui::Choice choice) const {
+  switch (choice) {
+    case ui::Choice::ScreenSize:
+      return screenSizes;
+    case ui::Choice::FrameRate:
+      return frameRates;
+    case ui::Choice::Output:
+      return outputs;
+  }
+  return nullptr;
 }
 
+int QtControlWindow::selectedRow(ui::Choice choice) { return group(choice)->checkedId(); }
+
 void QtControlWindow::selectRow(ui::Choice choice, int row) {
-  if (QAbstractButton* b = (choice == ui::Choice::ScreenSize ? screenSizes : frameRates)->button(row))
-    b->setChecked(true);
+  if (QAbstractButton* b = group(choice)->button(row)) b->setChecked(true);
 }
+
+QLineEdit* QtControlWindow::outputWidget(ui::OutputField f) const {
+  return f == ui::OutputField::VideoFile ? videoFile : musicFile;
+}
+
+QAbstractButton* QtControlWindow::outputButton(int row) const { return outputs->button(row); }
+QSpinBox* QtControlWindow::qualityBox() const { return quality; }
+
+std::string QtControlWindow::outputText(ui::OutputField f) {
+  return outputWidget(f)->text().toStdString();
+}
+
+void QtControlWindow::setOutputText(ui::OutputField f, const std::string& t) {
+  outputWidget(f)->setText(q(t));
+}
+
+void QtControlWindow::setOutputEditable(ui::OutputField f, bool editable) {
+  QLineEdit* edit = outputWidget(f);
+  edit->setReadOnly(!editable);
+  edit->style()->unpolish(edit);
+  edit->style()->polish(edit);
+}
+
+int QtControlWindow::videoQuality() { return quality->value(); }
 
 bool QtControlWindow::starfieldAutoChecked() { return starfieldAuto->isChecked(); }
 void QtControlWindow::setStarfieldAutoChecked(bool checked) { starfieldAuto->setChecked(checked); }
@@ -380,6 +488,18 @@ void QtControlWindow::setEnabled(ui::Button button, bool enabled) {
       break;
     case ui::Button::Go:
       goButton->setEnabled(enabled);
+      break;
+    case ui::Button::Output:
+      for (QAbstractButton* b : outputs->buttons()) b->setEnabled(enabled);
+      break;
+    case ui::Button::VideoChoose:
+      videoChoose->setEnabled(enabled);
+      break;
+    case ui::Button::MusicChoose:
+      musicChoose->setEnabled(enabled);
+      break;
+    case ui::Button::Quality:
+      quality->setEnabled(enabled);
       break;
   }
 }
@@ -430,6 +550,38 @@ std::optional<std::string> QtControlWindow::chooseStarfieldImage() {
 
 std::optional<std::string> QtControlWindow::chooseDestinationFolder() {
   const QString path = QFileDialog::getExistingDirectory(this, "Choose Frames Destination");
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> QtControlWindow::chooseVideoFile() {
+  QFileDialog dialog(this, "Choose Video File");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QStringList filters = {"H.264 video (*.mp4)", "ProRes 422 HQ video (*.mov)",
+                               "FFV1 lossless video (*.mkv)"};
+  dialog.setNameFilters(filters);
+  // A name typed without a suffix takes the suffix of the chosen format.
+  dialog.setDefaultSuffix("mp4");
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter.section("(*.", 1).chopped(1));
+  });
+  const QString current = videoFile->text();
+  if (!current.isEmpty()) {
+    dialog.selectFile(current);
+    for (const QString& filter : filters)
+      if (current.endsWith(filter.section("(*", 1).chopped(1), Qt::CaseInsensitive)) {
+        dialog.selectNameFilter(filter);
+        dialog.setDefaultSuffix(filter.section("(*.", 1).chopped(1));
+      }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtControlWindow::chooseMusicFile() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, "Choose Music", QString(),
+      "Sound files (*.wav *.flac *.mp3 *.ogg *.oga *.opus *.m4a *.aac);;All files (*)");
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }

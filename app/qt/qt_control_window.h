@@ -1,5 +1,7 @@
 // The control window in Qt Widgets: a "Texts" tab with the seven texts, a
-// "Settings" tab with frame size, frame rate, destination and starfield, and
+// "Settings" tab with frame size, frame rate, the output (frame files into
+// the destination folder or one video file, its quality and music) and the
+// starfield, and
 // below them the error line, the Go button, the progress bar with its two
 // colour bars and the status line. The File, Edit and Window menus carry the
 // program's commands with application-wide shortcuts. Everything the user
@@ -14,10 +16,13 @@
 #include "app/controller.h"
 #include "app/view_line_breaks.h"
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QSpinBox;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -26,6 +31,7 @@ namespace qtui {
 
 class FieldEdit;
 class ViewEdit;
+class QualityBox;
 class ImageWindow;
 class ColorBars;
 
@@ -57,6 +63,12 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   std::optional<std::string> chooseProjectToSave() override;
   std::optional<std::string> chooseStarfieldImage() override;
   std::optional<std::string> chooseDestinationFolder() override;
+  std::optional<std::string> chooseVideoFile() override;
+  std::optional<std::string> chooseMusicFile() override;
+  std::string outputText(ui::OutputField field) override;
+  void setOutputText(ui::OutputField field, const std::string& text) override;
+  void setOutputEditable(ui::OutputField field, bool editable) override;
+  int videoQuality() override;
 
   // The render outlets.
   void setGoButtonTitle(const QString& title);
@@ -66,6 +78,10 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
 
   // For the tests: the widget of a text control, the menu actions.
   QWidget* widget(ui::TextControl control) const;
+  QLineEdit* outputWidget(ui::OutputField field) const;
+  QAbstractButton* outputButton(int row) const;
+  QSpinBox* qualityBox() const;
+  QPushButton* goButtonWidget() const { return goButton; }
   QAction* undoAction() const { return undoCommand; }
   QAction* saveAction() const { return saveCommand; }
   QProgressBar* progressBar() const { return progress; }
@@ -79,8 +95,10 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
  private:
   QWidget* buildTextsTab();
   QWidget* buildSettingsTab();
+  QWidget* buildOutputBox(QWidget* page);
   void buildMenus();
   FieldEdit* field(ui::TextControl control);
+  QButtonGroup* group(ui::Choice choice) const;
   ViewEdit* view(ui::TextControl control) const;
   void connectControl(ui::TextControl control);
 
@@ -97,6 +115,12 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QCheckBox* starfieldAuto = nullptr;
   QPushButton* starfieldChoose = nullptr;
   QPushButton* destinationChoose = nullptr;
+  QButtonGroup* outputs = nullptr;
+  FieldEdit* videoFile = nullptr;
+  FieldEdit* musicFile = nullptr;
+  QPushButton* videoChoose = nullptr;
+  QPushButton* musicChoose = nullptr;
+  QualityBox* quality = nullptr;
   QPushButton* goButton = nullptr;
   QLabel* errorLine = nullptr;
   QLabel* statusLine = nullptr;

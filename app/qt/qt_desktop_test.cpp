@@ -8,8 +8,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QGroupBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -17,7 +21,14 @@
 #include <fstream>
 #include <sstream>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include "app/qt/qt_desktop.h"
+#include "app/settings_validation.h"
+#include "core/frame_image.h"
 #include "core/alerts.h"
 #include "core/lifecycle_state.h"
 #include "core/raster.h"
@@ -94,6 +105,14 @@ class DesktopTest : public ::testing::Test {
   }
   QLineEdit* field(TextControl c) {
     return static_cast<QLineEdit*>(desktop->controlWindow().widget(c));
+  }
+  QWidget* widget(TextControl c) { return desktop->controlWindow().widget(c); }
+  QAbstractButton* screenSize(int row) { return radio("Frame size", row); }
+  QAbstractButton* frameRate(int row) { return radio("Frame rate", row); }
+  QAbstractButton* radio(const QString& box, int row) {
+    for (auto* group : desktop->controlWindow().findChildren<QGroupBox*>())
+      if (group->title() == box) return group->findChildren<QRadioButton*>().value(row);
+    return nullptr;
   }
   QPlainTextEdit* view(TextControl c) {
     return static_cast<QPlainTextEdit*>(desktop->controlWindow().widget(c));
@@ -354,6 +373,202 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
   EXPECT_EQ(bars.pixelColor(split, mid), bars.pixelColor(bars.width() - 1, mid));
   EXPECT_NE(bars.pixelColor(split - 1, mid), bars.pixelColor(split, mid));
 }
+
+TEST_F(DesktopTest, TheOutputFieldsFollowTheChoice) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.showTab(ui::Tab::Settings);
+  QLineEdit* videoFile = window.outputWidget(ui::OutputField::VideoFile);
+  QLineEdit* music = window.outputWidget(ui::OutputField::Music);
+  QSpinBox* quality = window.qualityBox();
+  auto chooseButton = [&](QLineEdit* edit) {
+    // The "Choose…" button beside a field.
+    for (auto* b : window.findChildren<QPushButton*>())
+      if (b->parentWidget() == edit->parentWidget() && b->text() == "Choose\u2026" &&
+          std::abs(b->geometry().center().y() - edit->geometry().center().y()) < 4)
+        return b;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  QPushButton* destinationChoose = chooseButton(field(TextControl::Destination));
+  QPushButton* videoChoose = chooseButton(videoFile);
+  QPushButton* musicChoose = chooseButton(music);
+  ASSERT_TRUE(destinationChoose && videoChoose && musicChoose);
+
+  // BMP frames at first, as before there was a choice.
+  EXPECT_TRUE(window.outputButton(ui::BmpFramesRow)->isChecked());
+  EXPECT_EQ(quality->value(), 17);
+  auto expectVideoFields = [&](bool video, bool withQuality) {
+    EXPECT_EQ(field(TextControl::Destination)->isReadOnly(), video);
+    EXPECT_EQ(destinationChoose->isEnabled(), !video);
+    EXPECT_EQ(videoFile->isReadOnly(), !video);
+    EXPECT_EQ(videoChoose->isEnabled(), video);
+    EXPECT_EQ(music->isReadOnly(), !video);
+    EXPECT_EQ(musicChoose->isEnabled(), video);
+    EXPECT_EQ(quality->isEnabled(), withQuality);
+  };
+  expectVideoFields(false, false);
+  QTest::mouseClick(window.outputButton(ui::PngFramesRow), Qt::LeftButton);
+  EXPECT_TRUE(desktop->controller().outputChoice().png);
+  expectVideoFields(false, false);
+  // The label's mnemonic picks the video.
+  focus(field(TextControl::Width));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+  // A mnemonic clicks its button after a short press.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return desktop->controller().videoChosen(); }, 2000));
+  expectVideoFields(true, true);
+  focus(videoFile);
+  QTest::keyClicks(videoFile, "t.mov");
+  expectVideoFields(true, false);  // ProRes has no quality
+  QTest::keyClick(videoFile, Qt::Key_Backspace);
+  QTest::keyClick(videoFile, Qt::Key_Backspace);
+  QTest::keyClicks(videoFile, "p4");
+  expectVideoFields(true, true);
+  EXPECT_EQ(desktop->controller().renderDestination(), "t.mp4");
+  EXPECT_EQ(desktop->controller().history().undoCount(), 0);
+}
+
+TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.showTab(ui::Tab::Settings);
+  window.outputButton(ui::VideoFileRow)->click();  // all the output's fields apply
+  focus(field(TextControl::FrameRate));
+  auto buttonBeside = [&](QWidget* edit) {
+    QWidget* next = edit->nextInFocusChain();
+    while (!qobject_cast<QPushButton*>(next)) next = next->nextInFocusChain();
+    return next;
+  };
+  QLineEdit* videoFile = window.outputWidget(ui::OutputField::VideoFile);
+  QLineEdit* music = window.outputWidget(ui::OutputField::Music);
+  QWidget* starfieldAuto = nullptr;
+  for (auto* b : window.findChildren<QAbstractButton*>())
+    if (b->text() == "Auto&matic starfield") starfieldAuto = b;
+  // The choice is one stop (the arrows move within it, as in the other
+  // groups); the frames' folder does not apply to a video but keeps its place.
+  const std::vector<QWidget*> order = {
+      window.outputButton(ui::BmpFramesRow), field(TextControl::Destination), videoFile,
+      buttonBeside(videoFile), window.qualityBox(), music, buttonBeside(music),
+      field(TextControl::Starfield), starfieldAuto};
+  for (QWidget* expected : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected)
+        << QApplication::focusWidget()->metaObject()->className();
+  }
+  for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), *it);
+  }
+  // Each new field has its label's mnemonic.
+  for (auto [key, target] : {std::pair{Qt::Key_L, static_cast<QWidget*>(videoFile)},
+                             std::pair{Qt::Key_Q, static_cast<QWidget*>(window.qualityBox())},
+                             std::pair{Qt::Key_I, static_cast<QWidget*>(music)},
+                             std::pair{Qt::Key_E, widget(TextControl::Destination)}}) {
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), target) << char(key);
+  }
+  // Within the choice the arrows move and the space bar picks.
+  window.outputButton(ui::BmpFramesRow)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), window.outputButton(ui::PngFramesRow));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(desktop->controller().outputChoice().png);
+  EXPECT_FALSE(field(TextControl::Destination)->isReadOnly());
+  settle();
+}
+
+struct ShortRender {
+  const char* name;
+  int row;
+  const char* video;  // the video file, or none
+};
+
+class ShortRenders : public DesktopTest, public ::testing::WithParamInterface<ShortRender> {};
+
+// A render at the smallest custom size and the slowest rate, through the
+// window as a user sets it up, writes the chosen files and nothing else.
+TEST_P(ShortRenders, WriteTheChosenFiles) {
+  const ShortRender& c = GetParam();
+  QtControlWindow& window = desktop->controlWindow();
+  ui::OrvantaController& controller = desktop->controller();
+  const fs::path frames = dir / "frames";
+  fs::create_directories(frames);
+  window.setText(TextControl::Destination, frames.string());
+  window.showTab(ui::Tab::Settings);
+  auto retype = [&](TextControl control, const char* text) {
+    focus(widget(control));
+    field(control)->selectAll();
+    QTest::keyClicks(field(control), text);
+  };
+  screenSize(settings::CustomScreenSizeRow)->click();
+  retype(TextControl::Width, "320");
+  retype(TextControl::Height, "136");
+  retype(TextControl::HeightUsed, "102");
+  frameRate(settings::CustomFrameRateRow)->click();
+  retype(TextControl::FrameRate, "6");
+  ASSERT_EQ(frame::ImageHeiUsed, 102);
+  ASSERT_EQ(timeline::FramesPerSecond, 6);
+  window.outputButton(c.row)->click();
+  if (*c.video) {
+    QLineEdit* videoFile = window.outputWidget(ui::OutputField::VideoFile);
+    focus(videoFile);
+    QTest::keyClicks(videoFile, QString::fromStdString((dir / c.video).string()));
+  }
+  settle();
+
+  answerNextBox("OK");
+  window.goButtonWidget()->click();
+  ASSERT_EQ(driver::WhichPreview, 6);
+  EXPECT_FALSE(window.outputButton(ui::BmpFramesRow)->isEnabled());
+  EXPECT_TRUE(window.outputWidget(ui::OutputField::VideoFile)->isReadOnly());
+  EXPECT_FALSE(window.qualityBox()->isEnabled());
+  for (int i = 0; i < 12000 && driver::WhichPreview == 6; i++) QTest::qWait(5);
+  ASSERT_NE(driver::WhichPreview, 6) << "the render did not end in time";
+  ASSERT_TRUE(driver::RenderCompleted) << driver::RenderFailure;
+  const int frameCount = driver::RenderFrame;
+  ASSERT_GT(frameCount, 100);
+
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(frames)) written.push_back(entry.path().filename());
+  std::sort(written.begin(), written.end());
+  if (!*c.video) {
+    ASSERT_EQ(written.size(), size_t(frameCount));
+    EXPECT_EQ(written.front(), "Frame0000000000.png");
+    EXPECT_EQ(written.back(), QString("Frame%1.png").arg(frameCount - 1, 10, 10, QChar('0')).toStdString());
+    for (int n : {0, frameCount / 2, frameCount - 1}) {
+      const QImage picture((frames / written[size_t(n)]).c_str(), "PNG");
+      EXPECT_EQ(picture.size(), QSize(320, 136)) << written[size_t(n)];
+    }
+    return;
+  }
+  // One video, in place, and no frame files.
+  EXPECT_TRUE(written.empty());
+  EXPECT_FALSE(fs::exists(dir / (std::string(c.video) + ".partial")));
+  AVFormatContext* format = nullptr;
+  ASSERT_EQ(avformat_open_input(&format, (dir / c.video).c_str(), nullptr, nullptr), 0);
+  ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  ASSERT_GE(stream, 0);
+  const AVCodecParameters* codec = format->streams[stream]->codecpar;
+  EXPECT_EQ(codec->codec_id, AV_CODEC_ID_FFV1);
+  EXPECT_EQ(codec->width, 320);
+  EXPECT_EQ(codec->height, 136);
+  EXPECT_EQ(av_q2d(format->streams[stream]->avg_frame_rate), 6);
+  AVPacket* packet = av_packet_alloc();
+  int packets = 0;
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream) packets++;
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  EXPECT_EQ(packets, frameCount);
+}
+
+const ShortRender ShortRenderTable[] = {
+    {"PngFrames", ui::PngFramesRow, ""},
+    {"LosslessVideo", ui::VideoFileRow, "titles.mkv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ShortRenders, ::testing::ValuesIn(ShortRenderTable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qtui

@@ -92,4 +92,17 @@ void ViewEdit::contextMenuEvent(QContextMenuEvent* event) {
   showWithoutUndo(createStandardContextMenu(event->pos()), event);
 }
 
+bool QualityBox::event(QEvent* event) {
+  if (passUndoShortcut(event)) return true;
+  return QSpinBox::event(event);
+}
+
+void QualityBox::keyPressEvent(QKeyEvent* event) {
+  if (isUndoOrRedoKey(event)) {
+    event->ignore();
+    return;
+  }
+  QSpinBox::keyPressEvent(event);
+}
+
 }  // namespace qtui

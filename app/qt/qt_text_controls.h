@@ -2,10 +2,11 @@
 // the focus, so that the preview follows it, and leave the undo and redo keys
 // to the program's own history: neither keeps an undo stack of its own. The
 // multi-line view gives Tab and Shift-Tab to the window instead of inserting
-// a tab.
+// a tab. The video quality box leaves those keys to the program too.
 #pragma once
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <functional>
 
 namespace qtui {
@@ -38,6 +39,15 @@ class ViewEdit : public QPlainTextEdit {
   void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
   void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+class QualityBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace qtui

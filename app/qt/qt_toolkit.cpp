@@ -43,7 +43,10 @@ void QtToolkit::enableControls(bool enabled) {
   if (controller) controller->enableControls(enabled);
 }
 
-std::string QtToolkit::destinationText() { return control.text(ui::TextControl::Destination); }
+std::string QtToolkit::destinationText() {
+  return controller ? controller->renderDestination()
+                    : control.text(ui::TextControl::Destination);
+}
 
 void QtToolkit::showFrameImage() {
   // Called with the frame image locked: take a plain copy of the planes and
