@@ -93,16 +93,6 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
   return false;
 }
 
-struct GlyphPoint {
-  double gx, gy;
-};
-
-GlyphPoint glyphPoint(const DistributorRowRecord& row, const MonumentChar& c, double mx,
-                      double my) {
-  return {(mx - c.left) / row.scale - 1,
-          row.top - (row.topY - my) * (row.top - row.bottom) / row.height};
-}
-
 // The letter face or bevel under monument point (mx, my); true on a hit.
 bool sampleLetters(double x, double y, double mx, double my, double q, int32_t firstRow,
                    PixelSums& s) {
@@ -190,13 +180,14 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
       const MonumentChar& c = DistributorChar[i];
       if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
+      const ExtrusionCandidates& candidates = MonumentExtrusionCandidates[size_t(i)];
       // The closeness search lifts the sample as the inside tests do; so does this.
-      if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, v.gx, v.gy))
+      if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, candidates.vx,
+                          candidates.vy))
         continue;  // it would find no edge
       double edgeSlope = 0;
       const double closeness = polyExtrusionCloseness(MonumentGlyphPieces[size_t(c.code)],
-                                                      edgeSlope, p.gx, p.gy, v.gx, v.gy);
+                                                      candidates, edgeSlope, p.gx, p.gy);
       if (closeness == NoExtrusion) continue;
       if (closeness <= ExtrusionReach) return false;
       sideColor(edgeSlope, mx, my, color);
@@ -206,10 +197,33 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
   return false;
 }
 
-void sampleMonument(double x, double y, double flood, double q, PixelSums& s) {
+// A sample's screen point, with the parts of its monument point that depend
+// on the sample column or row alone (see distributorRevPerspective), so that
+// a pixel works them out once per column and row rather than per sample.
+struct MonumentColumn {
+  double x;       // screen x
+  double mx;      // monument x
+  double factor;  // 5 - 0.11 * (the perspective's turned x)
+};
+
+MonumentColumn monumentColumn(double x) {
+  // distributorRevPerspective's steps in its order, split by what they read.
+  double tx = 3 * (x + 0.043333);
+  tx = 5 * tx / (0.11 * tx + 1);
+  return {x, tx / 4.3, 5 - 0.11 * tx};
+}
+
+double monumentRowTerm(double y) { return 3.03 * (y + 0.68); }
+
+double monumentY(const MonumentColumn& column, double rowTerm) {
+  return column.factor * rowTerm / 4.3 - 2.6;
+}
+
+void sampleMonument(const MonumentColumn& column, double y, double rowTerm, double flood, double q,
+                    PixelSums& s) {
+  const double x = column.x;
   if (!(x >= MonumentLeft && x < MonumentRight && y > MonumentBottom && y <= MonumentTop)) return;
-  double mx = x, my = y;
-  distributorRevPerspective(mx, my);
+  const double mx = column.mx, my = monumentY(column, rowTerm);
   // Below the lowest slab's front edge only what the line from the
   // vanishing point through (1, -0.98) leaves above it can be monument.
   if (!(my > -0.98 || (VanY + 0.98) / (VanX - 1) > (VanY - my) / (VanX - mx))) return;
@@ -339,43 +353,65 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   const DistributorPicture& backdrop = DistributorBackdrop;
   const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
 
+  // What depends on the sample column alone, worked out once per column.
+  MonumentColumn columns[MaxSampleRows];
+  int32_t backdropColumns[MaxSampleRows];
+  for (int32_t bb = 0; bb < n; bb++) {
+    const double px = column + (bb + 0.5) / n;
+    columns[bb] = monumentColumn(frame::pixelToScreenX(px));
+    backdropColumns[bb] =
+        backdrop.present()
+            ? std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1)
+            : 0;
+  }
+
   PixelSums s;
   double x = 0, y = 0;
   for (int32_t a = 0; a < n; a++) {
     const double py = row + (a + 0.5) / n;
     y = frame::pixelToScreenY(py);
     const double flood = computeFlood(y);
+    const double rowTerm = monumentRowTerm(y);
     const int32_t backdropRow =
         backdrop.present()
             ? std::clamp(int32_t((py - letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
                          backdrop.height - 1)
             : 0;
     for (int32_t bb = 0; bb < n; bb++) {
-      const double px = column + (bb + 0.5) / n;
-      x = frame::pixelToScreenX(px);
+      x = columns[bb].x;
       if (backdrop.present()) {
-        const int32_t backdropColumn =
-            std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1);
+        const int32_t backdropColumn = backdropColumns[bb];
         for (int c = 0; c < 3; c++) s.backdrop[c] += backdrop.at(c, backdropColumn, backdropRow);
         if (lightMask.present() && lightMask.at(0, backdropColumn, backdropRow) == 255)
           s.openSamples++;
       }
-      sampleMonument(x, y, flood, q, s);
-      searchlightCalc(far[0], far[1], far[2], false, allBeams, x, y, q);
-      searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, x, y, q);
+      sampleMonument(columns[bb], y, rowTerm, flood, q, s);
       sampleTower(x, y, q, s);
       sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
     }
   }
 
   // Beams only where every sample sees open sky; far beams light only the
-  // uncovered background, the near beam the monument as well.
+  // uncovered background, the near beam the monument as well. Each beam sum
+  // is taken over the samples in the same order as the others, only where
+  // it can show.
   const bool open = s.openSamples == n * n;
   const double bg = 1 - s.face - s.bevel - s.side - s.slab;
-  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
-  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
   StillPart still;
   still.bgOpen = float(open ? bg : 0);
+  if (open || still.bgOpen > 0) {
+    for (int32_t a = 0; a < n; a++) {
+      const double sampleY = frame::pixelToScreenY(row + (a + 0.5) / n);
+      for (int32_t bb = 0; bb < n; bb++) {
+        const double sampleX = columns[bb].x;
+        if (still.bgOpen > 0)
+          searchlightCalc(far[0], far[1], far[2], false, allBeams, sampleX, sampleY, q);
+        if (open) searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, sampleX, sampleY, q);
+      }
+    }
+  }
+  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
+  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
   for (int c = 0; c < 3; c++) {
     // The face colour of the pixel's last sample stands for the whole pixel.
     still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +

@@ -1,7 +1,9 @@
 #include "stages/distributor/monument_extrusion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "geometry/crossings.h"
 #include "geometry/outline_pieces.h"
@@ -60,10 +62,11 @@ struct BackwardRay {
   void arc(const geometry::ArcPieces& arc) { geometry::splitArc(arc, *this); }
 };
 
-}  // namespace
-
-double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& slope, double gx,
-                              double gy, double vx, double vy) {
+// Follows the line back from glyph point (gx, gy) lifted, away from (vx, vy),
+// through the pieces the given visitor hands out (in stored order).
+template <typename Pieces>
+double closenessOver(Pieces forEachPiece, double& slope, double gx, double gy, double vx,
+                     double vy) {
   const double py = gy + geometry::SampleLift;
   const double dx = vx - gx, dy = vy - py;
   const double length = std::sqrt(dx * dx + dy * dy);
@@ -71,7 +74,7 @@ double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& sl
   BackwardRay ray{gx, py, dx / length, -dy / length, -999 * 1.001 * length};
   const double cosine = ray.cosine, sine = ray.sine;
   const double absCosine = std::fabs(cosine), absSine = std::fabs(sine);
-  for (const geometry::StoredPiece& s : outline.pieces) {
+  forEachPiece([&](const geometry::StoredPiece& s) {
     // Turned, a piece whose widened rectangle lies wholly above or below
     // the line, or wholly towards the vanishing point, has no crossing
     // behind the sample; unless it is a curve running almost along the
@@ -82,9 +85,9 @@ double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& sl
       const double cx = (s.left + s.right) / 2 - gx, cy = (s.bottom + s.top) / 2 - py;
       const double hx = (s.right - s.left) / 2, hy = (s.top - s.bottom) / 2;
       const double across = cx * sine + cy * cosine, acrossReach = hx * absSine + hy * absCosine;
-      if (across - acrossReach > 0 || across + acrossReach < 0) continue;
+      if (across - acrossReach > 0 || across + acrossReach < 0) return;
       const double along = cx * cosine - cy * sine, alongReach = hx * absCosine + hy * absSine;
-      if (along - alongReach > 0) continue;
+      if (along - alongReach > 0) return;
     }
     const geometry::SplinePiece& p = s.points;
     if (s.curve) {
@@ -96,10 +99,104 @@ double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& sl
     } else {
       ray.edge(p.p0, p.p2, 0);
     }
-  }
+  });
   if (!ray.found) return NoExtrusion;
   slope = ray.slope;
   return ray.best / length;
+}
+
+// The slope from (vx, vy) of the lines through a rectangle's corners:
+// false when the rectangle comes near enough to the vanishing point for
+// slopes to be no guide.
+bool slopeRange(double left, double bottom, double right, double top, double vx, double vy,
+                double& low, double& high) {
+  constexpr double Clearance = 0.5;  // glyph units
+  if (!(right < vx - Clearance)) return false;
+  low = 1e300, high = -1e300;
+  for (const double x : {left, right})
+    for (const double y : {bottom, top}) {
+      const double t = (y - vy) / (vx - x);
+      low = std::min(low, t);
+      high = std::max(high, t);
+    }
+  // Far wider than any rounding of the slope or of the closeness search's
+  // own rectangle test.
+  low -= 1e-9 * (1 + low * low);
+  high += 1e-9 * (1 + high * high);
+  return true;
+}
+
+// Whether the closeness search could count a curve with bend (bx, by) as
+// running almost along a line of some slope in [low, high]: it does when
+// |bx t + by| / sqrt(1 + t^2) falls below NearlyStraightBend.
+bool mayRunAlong(double bx, double by, double low, double high) {
+  const double a = bx * low + by, b = bx * high + by;
+  const double nearest = (a <= 0) != (b <= 0) ? 0 : std::min(std::fabs(a), std::fabs(b));
+  const double steepest = std::max(low * low, high * high);
+  return nearest <= 1.01 * geometry::NearlyStraightBend * std::sqrt(1 + steepest);
+}
+
+}  // namespace
+
+double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& slope, double gx,
+                              double gy, double vx, double vy) {
+  auto all = [&](auto&& tryPiece) {
+    for (const geometry::StoredPiece& s : outline.pieces) tryPiece(s);
+  };
+  return closenessOver(all, slope, gx, gy, vx, vy);
+}
+
+ExtrusionCandidates findExtrusionCandidates(const geometry::OutlinePieces& outline, double vx,
+                                            double vy) {
+  ExtrusionCandidates out;
+  out.vx = vx, out.vy = vy;
+  const int32_t n = ExtrusionCandidates::BucketCount;
+  const size_t count = outline.pieces.size();
+  std::vector<double> lows(count), highs(count);
+  std::vector<bool> ranged(count);
+  double low = 1e300, high = -1e300;
+  for (size_t i = 0; i < count; i++) {
+    const geometry::StoredPiece& s = outline.pieces[i];
+    ranged[i] = slopeRange(s.left, s.bottom, s.right, s.top, vx, vy, lows[i], highs[i]);
+    if (!ranged[i]) continue;
+    low = std::min(low, lows[i]);
+    high = std::max(high, highs[i]);
+  }
+  out.bucketStart.push_back(0);
+  if (!(high > low)) return out;  // no buckets: every sample tries every piece
+  out.slopeLow = low;
+  out.slopeScale = n / (high - low);
+  const double width = (high - low) / n;
+  for (int32_t b = 0; b < n; b++) {
+    // Widened so that a slope rounded into the next bucket still finds its pieces.
+    const double from = low + b * width - 1e-3 * width, to = low + (b + 1) * width + 1e-3 * width;
+    for (size_t i = 0; i < count; i++) {
+      const geometry::StoredPiece& s = outline.pieces[i];
+      const bool meets = !ranged[i] || (lows[i] <= to && highs[i] >= from);
+      if (meets || (s.curve && mayRunAlong(s.bendX, s.bendY, from, to)))
+        out.bucketPieces.push_back(int32_t(i));
+    }
+    out.bucketStart.push_back(int32_t(out.bucketPieces.size()));
+  }
+  return out;
+}
+
+double polyExtrusionCloseness(const geometry::OutlinePieces& outline,
+                              const ExtrusionCandidates& candidates, double& slope, double gx,
+                              double gy) {
+  const double vx = candidates.vx, vy = candidates.vy;
+  const double t = (gy + geometry::SampleLift - vy) / (vx - gx);
+  const double bucket = (t - candidates.slopeLow) * candidates.slopeScale;
+  if (!(candidates.slopeScale > 0 && vx > gx && bucket >= 0 &&
+        bucket < ExtrusionCandidates::BucketCount))
+    return polyExtrusionCloseness(outline, slope, gx, gy, vx, vy);
+  const int32_t b = int32_t(bucket);
+  auto inBucket = [&](auto&& tryPiece) {
+    for (int32_t k = candidates.bucketStart[size_t(b)]; k < candidates.bucketStart[size_t(b) + 1];
+         k++)
+      tryPiece(outline.pieces[size_t(candidates.bucketPieces[size_t(k)])]);
+  };
+  return closenessOver(inBucket, slope, gx, gy, vx, vy);
 }
 
 double polyExtrusionCloseness(const double* outline, double& slope, double gx, double gy, double vx,

@@ -198,6 +198,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   boundStackSlabs(StackPlate, StackSlabs, StackSlabBounds);
   MonumentBevelBands.clear();
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
+  MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -213,6 +214,8 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.extent = glyphExtent(outline);
       geometry::OutlinePieces& pieces = MonumentGlyphPieces[size_t(c.code)];
       if (pieces.bandStart.empty()) pieces = geometry::cutOutline(outline);
+      const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
+      MonumentExtrusionCandidates[size_t(i)] = findExtrusionCandidates(pieces, v.gx, v.gy);
       const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
       c.bandStart = int32_t(MonumentBevelBands.size());
       c.bandCount = bevelBandCount(outline, sx, sy);

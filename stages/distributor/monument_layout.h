@@ -13,6 +13,7 @@
 
 #include "geometry/outline_pieces.h"
 #include "stages/distributor/monument_bevel.h"
+#include "stages/distributor/monument_extrusion.h"
 #include "stages/distributor/monument_glyphs.h"
 #include "text/long_string.h"
 
@@ -59,6 +60,17 @@ struct MonumentChar {
   int32_t bandCount = 0;
 };
 
+// Monument point (mx, my) in the glyph units of character c on row.
+struct GlyphPoint {
+  double gx, gy;
+};
+
+inline GlyphPoint glyphPoint(const DistributorRowRecord& row, const MonumentChar& c, double mx,
+                             double my) {
+  return {(mx - c.left) / row.scale - 1,
+          row.top - (row.topY - my) * (row.top - row.bottom) / row.height};
+}
+
 // The monument's layout copy of the name (makeDistributorLayoutText): the
 // case rule applied and codes without a glyph replaced by 1, the box glyph;
 // the stage text keeps what was typed.
@@ -79,6 +91,9 @@ inline std::vector<BevelBand> MonumentBevelBands;
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.
 inline std::vector<geometry::OutlinePieces> MonumentGlyphPieces;
+// For each laid-out character (as DistributorChar), its glyph's pieces by
+// slope from the vanishing point, which that character's sides come from.
+inline std::vector<ExtrusionCandidates> MonumentExtrusionCandidates;
 
 // Breaks text into rows (start and end only) and returns their number.
 int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]);
