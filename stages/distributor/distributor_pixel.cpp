@@ -399,14 +399,18 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   const double bg = 1 - s.face - s.bevel - s.side - s.slab;
   StillPart still;
   still.bgOpen = float(open ? bg : 0);
+  // A sample that no beam reaches would add nothing, and is skipped.
   if (open || still.bgOpen > 0) {
     for (int32_t a = 0; a < n; a++) {
       const double sampleY = frame::pixelToScreenY(row + (a + 0.5) / n);
+      SearchlightSpan spans[SearchlightCount];
+      for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, sampleY);
       for (int32_t bb = 0; bb < n; bb++) {
         const double sampleX = columns[bb].x;
-        if (still.bgOpen > 0)
+        if (still.bgOpen > 0 && searchlightMayLight(spans, false, allBeams, sampleX))
           searchlightCalc(far[0], far[1], far[2], false, allBeams, sampleX, sampleY, q);
-        if (open) searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, sampleX, sampleY, q);
+        if (open && searchlightMayLight(spans, true, true, sampleX))
+          searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, sampleX, sampleY, q);
       }
     }
   }
