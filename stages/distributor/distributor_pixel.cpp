@@ -106,11 +106,9 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       const GlyphPoint p = glyphPoint(row, c, mx, my);
       if (!geometry::pointInPieces(MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy)) return false;
       double ax, ay, bx, by;
-      bool inBand = false;
-      for (int32_t k = 0; k < c.bandCount && !inBand; k++)
-        inBand = bevelBandContains(MonumentBevelBands[size_t(c.bandStart + k)], ax, ay, bx, by,
-                                   p.gx, p.gy);
-      if (inBand) {
+      if (firstBevelBandContaining(MonumentBevelBands.data() + c.bandStart, c.bandCount,
+                                   MonumentBevelBandIndex[size_t(i)], ax, ay, bx, by, p.gx,
+                                   p.gy)) {
         s.bevel += q;
         accumulateBevelColor(s.bevelColor[0], s.bevelColor[1], s.bevelColor[2], x, y, ax, ay, bx,
                              by, q);

@@ -26,10 +26,11 @@ struct BackwardRay {
   double slope = 0;
   bool found = false;
 
+  // rotatePointAroundOrigin's arithmetic, written out so that the hot loop
+  // makes no call.
   Point turned(const Point& p) const {
-    double x = p.x - px, y = p.y - py;
-    geometry::rotatePointAroundOrigin(x, y, cosine, sine);
-    return {x, y};
+    const double x = p.x - px, y = p.y - py;
+    return {x * cosine - y * sine, x * sine + y * cosine};
   }
 
   void keep(double x, double dx, double dy) {

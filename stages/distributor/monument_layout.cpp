@@ -199,6 +199,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentBevelBands.clear();
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
   MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
+  MonumentBevelBandIndex.assign(size_t(text::DistributorCapacity), BevelBandIndex{});
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -221,6 +222,8 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.bandCount = bevelBandCount(outline, sx, sy);
       MonumentBevelBands.resize(MonumentBevelBands.size() + size_t(c.bandCount));
       buildBevelBands(outline, sx, sy, MonumentBevelBands.data() + c.bandStart);
+      MonumentBevelBandIndex[size_t(i)] =
+          indexBevelBands(MonumentBevelBands.data() + c.bandStart, c.bandCount);
       x = c.right + CharGap * row.scale;
     }
   }

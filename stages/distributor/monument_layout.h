@@ -87,6 +87,8 @@ inline int32_t StackSlabs = 0;
 inline double StackSlabBounds[MaxStackSlabs][4];
 // The bevel bands of every laid-out character, built with the layout.
 inline std::vector<BevelBand> MonumentBevelBands;
+// Each laid-out character's bands by height (as DistributorChar).
+inline std::vector<BevelBandIndex> MonumentBevelBandIndex;
 // The glyphs the layout was made with, which the shading reads.
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.

@@ -125,6 +125,7 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
     // Bevel bands at a row's scale, wide enough for the grid to fall in them.
     std::vector<BevelBand> bands(size_t(bevelBandCount(outline, 8, 6)));
     buildBevelBands(outline, 8, 6, bands.data());
+    const BevelBandIndex bandIndex = indexBevelBands(bands.data(), int(bands.size()));
     std::vector<ExtrusionCandidates> candidates;
     for (const Point& v : vanishing) candidates.push_back(findExtrusionCandidates(pieces, v.x, v.y));
     constexpr int32_t Columns = 48;
@@ -143,6 +144,21 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
                     inBounds && geometry::pointInSplinePoly(band.outline, x, y))
               << "code " << code << " band at (" << x << ", " << y << ")";
           inBands += inBounds && geometry::pointInSplinePoly(band.outline, x, y);
+        }
+        // The first band that holds the point, found through the index.
+        double ax = 0, ay = 0, bx = 0, by = 0, ex = 0, ey = 0, fx = 0, fy = 0;
+        bool expectedInBand = false;
+        for (const BevelBand& band : bands)
+          if ((expectedInBand = bevelBandContains(band, ex, ey, fx, fy, x, y))) break;
+        ASSERT_EQ(firstBevelBandContaining(bands.data(), int(bands.size()), bandIndex, ax, ay, bx,
+                                           by, x, y),
+                  expectedInBand)
+            << "code " << code << " first band at (" << x << ", " << y << ")";
+        if (expectedInBand) {
+          ASSERT_EQ(ax, ex);
+          ASSERT_EQ(ay, ey);
+          ASSERT_EQ(bx, fx);
+          ASSERT_EQ(by, fy);
         }
         for (size_t k = 0; k < std::size(vanishing); k++) {
           const Point& v = vanishing[k];
