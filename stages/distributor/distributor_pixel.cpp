@@ -363,26 +363,50 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
             : 0;
   }
 
-  PixelSums s;
-  double x = 0, y = 0;
+  // And what depends on the sample row alone.
+  double sampleYs[MaxSampleRows];
+  int32_t backdropRows[MaxSampleRows];
   for (int32_t a = 0; a < n; a++) {
     const double py = row + (a + 0.5) / n;
-    y = frame::pixelToScreenY(py);
-    const double flood = computeFlood(y);
-    const double rowTerm = monumentRowTerm(y);
-    const int32_t backdropRow =
+    sampleYs[a] = frame::pixelToScreenY(py);
+    backdropRows[a] =
         backdrop.present()
             ? std::clamp(int32_t((py - letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
                          backdrop.height - 1)
             : 0;
+  }
+
+  PixelSums s;
+  if (backdrop.present()) {
+    // Summed in locals, in the samples' order, then kept.
+    double sums[3] = {};
+    int32_t openSamples = 0;
+    for (int32_t a = 0; a < n; a++) {
+      const size_t rowStart = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
+      const unsigned char* planes[3] = {backdrop.planes[0] + rowStart,
+                                        backdrop.planes[1] + rowStart,
+                                        backdrop.planes[2] + rowStart};
+      const unsigned char* mask =
+          lightMask.present()
+              ? lightMask.planes[0] + size_t(backdropRows[a]) * size_t(lightMask.rowBytes)
+              : nullptr;
+      for (int32_t bb = 0; bb < n; bb++) {
+        const size_t backdropColumn = size_t(backdropColumns[bb]);
+        for (int c = 0; c < 3; c++) sums[c] += planes[c][backdropColumn];
+        if (mask && mask[backdropColumn] == 255) openSamples++;
+      }
+    }
+    for (int c = 0; c < 3; c++) s.backdrop[c] = sums[c];
+    s.openSamples = openSamples;
+  }
+
+  double x = 0, y = 0;
+  for (int32_t a = 0; a < n; a++) {
+    y = sampleYs[a];
+    const double flood = computeFlood(y);
+    const double rowTerm = monumentRowTerm(y);
     for (int32_t bb = 0; bb < n; bb++) {
       x = columns[bb].x;
-      if (backdrop.present()) {
-        const int32_t backdropColumn = backdropColumns[bb];
-        for (int c = 0; c < 3; c++) s.backdrop[c] += backdrop.at(c, backdropColumn, backdropRow);
-        if (lightMask.present() && lightMask.at(0, backdropColumn, backdropRow) == 255)
-          s.openSamples++;
-      }
       sampleMonument(columns[bb], y, rowTerm, flood, q, s);
       sampleTower(x, y, q, s);
       sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
@@ -400,7 +424,7 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   // A sample that no beam reaches would add nothing, and is skipped.
   if (open || still.bgOpen > 0) {
     for (int32_t a = 0; a < n; a++) {
-      const double sampleY = frame::pixelToScreenY(row + (a + 0.5) / n);
+      const double sampleY = sampleYs[a];
       SearchlightSpan spans[SearchlightCount];
       for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, sampleY);
       for (int32_t bb = 0; bb < n; bb++) {
