@@ -69,6 +69,16 @@ void undersideColor(const double* plate, double x, double y, double color[3]) {
   }
 }
 
+// pointInQuad on plate p, which is false outside the plate's bounds: there
+// the test line misses every edge (y), or every crossing lies on one side
+// of the point, an even number of them (x).
+bool inPlate(int32_t p, double x, double y) {
+  const double* b = StackPlateBounds[p];
+  const double lifted = y + geometry::SampleLift;
+  if (x < b[0] || x > b[2] || lifted < b[1] || lifted > b[3]) return false;
+  return geometry::pointInQuad(StackPlate[p], x, y);
+}
+
 // The slab in front at (x, y), if any: its colour and the first row whose
 // letters may still lie in front of it. Lower slabs are tested first.
 bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow) {
@@ -76,13 +86,11 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
     const double* bounds = StackSlabBounds[k];
     if (x < bounds[0] || y < bounds[1] || x > bounds[2] || y > bounds[3]) continue;
     const double* under = StackPlate[3 * k];
-    const double* front = StackPlate[3 * k + 1];
-    const double* side = StackPlate[3 * k + 2];
-    if (geometry::pointInQuad(under, x, y)) {
+    if (inPlate(3 * k, x, y)) {
       undersideColor(under, x, y, color);
-    } else if (geometry::pointInQuad(front, x, y)) {
+    } else if (inPlate(3 * k + 1, x, y)) {
       for (int c = 0; c < 3; c++) color[c] = faceChannel(c, x, y, flood);
-    } else if (geometry::pointInQuad(side, x, y)) {
+    } else if (inPlate(3 * k + 2, x, y)) {
       color[0] = 6, color[1] = 0, color[2] = 0;
     } else {
       continue;

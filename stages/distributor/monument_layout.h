@@ -85,6 +85,9 @@ inline int32_t StackSlabs = 0;
 // Screen bounds of each slab's three plates (left, bottom, right, top), a
 // little wider than the plates.
 inline double StackSlabBounds[MaxStackSlabs][4];
+// Screen bounds of each plate (left, bottom, right, top), a little wider
+// than its corners: a point outside them is outside the plate.
+inline double StackPlateBounds[3 * MaxStackSlabs][4];
 // The bevel bands of every laid-out character, built with the layout.
 inline std::vector<BevelBand> MonumentBevelBands;
 // Each laid-out character's bands by height (as DistributorChar).
@@ -111,6 +114,10 @@ int32_t buildStackPlates(const DistributorRowRecord rows[], int32_t count,
 // The bounds of each slab's plates.
 void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
                      double bounds[MaxStackSlabs][4]);
+
+// The bounds of each plate of the slabs.
+void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
+                      double bounds[3 * MaxStackSlabs][4]);
 
 // The rectangle of a glyph's points, control points included: the outline
 // lies within it. Glyph units.
