@@ -408,16 +408,31 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
     s.openSamples = openSamples;
   }
 
-  double x = 0, y = 0;
-  for (int32_t a = 0; a < n; a++) {
-    y = sampleYs[a];
-    const double flood = computeFlood(y);
-    const double rowTerm = monumentRowTerm(y);
-    for (int32_t bb = 0; bb < n; bb++) {
-      x = columns[bb].x;
-      sampleMonument(columns[bb], y, rowTerm, flood, q, s);
-      sampleTower(x, y, q, s);
-      sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
+  // The rectangle of the pixel's samples: a part of the picture none of
+  // them lies in would add nothing, and is not tried.
+  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  for (int32_t k = 0; k < n; k++) {
+    left = std::min(left, columns[k].x), right = std::max(right, columns[k].x);
+    bottom = std::min(bottom, sampleYs[k]), top = std::max(top, sampleYs[k]);
+  }
+  const bool monument =
+      right >= MonumentLeft && left < MonumentRight && top > MonumentBottom && bottom <= MonumentTop;
+  const bool towerPart =
+      right >= TowerLeft && left < TowerRight && top > TowerBottom && bottom <= TowerTop;
+  const bool infoPart = top > DistInfoBottom && bottom <= DistInfoTop;
+
+  double x = columns[n - 1].x, y = sampleYs[n - 1];
+  if (monument || towerPart || infoPart) {
+    for (int32_t a = 0; a < n; a++) {
+      y = sampleYs[a];
+      const double flood = computeFlood(y);
+      const double rowTerm = monumentRowTerm(y);
+      for (int32_t bb = 0; bb < n; bb++) {
+        x = columns[bb].x;
+        if (monument) sampleMonument(columns[bb], y, rowTerm, flood, q, s);
+        if (towerPart) sampleTower(x, y, q, s);
+        if (infoPart) sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
+      }
     }
   }
 
@@ -435,6 +450,7 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
       const double sampleY = sampleYs[a];
       SearchlightSpan spans[SearchlightCount];
       for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, sampleY);
+      if (!searchlightMayLightAny(spans, left, right)) continue;
       for (int32_t bb = 0; bb < n; bb++) {
         const double sampleX = columns[bb].x;
         if (still.bgOpen > 0 && searchlightMayLight(spans, false, allBeams, sampleX))

@@ -80,6 +80,14 @@ inline bool searchlightMayLight(const SearchlightSpan spans[SearchlightCount], b
   return false;
 }
 
+// False when no lamp's span on the row meets screen x from left to right.
+inline bool searchlightMayLightAny(const SearchlightSpan spans[SearchlightCount], double left,
+                                   double right) {
+  for (int i = 0; i < SearchlightCount; i++)
+    if (right >= spans[i].low && left <= spans[i].high) return true;
+  return false;
+}
+
 // The band a moving beam can light, as the x where its two edge lines cross
 // the top (y = 0.5) and bottom (y = -0.5) of the picture, left before right.
 // It holds the whole cone: the beam's outer half-width at each distance plus
