@@ -386,8 +386,9 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
 
   PixelSums s;
   if (backdrop.present()) {
-    // Summed in locals, in the samples' order, then kept.
-    double sums[3] = {};
+    // Whole numbers far below 2^53: summed exactly in integers, they give
+    // the double sums the samples' order would.
+    int32_t sums[3] = {};
     int32_t openSamples = 0;
     for (int32_t a = 0; a < n; a++) {
       const size_t rowStart = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
@@ -404,7 +405,7 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
         if (mask && mask[backdropColumn] == 255) openSamples++;
       }
     }
-    for (int c = 0; c < 3; c++) s.backdrop[c] = sums[c];
+    for (int c = 0; c < 3; c++) s.backdrop[c] = double(sums[c]);
     s.openSamples = openSamples;
   }
 
@@ -445,7 +446,7 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   StillPart still;
   still.bgOpen = float(open ? bg : 0);
   // A sample that no beam reaches would add nothing, and is skipped.
-  if (open || still.bgOpen > 0) {
+  if ((open || still.bgOpen > 0) && searchlightMayLightPixel(left, right, bottom, top)) {
     for (int32_t a = 0; a < n; a++) {
       const double sampleY = sampleYs[a];
       SearchlightSpan spans[SearchlightCount];

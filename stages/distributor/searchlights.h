@@ -80,6 +80,25 @@ inline bool searchlightMayLight(const SearchlightSpan spans[SearchlightCount], b
   return false;
 }
 
+// False when no lamp lights any point of the screen rectangle: on rows
+// from bottom to top every bound line lies between its values at the two,
+// so the span of any row there lies within the one returned.
+inline bool searchlightMayLightPixel(double left, double right, double bottom, double top) {
+  constexpr double Margin = 1e-6;  // as searchlightSpan's
+  for (int i = 0; i < SearchlightCount; i++) {
+    const SearchlightReach& r = SearchlightReaches[i];
+    double low = -1e300, high = 1e300;
+    for (int32_t k = 0; k < r.lowCount; k++)
+      low = std::max(low, std::min(r.lowBase[k] + r.lowSlope[k] * bottom,
+                                   r.lowBase[k] + r.lowSlope[k] * top));
+    for (int32_t k = 0; k < r.highCount; k++)
+      high = std::min(high, std::max(r.highBase[k] + r.highSlope[k] * bottom,
+                                     r.highBase[k] + r.highSlope[k] * top));
+    if (right >= low - Margin && left <= high + Margin) return true;
+  }
+  return false;
+}
+
 // False when no lamp's span on the row meets screen x from left to right.
 inline bool searchlightMayLightAny(const SearchlightSpan spans[SearchlightCount], double left,
                                    double right) {

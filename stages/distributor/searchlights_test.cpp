@@ -161,6 +161,9 @@ TEST(Searchlights, ARowsSpansHoldEverySampleABeamLights) {
             if (light <= 0) continue;
             lit++;
             missed += !may;
+            // and so must every rectangle of samples around it.
+            missed += !searchlightMayLightPixel(x - 0.001, x + 0.0005, y - 0.002, y + 0.001);
+            missed += !searchlightMayLightPixel(x, x, y, y);
           }
         }
         EXPECT_EQ(missed, 0) << seconds << " s, near " << near << ", all " << all;
@@ -171,6 +174,14 @@ TEST(Searchlights, ARowsSpansHoldEverySampleABeamLights) {
         }
         // The spans stay close to the beams.
         EXPECT_LT(passed, samples / 4) << seconds << " s, near " << near << ", all " << all;
+        if (!near && !all) continue;
+        int64_t pixels = 0, inPixels = 0;
+        for (double y = -0.5; y < 0.5; y += 0.01)
+          for (double x = -1.175; x < 1.175; x += 0.01) {
+            pixels++;
+            inPixels += searchlightMayLightPixel(x, x + 0.002, y, y + 0.002);
+          }
+        EXPECT_LT(inPixels, pixels / 2) << seconds << " s";
       }
   }
 }
