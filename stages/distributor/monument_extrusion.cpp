@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/crossings.h"
@@ -17,7 +18,8 @@ namespace {
 using geometry::Point;
 
 // Crossings of the outline, turned so that the vanishing point lies on the
-// positive x axis, with the negative x axis; keeps the nearest.
+// positive x axis, with the negative x axis; keeps the nearest, and of equally
+// near ones the first in stored order, whatever order the pieces come in.
 struct BackwardRay {
   double px, py;        // the sample
   double cosine, sine;  // the turn
@@ -25,6 +27,8 @@ struct BackwardRay {
   double best = NoExtrusion;
   double slope = 0;
   bool found = false;
+  int32_t piece = 0;      // the stored place of the piece being followed
+  int32_t bestPiece = 0;  // and of the one best came from
 
   // rotatePointAroundOrigin's arithmetic, written out so that the hot loop
   // makes no call.
@@ -34,10 +38,12 @@ struct BackwardRay {
   }
 
   void keep(double x, double dx, double dy) {
-    if (!(x < 0 && x > limit && (!found || x > best))) return;
+    if (!(x < 0 && x > limit && (!found || x > best || (x == best && piece < bestPiece))))
+      return;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return;
     best = x;
+    bestPiece = piece;
     slope = (dx < 0 ? -dy : dy) / length;
     found = true;
   }
@@ -64,7 +70,9 @@ struct BackwardRay {
 };
 
 // Follows the line back from glyph point (gx, gy) lifted, away from (vx, vy),
-// through the pieces the given visitor hands out (in stored order).
+// through the pieces the given visitor hands out, with their stored places;
+// the visitor sees the ray and the distance to the vanishing point, so that
+// it may stop once no piece left can hold a nearer crossing.
 template <typename Pieces>
 double closenessOver(Pieces forEachPiece, double& slope, double gx, double gy, double vx,
                      double vy) {
@@ -75,7 +83,8 @@ double closenessOver(Pieces forEachPiece, double& slope, double gx, double gy, d
   BackwardRay ray{gx, py, dx / length, -dy / length, -999 * 1.001 * length};
   const double cosine = ray.cosine, sine = ray.sine;
   const double absCosine = std::fabs(cosine), absSine = std::fabs(sine);
-  forEachPiece([&](const geometry::StoredPiece& s) {
+  auto tryPiece = [&](const geometry::StoredPiece& s, int32_t place) {
+    ray.piece = place;
     // Turned, a piece whose widened rectangle lies wholly above or below
     // the line, or wholly towards the vanishing point, has no crossing
     // behind the sample; unless it is a curve running almost along the
@@ -100,7 +109,8 @@ double closenessOver(Pieces forEachPiece, double& slope, double gx, double gy, d
     } else {
       ray.edge(p.p0, p.p2, 0);
     }
-  });
+  };
+  forEachPiece(tryPiece, ray, length);
   if (!ray.found) return NoExtrusion;
   slope = ray.slope;
   return ray.best / length;
@@ -137,12 +147,28 @@ bool mayRunAlong(double bx, double by, double low, double high) {
   return nearest <= 1.01 * geometry::NearlyStraightBend * std::sqrt(1 + steepest);
 }
 
+// How close to the vanishing point the piece's rectangle comes along any
+// line of slope in [from, to] through it: the least (v - c) . d over its
+// corners c and the two end directions d = (1, -t) / sqrt(1 + t^2). Seen
+// from within the narrow fan of those lines each (v - c) . d is a cosine
+// arc, smallest at an end of it while positive at both; elsewhere no bound.
+double reachOf(const geometry::StoredPiece& s, double vx, double vy, double from, double to) {
+  double reach = 1e300;
+  for (const double t : {from, to}) {
+    const double norm = std::sqrt(1 + t * t);
+    for (const double x : {s.left, s.right})
+      for (const double y : {s.bottom, s.top})
+        reach = std::min(reach, ((vx - x) - (vy - y) * t) / norm);
+  }
+  return reach > 0 ? reach : -1e300;
+}
+
 }  // namespace
 
 double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& slope, double gx,
                               double gy, double vx, double vy) {
-  auto all = [&](auto&& tryPiece) {
-    for (const geometry::StoredPiece& s : outline.pieces) tryPiece(s);
+  auto all = [&](auto&& tryPiece, const BackwardRay&, double) {
+    for (size_t i = 0; i < outline.pieces.size(); i++) tryPiece(outline.pieces[i], int32_t(i));
   };
   return closenessOver(all, slope, gx, gy, vx, vy);
 }
@@ -171,11 +197,17 @@ ExtrusionCandidates findExtrusionCandidates(const geometry::OutlinePieces& outli
   for (int32_t b = 0; b < n; b++) {
     // Widened so that a slope rounded into the next bucket still finds its pieces.
     const double from = low + b * width - 1e-3 * width, to = low + (b + 1) * width + 1e-3 * width;
+    std::vector<std::pair<double, int32_t>> bucket;
     for (size_t i = 0; i < count; i++) {
       const geometry::StoredPiece& s = outline.pieces[i];
       const bool meets = !ranged[i] || (lows[i] <= to && highs[i] >= from);
       if (meets || (s.curve && mayRunAlong(s.bendX, s.bendY, from, to)))
-        out.bucketPieces.push_back(int32_t(i));
+        bucket.push_back({ranged[i] ? reachOf(s, vx, vy, from, to) : -1e300, int32_t(i)});
+    }
+    std::sort(bucket.begin(), bucket.end());
+    for (const auto& [reach, place] : bucket) {
+      out.bucketReach.push_back(reach);
+      out.bucketPieces.push_back(place);
     }
     out.bucketStart.push_back(int32_t(out.bucketPieces.size()));
   }
@@ -192,10 +224,17 @@ double polyExtrusionCloseness(const geometry::OutlinePieces& outline,
         bucket < ExtrusionCandidates::BucketCount))
     return polyExtrusionCloseness(outline, slope, gx, gy, vx, vy);
   const int32_t b = int32_t(bucket);
-  auto inBucket = [&](auto&& tryPiece) {
+  auto inBucket = [&](auto&& tryPiece, const BackwardRay& ray, double length) {
+    // Every crossing of a piece lies at most length - reach ahead of the
+    // sample; past the best found, by far more than rounding, no piece from
+    // here on can hold a nearer one.
+    constexpr double Margin = 1e-7;
     for (int32_t k = candidates.bucketStart[size_t(b)]; k < candidates.bucketStart[size_t(b) + 1];
-         k++)
-      tryPiece(outline.pieces[size_t(candidates.bucketPieces[size_t(k)])]);
+         k++) {
+      if (ray.found && length - candidates.bucketReach[size_t(k)] < ray.best - Margin) break;
+      const int32_t place = candidates.bucketPieces[size_t(k)];
+      tryPiece(outline.pieces[size_t(place)], place);
+    }
   };
   return closenessOver(inBucket, slope, gx, gy, vx, vy);
 }

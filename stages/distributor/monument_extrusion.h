@@ -29,7 +29,7 @@ double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& sl
 // The pieces of one glyph that a line through a fixed vanishing point may
 // meet, by the line's slope t = (y - vy) / (vx - x) seen from it: each
 // piece's rectangle spans a range of slopes, so a sample need only try the
-// pieces whose range holds its own. Curves that may run almost along some
+// pieces whose range holds its own, nearest the vanishing point first. Curves that may run almost along some
 // line of a bucket stay in it, as do pieces close to the vanishing point.
 // Built with the layout; read-only while workers run.
 struct ExtrusionCandidates {
@@ -39,7 +39,12 @@ struct ExtrusionCandidates {
   // no piece could be bucketed.
   double slopeLow = 0, slopeScale = 0;
   std::vector<int32_t> bucketStart;   // BucketCount + 1 offsets into bucketPieces
-  std::vector<int32_t> bucketPieces;  // piece indices, ascending in each bucket
+  // Piece indices, in each bucket by how close to the vanishing point the
+  // piece comes along the bucket's lines (its reach, glyph units): a sample
+  // can stop at the first piece whose every crossing lies behind the
+  // nearest found. Pieces without a bound come first.
+  std::vector<int32_t> bucketPieces;
+  std::vector<double> bucketReach;
 };
 
 ExtrusionCandidates findExtrusionCandidates(const geometry::OutlinePieces& outline, double vx,
