@@ -76,7 +76,16 @@ bool inPlate(int32_t p, double x, double y) {
   const double* b = StackPlateBounds[p];
   const double lifted = y + geometry::SampleLift;
   if (x < b[0] || x > b[2] || lifted < b[1] || lifted > b[3]) return false;
-  return geometry::pointInQuad(StackPlate[p], x, y);
+  // pointInQuad's crossing count, edge by edge in its order, without calls.
+  const double* c = StackPlate[p];
+  int32_t count = 0;
+  for (int32_t i = 0; i < 8; i += 2) {
+    const int32_t j = (i + 2) % 8;
+    if (geometry::edgeCrossesLine(lifted, c[i + 1], c[j + 1]) &&
+        x > geometry::edgeCrossingX(lifted, c[i], c[i + 1], c[j], c[j + 1]))
+      count++;
+  }
+  return count % 2 == 1;
 }
 
 // The slab in front at (x, y), if any: its colour and the first row whose
