@@ -212,33 +212,18 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
   return false;
 }
 
-// A sample's screen point, with the parts of its monument point that depend
-// on the sample column or row alone (see distributorRevPerspective), so that
-// a pixel works them out once per column and row rather than per sample.
+// A sample column's screen x with what its monument points take from it.
 struct MonumentColumn {
-  double x;       // screen x
-  double mx;      // monument x
-  double factor;  // 5 - 0.11 * (the perspective's turned x)
+  double x;
+  RevPerspectiveColumn perspective;
 };
 
-MonumentColumn monumentColumn(double x) {
-  // distributorRevPerspective's steps in its order, split by what they read.
-  double tx = 3 * (x + 0.043333);
-  tx = 5 * tx / (0.11 * tx + 1);
-  return {x, tx / 4.3, 5 - 0.11 * tx};
-}
+MonumentColumn monumentColumn(double x) { return {x, revPerspectiveColumn(x)}; }
 
-double monumentRowTerm(double y) { return 3.03 * (y + 0.68); }
-
-double monumentY(const MonumentColumn& column, double rowTerm) {
-  return column.factor * rowTerm / 4.3 - 2.6;
-}
-
-void sampleMonument(const MonumentColumn& column, double y, double rowTerm, double flood, double q,
-                    PixelSums& s) {
+void sampleMonument(const MonumentColumn& column, double y, double flood, double q, PixelSums& s) {
   const double x = column.x;
   if (!(x >= MonumentLeft && x < MonumentRight && y > MonumentBottom && y <= MonumentTop)) return;
-  const double mx = column.mx, my = monumentY(column, rowTerm);
+  const double mx = column.perspective.mx, my = revPerspectiveY(column.perspective, y);
   // Below the lowest slab's front edge only what the line from the
   // vanishing point through (1, -0.98) leaves above it can be monument.
   if (!(my > -0.98 || (VanY + 0.98) / (VanX - 1) > (VanY - my) / (VanX - mx))) return;
@@ -436,10 +421,9 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
     for (int32_t a = 0; a < n; a++) {
       y = sampleYs[a];
       const double flood = computeFlood(y);
-      const double rowTerm = monumentRowTerm(y);
       for (int32_t bb = 0; bb < n; bb++) {
         x = columns[bb].x;
-        if (monument) sampleMonument(columns[bb], y, rowTerm, flood, q, s);
+        if (monument) sampleMonument(columns[bb], y, flood, q, s);
         if (towerPart) sampleTower(x, y, q, s);
         if (infoPart) sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
       }
