@@ -90,8 +90,9 @@ void countCrossings(int32_t& count, const StoredPiece& s, double x, double y) {
   const SplinePiece& p = s.points;
   if (s.curve)
     handleSplinePiece(count, x, y, p.p0.x, p.p0.y, p.p1.x, p.p1.y, p.p2.x, p.p2.y);
-  else
-    handleLineSegment(count, x, y, p.p0.x, p.p0.y, p.p2.x, p.p2.y);
+  else if (edgeCrossesLine(y, p.p0.y, p.p2.y) &&
+           x > edgeCrossingX(y, p.p0.x, p.p0.y, p.p2.x, p.p2.y))
+    count++;  // handleLineSegment, without the call
 }
 
 }  // namespace

@@ -69,6 +69,25 @@ void undersideColor(const double* plate, double x, double y, double color[3]) {
   }
 }
 
+// pointInQuad on plate p, which is false outside the plate's bounds: there
+// the test line misses every edge (y), or every crossing lies on one side
+// of the point, an even number of them (x).
+bool inPlate(int32_t p, double x, double y) {
+  const double* b = StackPlateBounds[p];
+  const double lifted = y + geometry::SampleLift;
+  if (x < b[0] || x > b[2] || lifted < b[1] || lifted > b[3]) return false;
+  // pointInQuad's crossing count, edge by edge in its order, without calls.
+  const double* c = StackPlate[p];
+  int32_t count = 0;
+  for (int32_t i = 0; i < 8; i += 2) {
+    const int32_t j = (i + 2) % 8;
+    if (geometry::edgeCrossesLine(lifted, c[i + 1], c[j + 1]) &&
+        x > geometry::edgeCrossingX(lifted, c[i], c[i + 1], c[j], c[j + 1]))
+      count++;
+  }
+  return count % 2 == 1;
+}
+
 // The slab in front at (x, y), if any: its colour and the first row whose
 // letters may still lie in front of it. Lower slabs are tested first.
 bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow) {
@@ -76,13 +95,11 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
     const double* bounds = StackSlabBounds[k];
     if (x < bounds[0] || y < bounds[1] || x > bounds[2] || y > bounds[3]) continue;
     const double* under = StackPlate[3 * k];
-    const double* front = StackPlate[3 * k + 1];
-    const double* side = StackPlate[3 * k + 2];
-    if (geometry::pointInQuad(under, x, y)) {
+    if (inPlate(3 * k, x, y)) {
       undersideColor(under, x, y, color);
-    } else if (geometry::pointInQuad(front, x, y)) {
+    } else if (inPlate(3 * k + 1, x, y)) {
       for (int c = 0; c < 3; c++) color[c] = faceChannel(c, x, y, flood);
-    } else if (geometry::pointInQuad(side, x, y)) {
+    } else if (inPlate(3 * k + 2, x, y)) {
       color[0] = 6, color[1] = 0, color[2] = 0;
     } else {
       continue;
@@ -91,16 +108,6 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
     return true;
   }
   return false;
-}
-
-struct GlyphPoint {
-  double gx, gy;
-};
-
-GlyphPoint glyphPoint(const DistributorRowRecord& row, const MonumentChar& c, double mx,
-                      double my) {
-  return {(mx - c.left) / row.scale - 1,
-          row.top - (row.topY - my) * (row.top - row.bottom) / row.height};
 }
 
 // The letter face or bevel under monument point (mx, my); true on a hit.
@@ -116,11 +123,9 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       const GlyphPoint p = glyphPoint(row, c, mx, my);
       if (!geometry::pointInPieces(MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy)) return false;
       double ax, ay, bx, by;
-      bool inBand = false;
-      for (int32_t k = 0; k < c.bandCount && !inBand; k++)
-        inBand = bevelBandContains(MonumentBevelBands[size_t(c.bandStart + k)], ax, ay, bx, by,
-                                   p.gx, p.gy);
-      if (inBand) {
+      if (firstBevelBandContaining(MonumentBevelBands.data() + c.bandStart, c.bandCount,
+                                   MonumentBevelBandIndex[size_t(i)], ax, ay, bx, by, p.gx,
+                                   p.gy)) {
         s.bevel += q;
         accumulateBevelColor(s.bevelColor[0], s.bevelColor[1], s.bevelColor[2], x, y, ax, ay, bx,
                              by, q);
@@ -190,13 +195,14 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
       const MonumentChar& c = DistributorChar[i];
       if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
+      const ExtrusionCandidates& candidates = MonumentExtrusionCandidates[size_t(i)];
       // The closeness search lifts the sample as the inside tests do; so does this.
-      if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, v.gx, v.gy))
+      if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, candidates.vx,
+                          candidates.vy))
         continue;  // it would find no edge
       double edgeSlope = 0;
       const double closeness = polyExtrusionCloseness(MonumentGlyphPieces[size_t(c.code)],
-                                                      edgeSlope, p.gx, p.gy, v.gx, v.gy);
+                                                      candidates, edgeSlope, p.gx, p.gy);
       if (closeness == NoExtrusion) continue;
       if (closeness <= ExtrusionReach) return false;
       sideColor(edgeSlope, mx, my, color);
@@ -206,10 +212,18 @@ bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
   return false;
 }
 
-void sampleMonument(double x, double y, double flood, double q, PixelSums& s) {
+// A sample column's screen x with what its monument points take from it.
+struct MonumentColumn {
+  double x;
+  RevPerspectiveColumn perspective;
+};
+
+MonumentColumn monumentColumn(double x) { return {x, revPerspectiveColumn(x)}; }
+
+void sampleMonument(const MonumentColumn& column, double y, double flood, double q, PixelSums& s) {
+  const double x = column.x;
   if (!(x >= MonumentLeft && x < MonumentRight && y > MonumentBottom && y <= MonumentTop)) return;
-  double mx = x, my = y;
-  distributorRevPerspective(mx, my);
+  const double mx = column.perspective.mx, my = revPerspectiveY(column.perspective, y);
   // Below the lowest slab's front edge only what the line from the
   // vanishing point through (1, -0.98) leaves above it can be monument.
   if (!(my > -0.98 || (VanY + 0.98) / (VanX - 1) > (VanY - my) / (VanX - mx))) return;
@@ -339,43 +353,109 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   const DistributorPicture& backdrop = DistributorBackdrop;
   const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
 
-  PixelSums s;
-  double x = 0, y = 0;
+  // What depends on the sample column alone, worked out once per column.
+  MonumentColumn columns[MaxSampleRows];
+  int32_t backdropColumns[MaxSampleRows];
+  for (int32_t bb = 0; bb < n; bb++) {
+    const double px = column + (bb + 0.5) / n;
+    columns[bb] = monumentColumn(frame::pixelToScreenX(px));
+    backdropColumns[bb] =
+        backdrop.present()
+            ? std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1)
+            : 0;
+  }
+
+  // And what depends on the sample row alone.
+  double sampleYs[MaxSampleRows];
+  int32_t backdropRows[MaxSampleRows];
   for (int32_t a = 0; a < n; a++) {
     const double py = row + (a + 0.5) / n;
-    y = frame::pixelToScreenY(py);
-    const double flood = computeFlood(y);
-    const int32_t backdropRow =
+    sampleYs[a] = frame::pixelToScreenY(py);
+    backdropRows[a] =
         backdrop.present()
             ? std::clamp(int32_t((py - letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
                          backdrop.height - 1)
             : 0;
-    for (int32_t bb = 0; bb < n; bb++) {
-      const double px = column + (bb + 0.5) / n;
-      x = frame::pixelToScreenX(px);
-      if (backdrop.present()) {
-        const int32_t backdropColumn =
-            std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1);
-        for (int c = 0; c < 3; c++) s.backdrop[c] += backdrop.at(c, backdropColumn, backdropRow);
-        if (lightMask.present() && lightMask.at(0, backdropColumn, backdropRow) == 255)
-          s.openSamples++;
+  }
+
+  PixelSums s;
+  if (backdrop.present()) {
+    // Whole numbers far below 2^53: summed exactly in integers, they give
+    // the double sums the samples' order would.
+    int32_t sums[3] = {};
+    int32_t openSamples = 0;
+    for (int32_t a = 0; a < n; a++) {
+      const size_t rowStart = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
+      const unsigned char* planes[3] = {backdrop.planes[0] + rowStart,
+                                        backdrop.planes[1] + rowStart,
+                                        backdrop.planes[2] + rowStart};
+      const unsigned char* mask =
+          lightMask.present()
+              ? lightMask.planes[0] + size_t(backdropRows[a]) * size_t(lightMask.rowBytes)
+              : nullptr;
+      for (int32_t bb = 0; bb < n; bb++) {
+        const size_t backdropColumn = size_t(backdropColumns[bb]);
+        for (int c = 0; c < 3; c++) sums[c] += planes[c][backdropColumn];
+        if (mask && mask[backdropColumn] == 255) openSamples++;
       }
-      sampleMonument(x, y, flood, q, s);
-      searchlightCalc(far[0], far[1], far[2], false, allBeams, x, y, q);
-      searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, x, y, q);
-      sampleTower(x, y, q, s);
-      sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
+    }
+    for (int c = 0; c < 3; c++) s.backdrop[c] = double(sums[c]);
+    s.openSamples = openSamples;
+  }
+
+  // The rectangle of the pixel's samples: a part of the picture none of
+  // them lies in would add nothing, and is not tried.
+  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  for (int32_t k = 0; k < n; k++) {
+    left = std::min(left, columns[k].x), right = std::max(right, columns[k].x);
+    bottom = std::min(bottom, sampleYs[k]), top = std::max(top, sampleYs[k]);
+  }
+  const bool monument =
+      right >= MonumentLeft && left < MonumentRight && top > MonumentBottom && bottom <= MonumentTop;
+  const bool towerPart =
+      right >= TowerLeft && left < TowerRight && top > TowerBottom && bottom <= TowerTop;
+  const bool infoPart = top > DistInfoBottom && bottom <= DistInfoTop;
+
+  double x = columns[n - 1].x, y = sampleYs[n - 1];
+  if (monument || towerPart || infoPart) {
+    for (int32_t a = 0; a < n; a++) {
+      y = sampleYs[a];
+      const double flood = computeFlood(y);
+      for (int32_t bb = 0; bb < n; bb++) {
+        x = columns[bb].x;
+        if (monument) sampleMonument(columns[bb], y, flood, q, s);
+        if (towerPart) sampleTower(x, y, q, s);
+        if (infoPart) sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
+      }
     }
   }
 
   // Beams only where every sample sees open sky; far beams light only the
-  // uncovered background, the near beam the monument as well.
+  // uncovered background, the near beam the monument as well. Each beam sum
+  // is taken over the samples in the same order as the others, only where
+  // it can show.
   const bool open = s.openSamples == n * n;
   const double bg = 1 - s.face - s.bevel - s.side - s.slab;
-  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
-  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
   StillPart still;
   still.bgOpen = float(open ? bg : 0);
+  // A sample that no beam reaches would add nothing, and is skipped.
+  if ((open || still.bgOpen > 0) && searchlightMayLightPixel(left, right, bottom, top)) {
+    for (int32_t a = 0; a < n; a++) {
+      const double sampleY = sampleYs[a];
+      SearchlightSpan spans[SearchlightCount];
+      for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, sampleY);
+      if (!searchlightMayLightAny(spans, left, right)) continue;
+      for (int32_t bb = 0; bb < n; bb++) {
+        const double sampleX = columns[bb].x;
+        if (still.bgOpen > 0 && searchlightMayLight(spans, false, allBeams, sampleX))
+          searchlightCalc(far[0], far[1], far[2], false, allBeams, sampleX, sampleY, q);
+        if (open && searchlightMayLight(spans, true, true, sampleX))
+          searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, sampleX, sampleY, q);
+      }
+    }
+  }
+  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
+  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
   for (int c = 0; c < 3; c++) {
     // The face colour of the pixel's last sample stands for the whole pixel.
     still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +

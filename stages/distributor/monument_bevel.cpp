@@ -254,6 +254,45 @@ bool pointInSplinePolyBevel(const double* outline, double& ax, double& ay, doubl
   });
 }
 
+BevelBandIndex indexBevelBands(const BevelBand* bands, int count) {
+  BevelBandIndex index;
+  index.bucketStart.push_back(0);
+  double low = 1e300, high = -1e300;
+  for (int k = 0; k < count; k++) {
+    low = std::min(low, bands[k].bottom);
+    high = std::max(high, bands[k].top);
+  }
+  if (!(high > low)) return index;  // no buckets: every band is tried
+  const int32_t n = BevelBandIndex::BucketCount;
+  index.low = low;
+  index.scale = n / (high - low);
+  const double width = (high - low) / n;
+  for (int32_t b = 0; b < n; b++) {
+    // Widened so that a height rounded into the next bucket still finds its bands.
+    const double from = low + b * width - 1e-3 * width, to = low + (b + 1) * width + 1e-3 * width;
+    for (int k = 0; k < count; k++)
+      if (bands[k].bottom <= to && bands[k].top >= from) index.bucketBands.push_back(k);
+    index.bucketStart.push_back(int32_t(index.bucketBands.size()));
+  }
+  return index;
+}
+
+bool firstBevelBandContaining(const BevelBand* bands, int count, const BevelBandIndex& index,
+                              double& ax, double& ay, double& bx, double& by, double gx,
+                              double gy) {
+  const double bucket = (gy - index.low) * index.scale;
+  if (!(index.scale > 0 && bucket >= 0 && bucket < BevelBandIndex::BucketCount)) {
+    for (int k = 0; k < count; k++)
+      if (bevelBandContains(bands[k], ax, ay, bx, by, gx, gy)) return true;
+    return false;
+  }
+  const size_t b = size_t(bucket);
+  for (int32_t k = index.bucketStart[b]; k < index.bucketStart[b + 1]; k++)
+    if (bevelBandContains(bands[index.bucketBands[size_t(k)]], ax, ay, bx, by, gx, gy))
+      return true;
+  return false;
+}
+
 void accumulateBevelColor(double& r, double& g, double& b, double x, double y, double ax, double ay,
                           double bx, double by, double weight) {
   const double m = computeShadows(x, y, 0.5, 1);

@@ -4,6 +4,8 @@
 // outer loops run clockwise and holes anticlockwise, so the normal to the
 // right of each edge points into the letter. Pure; any thread.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 namespace distributor {
 
@@ -31,6 +33,24 @@ bool bevelBandContains(const BevelBand& band, double& ax, double& ay, double& bx
 int bevelBandCount(const double* outline, double sx, double sy);
 
 void buildBevelBands(const double* outline, double sx, double sy, BevelBand* bands);
+
+// A character's bands by height: a sample at glyph height gy need only try
+// the bands of its bucket, in stored order, for the first that holds it.
+// Built with the layout; read-only while workers run.
+struct BevelBandIndex {
+  static constexpr int32_t BucketCount = 16;
+  // Bucket of height gy: int32_t((gy - low) * scale); none (0) without bands.
+  double low = 0, scale = 0;
+  std::vector<int32_t> bucketStart;  // BucketCount + 1 offsets into bucketBands
+  std::vector<int32_t> bucketBands;  // band numbers from 0, ascending in each bucket
+};
+
+BevelBandIndex indexBevelBands(const BevelBand* bands, int count);
+
+// The first of the count bands that holds glyph point (gx, gy), as
+// bevelBandContains tries them in order; false when none does.
+bool firstBevelBandContaining(const BevelBand* bands, int count, const BevelBandIndex& index,
+                              double& ax, double& ay, double& bx, double& by, double gx, double gy);
 
 // True when glyph point (gx, gy) lies in the bevel band of the outline; then
 // (ax, ay) -> (bx, by) is the local edge direction (never of zero length).

@@ -2,6 +2,8 @@
 // its face towards the vanishing point, a fraction 1 - 1 / 1.45 of the way,
 // the same depth as the slabs. Glyph units; pure; any thread.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 namespace geometry {
 struct OutlinePieces;
@@ -23,6 +25,36 @@ constexpr double ExtrusionReach = -0.45;
 // the line, which the side's shading uses.
 double polyExtrusionCloseness(const geometry::OutlinePieces& outline, double& slope, double gx,
                               double gy, double vx, double vy);
+
+// The pieces of one glyph that a line through a fixed vanishing point may
+// meet, by the line's slope t = (y - vy) / (vx - x) seen from it: each
+// piece's rectangle spans a range of slopes, so a sample need only try the
+// pieces whose range holds its own, nearest the vanishing point first. Curves that may run almost along some
+// line of a bucket stay in it, as do pieces close to the vanishing point.
+// Built with the layout; read-only while workers run.
+struct ExtrusionCandidates {
+  static constexpr int32_t BucketCount = 32;
+  double vx = 0, vy = 0;  // the vanishing point, glyph units
+  // Bucket of slope t: int32_t((t - slopeLow) * slopeScale); none (0) when
+  // no piece could be bucketed.
+  double slopeLow = 0, slopeScale = 0;
+  std::vector<int32_t> bucketStart;   // BucketCount + 1 offsets into bucketPieces
+  // Piece indices, in each bucket by how close to the vanishing point the
+  // piece comes along the bucket's lines (its reach, glyph units): a sample
+  // can stop at the first piece whose every crossing lies behind the
+  // nearest found. Pieces without a bound come first.
+  std::vector<int32_t> bucketPieces;
+  std::vector<double> bucketReach;
+};
+
+ExtrusionCandidates findExtrusionCandidates(const geometry::OutlinePieces& outline, double vx,
+                                            double vy);
+
+// The same answer as polyExtrusionCloseness(outline, slope, gx, gy,
+// candidates.vx, candidates.vy), trying only the sample's bucket.
+double polyExtrusionCloseness(const geometry::OutlinePieces& outline,
+                              const ExtrusionCandidates& candidates, double& slope, double gx,
+                              double gy);
 
 // The same for an outline not yet cut into pieces; it cuts it first, which
 // allocates, so the pixel path keeps the pieces of its glyphs instead.

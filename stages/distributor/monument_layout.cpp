@@ -189,6 +189,22 @@ void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], i
   }
 }
 
+void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
+                      double bounds[3 * MaxStackSlabs][4]) {
+  constexpr double Margin = 1e-9;  // beyond the rounding of the inside test's crossings
+  for (int32_t p = 0; p < 3 * slabs; p++) {
+    double* b = bounds[p];
+    b[0] = b[1] = 1e300;
+    b[2] = b[3] = -1e300;
+    for (int32_t i = 0; i < 8; i += 2) {
+      b[0] = std::min(b[0], plates[p][i] - Margin);
+      b[1] = std::min(b[1], plates[p][i + 1] - Margin);
+      b[2] = std::max(b[2], plates[p][i] + Margin);
+      b[3] = std::max(b[3], plates[p][i + 1] + Margin);
+    }
+  }
+}
+
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentGlyphsInUse = glyphs;
   static const int32_t empty[1] = {0};  // without glyphs nothing is laid out
@@ -196,8 +212,11 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   sizeDistributorRows(glyphs, text, DistributorRow, DistributorRows);
   StackSlabs = buildStackPlates(DistributorRow, DistributorRows, StackPlate);
   boundStackSlabs(StackPlate, StackSlabs, StackSlabBounds);
+  boundStackPlates(StackPlate, StackSlabs, StackPlateBounds);
   MonumentBevelBands.clear();
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
+  MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
+  MonumentBevelBandIndex.assign(size_t(text::DistributorCapacity), BevelBandIndex{});
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -213,11 +232,15 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.extent = glyphExtent(outline);
       geometry::OutlinePieces& pieces = MonumentGlyphPieces[size_t(c.code)];
       if (pieces.bandStart.empty()) pieces = geometry::cutOutline(outline);
+      const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
+      MonumentExtrusionCandidates[size_t(i)] = findExtrusionCandidates(pieces, v.gx, v.gy);
       const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
       c.bandStart = int32_t(MonumentBevelBands.size());
       c.bandCount = bevelBandCount(outline, sx, sy);
       MonumentBevelBands.resize(MonumentBevelBands.size() + size_t(c.bandCount));
       buildBevelBands(outline, sx, sy, MonumentBevelBands.data() + c.bandStart);
+      MonumentBevelBandIndex[size_t(i)] =
+          indexBevelBands(MonumentBevelBands.data() + c.bandStart, c.bandCount);
       x = c.right + CharGap * row.scale;
     }
   }

@@ -13,6 +13,7 @@
 
 #include "geometry/outline_pieces.h"
 #include "stages/distributor/monument_bevel.h"
+#include "stages/distributor/monument_extrusion.h"
 #include "stages/distributor/monument_glyphs.h"
 #include "text/long_string.h"
 
@@ -59,6 +60,17 @@ struct MonumentChar {
   int32_t bandCount = 0;
 };
 
+// Monument point (mx, my) in the glyph units of character c on row.
+struct GlyphPoint {
+  double gx, gy;
+};
+
+inline GlyphPoint glyphPoint(const DistributorRowRecord& row, const MonumentChar& c, double mx,
+                             double my) {
+  return {(mx - c.left) / row.scale - 1,
+          row.top - (row.topY - my) * (row.top - row.bottom) / row.height};
+}
+
 // The monument's layout copy of the name (makeDistributorLayoutText): the
 // case rule applied and codes without a glyph replaced by 1, the box glyph;
 // the stage text keeps what was typed.
@@ -73,12 +85,20 @@ inline int32_t StackSlabs = 0;
 // Screen bounds of each slab's three plates (left, bottom, right, top), a
 // little wider than the plates.
 inline double StackSlabBounds[MaxStackSlabs][4];
+// Screen bounds of each plate (left, bottom, right, top), a little wider
+// than its corners: a point outside them is outside the plate.
+inline double StackPlateBounds[3 * MaxStackSlabs][4];
 // The bevel bands of every laid-out character, built with the layout.
 inline std::vector<BevelBand> MonumentBevelBands;
+// Each laid-out character's bands by height (as DistributorChar).
+inline std::vector<BevelBandIndex> MonumentBevelBandIndex;
 // The glyphs the layout was made with, which the shading reads.
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.
 inline std::vector<geometry::OutlinePieces> MonumentGlyphPieces;
+// For each laid-out character (as DistributorChar), its glyph's pieces by
+// slope from the vanishing point, which that character's sides come from.
+inline std::vector<ExtrusionCandidates> MonumentExtrusionCandidates;
 
 // Breaks text into rows (start and end only) and returns their number.
 int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]);
@@ -94,6 +114,10 @@ int32_t buildStackPlates(const DistributorRowRecord rows[], int32_t count,
 // The bounds of each slab's plates.
 void boundStackSlabs(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
                      double bounds[MaxStackSlabs][4]);
+
+// The bounds of each plate of the slabs.
+void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], int32_t slabs,
+                      double bounds[3 * MaxStackSlabs][4]);
 
 // The rectangle of a glyph's points, control points included: the outline
 // lies within it. Glyph units.

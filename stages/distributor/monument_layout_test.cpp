@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/crossings.h"
 #include "geometry/point_in_outline.h"
 #include "stages/distributor/monument_test_glyphs.h"
 #include "stages/distributor/monument_view.h"
@@ -172,6 +173,33 @@ TEST(MonumentSlabsTest, UndersideAndSideRunTowardsTheVanishingPoint) {
   }
   // Each plate is a closed outline of four corners.
   for (int32_t p = 0; p < 3 * StackSlabs; p++) EXPECT_EQ(StackPlate[p][8], geometry::EndMarker);
+}
+
+TEST(MonumentSlabsTest, EveryPointOfAPlateLiesWithinItsBounds) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"TO IT TOTAL").data());
+  ASSERT_EQ(StackSlabs, 3);
+  // A grid over the monument's screen box, with each plate's corners and
+  // points just inside and outside them.
+  std::vector<std::pair<double, double>> points;
+  for (int32_t j = 0; j <= 300; j++)
+    for (int32_t i = 0; i <= 300; i++)
+      points.push_back({-0.4 + 1.2 * i / 300, -0.36 + 0.86 * j / 300});
+  for (int32_t p = 0; p < 3 * StackSlabs; p++)
+    for (int32_t k = 0; k < 8; k += 2)
+      for (const double d : {-1e-12, 0.0, 1e-12})
+        points.push_back({StackPlate[p][k] + d, StackPlate[p][k + 1] + d});
+  int64_t inside = 0;
+  for (const auto& [x, y] : points)
+    for (int32_t p = 0; p < 3 * StackSlabs; p++) {
+      if (!geometry::pointInQuad(StackPlate[p], x, y)) continue;
+      inside++;
+      const double* b = StackPlateBounds[p];
+      EXPECT_TRUE(x >= b[0] && x <= b[2] && y + geometry::SampleLift >= b[1] &&
+                  y + geometry::SampleLift <= b[3])
+          << "plate " << p << " at (" << x << ", " << y << ")";
+    }
+  EXPECT_GT(inside, 1000);
 }
 
 }  // namespace

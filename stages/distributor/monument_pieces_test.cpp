@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
   // of the glyphs, from near to far.
   const Point vanishing[] = {{4.5, -3.5}, {12, -9}, {40, -30}};
   std::set<int32_t> starts;
-  int64_t inside = 0, sides = 0, inBands = 0;
+  int64_t inside = 0, sides = 0, inBands = 0, bucketed = 0, piecesTried = 0, piecesAll = 0;
   for (int32_t code = 0; code < glyphs.glyphs; code++) {
     if (!starts.insert(glyphs.record(code).start).second) continue;  // shared outline
     const double* outline = glyphs.outline(code);
@@ -124,6 +125,9 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
     // Bevel bands at a row's scale, wide enough for the grid to fall in them.
     std::vector<BevelBand> bands(size_t(bevelBandCount(outline, 8, 6)));
     buildBevelBands(outline, 8, 6, bands.data());
+    const BevelBandIndex bandIndex = indexBevelBands(bands.data(), int(bands.size()));
+    std::vector<ExtrusionCandidates> candidates;
+    for (const Point& v : vanishing) candidates.push_back(findExtrusionCandidates(pieces, v.x, v.y));
     constexpr int32_t Columns = 48;
     for (const double y : sampleHeights(outline, e)) {
       for (int32_t k = 0; k <= Columns; k++) {
@@ -141,13 +145,44 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
               << "code " << code << " band at (" << x << ", " << y << ")";
           inBands += inBounds && geometry::pointInSplinePoly(band.outline, x, y);
         }
-        for (const Point& v : vanishing) {
-          double slope = 7, expectedSlope = 7;
+        // The first band that holds the point, found through the index.
+        double ax = 0, ay = 0, bx = 0, by = 0, ex = 0, ey = 0, fx = 0, fy = 0;
+        bool expectedInBand = false;
+        for (const BevelBand& band : bands)
+          if ((expectedInBand = bevelBandContains(band, ex, ey, fx, fy, x, y))) break;
+        ASSERT_EQ(firstBevelBandContaining(bands.data(), int(bands.size()), bandIndex, ax, ay, bx,
+                                           by, x, y),
+                  expectedInBand)
+            << "code " << code << " first band at (" << x << ", " << y << ")";
+        if (expectedInBand) {
+          ASSERT_EQ(ax, ex);
+          ASSERT_EQ(ay, ey);
+          ASSERT_EQ(bx, fx);
+          ASSERT_EQ(by, fy);
+        }
+        for (size_t k = 0; k < std::size(vanishing); k++) {
+          const Point& v = vanishing[k];
+          double slope = 7, bucketSlope = 7, expectedSlope = 7;
           const double closeness = polyExtrusionCloseness(pieces, slope, x, y, v.x, v.y);
+          const double bucketCloseness =
+              polyExtrusionCloseness(pieces, candidates[k], bucketSlope, x, y);
           const double expectedCloseness = referenceCloseness(outline, expectedSlope, x, y, v.x, v.y);
           ASSERT_EQ(closeness, expectedCloseness)
               << "code " << code << " at (" << x << ", " << y << ") towards " << v.x;
           ASSERT_EQ(slope, expectedSlope) << "code " << code << " at (" << x << ", " << y << ")";
+          ASSERT_EQ(bucketCloseness, expectedCloseness)
+              << "code " << code << " at (" << x << ", " << y << ") by slope towards " << v.x;
+          ASSERT_EQ(bucketSlope, expectedSlope)
+              << "code " << code << " at (" << x << ", " << y << ") by slope";
+          const ExtrusionCandidates& c = candidates[k];
+          const double t = (y + geometry::SampleLift - c.vy) / (c.vx - x);
+          const double bucket = (t - c.slopeLow) * c.slopeScale;
+          if (c.slopeScale > 0 && bucket >= 1 && bucket < ExtrusionCandidates::BucketCount - 1) {
+            const size_t b = size_t(bucket);
+            bucketed++;
+            piecesTried += c.bucketStart[b + 1] - c.bucketStart[b];
+            piecesAll += int64_t(pieces.pieces.size());
+          }
           sides += closeness != NoExtrusion && closeness > ExtrusionReach;
         }
       }
@@ -157,6 +192,10 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
   EXPECT_GT(inside, 10000);
   EXPECT_GT(sides, 10000);
   EXPECT_GT(inBands, 10000);
+  // Most samples were answered from their slope's bucket, which held a
+  // small part of the glyph's pieces.
+  EXPECT_GT(bucketed, 100000);
+  EXPECT_LT(piecesTried * 3, piecesAll);
 }
 
 }  // namespace

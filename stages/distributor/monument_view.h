@@ -33,14 +33,30 @@ inline void distributorFwdPerspective(double& x, double& y) {
   y -= 0.68;
 }
 
+// Screen point to monument point, in two steps so that a pixel can work out
+// once per sample column what depends on screen x alone: the monument x, and
+// the factor the monument y takes from it.
+struct RevPerspectiveColumn {
+  double mx;
+  double factor;
+};
+
+inline RevPerspectiveColumn revPerspectiveColumn(double x) {
+  x = 3 * (x + 0.043333);
+  x = 5 * x / (0.11 * x + 1);
+  return {x / 4.3, 5 - 0.11 * x};
+}
+
+// The monument y of screen y in that column.
+inline double revPerspectiveY(const RevPerspectiveColumn& column, double y) {
+  return column.factor * (3.03 * (y + 0.68)) / 4.3 - 2.6;
+}
+
 // Screen point to monument point, in place: the exact inverse.
 inline void distributorRevPerspective(double& x, double& y) {
-  x = 3 * (x + 0.043333);
-  y = 3.03 * (y + 0.68);
-  x = 5 * x / (0.11 * x + 1);
-  y = (5 - 0.11 * x) * y;
-  x /= 4.3;
-  y = y / 4.3 - 2.6;
+  const RevPerspectiveColumn column = revPerspectiveColumn(x);
+  y = revPerspectiveY(column, y);
+  x = column.mx;
 }
 
 // The flood-light factor 0..1 at screen height y: brighter towards the

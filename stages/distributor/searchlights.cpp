@@ -34,10 +34,42 @@ double boundedX(double x) { return std::clamp(x, -10.0, 10.0); }
 
 namespace {
 
+// The lines that bound lamp's beam on every row. Relative to the lamp,
+// with h along the beam and p across it, searchlightCalc lights only where
+// h > 0 and |p| <= max(1, outer / inner) * (h * expansion + inner); each of
+// these three is a half-plane dx * a >= b0 + b1 * dy, which on a row bounds
+// x from one side. A half-plane almost parallel to the rows is left out: the
+// reach may be wider than the beam, never narrower.
+SearchlightReach reachOf(int lamp) {
+  SearchlightReach r;
+  const double inner = SearchlightInnerSize[lamp], outer = SearchlightOuterSize[lamp];
+  if (!(inner > 0 && outer > 0)) return r;  // no bounds: every sample is tried
+  const double c = SearchlightCos[lamp], s = SearchlightSin[lamp];
+  const double k = std::max(1.0, outer / inner);
+  const double a = k * SearchlightExpansion[lamp], b = k * inner;
+  const double planes[3][3] = {{s + a * c, -b, c - a * s},   // p <= a h + b
+                               {a * c - s, -b, -(c + a * s)},  // -p <= a h + b
+                               {c, 0, -s}};                     // h >= 0
+  const double lx = SearchlightX[lamp], ly = SearchlightY[lamp];
+  for (const auto& plane : planes) {
+    const double along = plane[0], b0 = plane[1], b1 = plane[2];
+    if (std::fabs(along) < 1e-3) continue;
+    // x = lx + (b0 + b1 * (y - ly)) / along
+    const double base = lx + (b0 - b1 * ly) / along, slope = b1 / along;
+    if (along > 0) {
+      r.lowBase[r.lowCount] = base, r.lowSlope[r.lowCount++] = slope;
+    } else {
+      r.highBase[r.highCount] = base, r.highSlope[r.highCount++] = slope;
+    }
+  }
+  return r;
+}
+
 void updateBeamDirections() {
   for (int i = 0; i < SearchlightCount; i++) {
     SearchlightCos[i] = std::cos(TwoPi * SearchlightAngle[i]);
     SearchlightSin[i] = std::sin(TwoPi * SearchlightAngle[i]);
+    SearchlightReaches[i] = reachOf(i);
   }
 }
 

@@ -4,6 +4,7 @@
 // +x, periods in seconds. The render driver and the previews set the angles
 // while no worker runs; the pixel function only reads them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace distributor {
@@ -30,6 +31,16 @@ inline double SearchlightAngle[SearchlightCount] = {0.285, 0.25, 0.214, 0.3};
 inline double SearchlightCos[SearchlightCount] = {};
 inline double SearchlightSin[SearchlightCount] = {};
 
+// Each beam's reach as lines x = base + slope * y: the beam lights nothing
+// left of every low line or right of every high line (see searchlightSpan).
+// Written with the directions; read-only while workers run.
+struct SearchlightReach {
+  int32_t lowCount = 0, highCount = 0;
+  double lowBase[3] = {}, lowSlope[3] = {};
+  double highBase[3] = {}, highSlope[3] = {};
+};
+inline SearchlightReach SearchlightReaches[SearchlightCount];
+
 // Sets all four angles for t seconds into the searchlights' motion (the
 // render passes the time since stage 1 began, the previews 6).
 void setSearchlightAngles(double seconds);
@@ -40,6 +51,61 @@ void setSearchlightAngles(double seconds);
 // overlapping beams combine as 1 - product(1 - intensity).
 void searchlightCalc(double& red, double& green, double& blue, bool near, bool all, double x,
                      double y, double weight);
+
+// The screen x span, at height y, outside which lamp adds no light, a
+// little wider than its beam; empty (low > high) where it lights nothing.
+struct SearchlightSpan {
+  double low, high;
+};
+inline SearchlightSpan searchlightSpan(int lamp, double y) {
+  constexpr double Margin = 1e-6;  // far wider than the rounding of either side's sums
+  const SearchlightReach& r = SearchlightReaches[lamp];
+  double low = -1e300, high = 1e300;
+  for (int32_t k = 0; k < r.lowCount; k++) low = std::max(low, r.lowBase[k] + r.lowSlope[k] * y);
+  for (int32_t k = 0; k < r.highCount; k++)
+    high = std::min(high, r.highBase[k] + r.highSlope[k] * y);
+  return {low - Margin, high + Margin};
+}
+
+// False when no lamp that searchlightCalc(near, all) sums can light screen
+// x on the row whose spans (one per lamp, searchlightSpan) are given: the
+// call would add nothing.
+inline bool searchlightMayLight(const SearchlightSpan spans[SearchlightCount], bool near, bool all,
+                                double x) {
+  for (int i = 0; i < SearchlightCount; i++) {
+    if (SearchlightNear[i] != (near ? 1 : 0)) continue;
+    if (!all && SearchlightAmplitude[i] != 0) continue;
+    if (x >= spans[i].low && x <= spans[i].high) return true;
+  }
+  return false;
+}
+
+// False when no lamp lights any point of the screen rectangle: on rows
+// from bottom to top every bound line lies between its values at the two,
+// so the span of any row there lies within the one returned.
+inline bool searchlightMayLightPixel(double left, double right, double bottom, double top) {
+  constexpr double Margin = 1e-6;  // as searchlightSpan's
+  for (int i = 0; i < SearchlightCount; i++) {
+    const SearchlightReach& r = SearchlightReaches[i];
+    double low = -1e300, high = 1e300;
+    for (int32_t k = 0; k < r.lowCount; k++)
+      low = std::max(low, std::min(r.lowBase[k] + r.lowSlope[k] * bottom,
+                                   r.lowBase[k] + r.lowSlope[k] * top));
+    for (int32_t k = 0; k < r.highCount; k++)
+      high = std::min(high, std::max(r.highBase[k] + r.highSlope[k] * bottom,
+                                     r.highBase[k] + r.highSlope[k] * top));
+    if (right >= low - Margin && left <= high + Margin) return true;
+  }
+  return false;
+}
+
+// False when no lamp's span on the row meets screen x from left to right.
+inline bool searchlightMayLightAny(const SearchlightSpan spans[SearchlightCount], double left,
+                                   double right) {
+  for (int i = 0; i < SearchlightCount; i++)
+    if (right >= spans[i].low && left <= spans[i].high) return true;
+  return false;
+}
 
 // The band a moving beam can light, as the x where its two edge lines cross
 // the top (y = 0.5) and bottom (y = -0.5) of the picture, left before right.

@@ -132,6 +132,53 @@ TEST(Searchlights, TheRasterBandsHoldEveryLitPixel) {
   raster::nullRaster(true, true);
 }
 
+TEST(Searchlights, ARowsSpansHoldEverySampleABeamLights) {
+  // Over the whole screen and beyond, and for beams swung both ways: where
+  // searchlightCalc adds light, searchlightMayLight must say so.
+  for (const double seconds : {0.0, 1.7, 3.45833, 6.0}) {
+    setSearchlightAngles(seconds);
+    for (const bool near : {false, true})
+      for (const bool all : {false, true}) {
+        int64_t lit = 0, missed = 0, passed = 0, samples = 0;
+        for (int32_t j = 0; j <= 400; j++) {
+          const double y = -0.7 + 1.4 * j / 400;
+          SearchlightSpan spans[SearchlightCount];
+          for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, y);
+          for (int32_t k = 0; k <= 940; k++) {
+            const double x = -1.3 + 2.6 * k / 940;
+            double light = 0, unused = 0;
+            searchlightCalc(unused, light, unused, near, all, x, y, 1);
+            const bool may = searchlightMayLight(spans, near, all, x);
+            samples++;
+            passed += may;
+            if (light <= 0) continue;
+            lit++;
+            missed += !may;
+            // and so must every rectangle of samples around it.
+            missed += !searchlightMayLightPixel(x - 0.001, x + 0.0005, y - 0.002, y + 0.001);
+            missed += !searchlightMayLightPixel(x, x, y, y);
+          }
+        }
+        EXPECT_EQ(missed, 0) << seconds << " s, near " << near << ", all " << all;
+        if (near || all) {
+          EXPECT_GT(lit, 1000) << seconds << " s, near " << near;
+        } else {
+          EXPECT_EQ(passed, 0);  // every far beam moves
+        }
+        // The spans stay close to the beams.
+        EXPECT_LT(passed, samples / 4) << seconds << " s, near " << near << ", all " << all;
+        if (!near && !all) continue;
+        int64_t pixels = 0, inPixels = 0;
+        for (double y = -0.5; y < 0.5; y += 0.01)
+          for (double x = -1.175; x < 1.175; x += 0.01) {
+            pixels++;
+            inPixels += searchlightMayLightPixel(x, x + 0.002, y, y + 0.002);
+          }
+        EXPECT_LT(inPixels, pixels / 2) << seconds << " s";
+      }
+  }
+}
+
 TEST(Searchlights, TheSteadyTowerBeamIsNeverMarked) {
   ScopedFrameSize size(1280, 720, 545);
   setSearchlightAngles(3.45833);  // the far beams lean away from the tower
