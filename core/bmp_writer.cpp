@@ -108,9 +108,34 @@ void discardFrameFile(FrameFile& file) {
   ::unlink(file.partialPath.c_str());
 }
 
+size_t bmpRowBytes(int32_t width) { return 4 * ((3 * size_t(width) + 3) / 4); }
+
+size_t bmpFileBytes(int32_t width, int32_t height) {
+  return BmpHeaderBytes + bmpRowBytes(width) * size_t(height);
+}
+
+void putBmpHeader(unsigned char* header, int32_t width, int32_t height) {
+  std::memset(header, 0, BmpHeaderBytes);
+  header[0] = 'B';
+  header[1] = 'M';
+  numeric::putULongLittleEndian(header + 2, uint32_t(bmpFileBytes(width, height)));
+  numeric::putULongLittleEndian(header + 10, uint32_t(BmpHeaderBytes));
+  numeric::putULongLittleEndian(header + 14, 40);
+  numeric::putULongLittleEndian(header + 18, uint32_t(width));
+  numeric::putULongLittleEndian(header + 22, uint32_t(height));
+  header[26] = 1;
+  header[28] = 24;
+}
+
+void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                   const unsigned char* blue, int32_t width) {
+  interleaveRow(out, red, green, blue, width);
+  std::memset(out + 3 * size_t(width), 0, bmpRowBytes(width) - 3 * size_t(width));
+}
+
 bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
               int32_t height) {
-  const size_t rowBytes = 4 * ((3 * size_t(width) + 3) / 4);
+  const size_t rowBytes = bmpRowBytes(width);
   // One block per thread, reused for every frame; it grows only when the
   // frame widens.
   thread_local std::vector<unsigned char> block;
@@ -122,33 +147,26 @@ bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, i
     }
   }
 
-  unsigned char header[54] = {};
-  header[0] = 'B';
-  header[1] = 'M';
-  numeric::putULongLittleEndian(header + 2, uint32_t(54 + rowBytes * height));
-  numeric::putULongLittleEndian(header + 10, 54);
-  numeric::putULongLittleEndian(header + 14, 40);
-  numeric::putULongLittleEndian(header + 18, uint32_t(width));
-  numeric::putULongLittleEndian(header + 22, uint32_t(height));
-  header[26] = 1;
-  header[28] = 24;
+  unsigned char header[BmpHeaderBytes];
+  putBmpHeader(header, width, height);
   bool ok = writeAll(fd, header, sizeof header);
 
-  const unsigned char* red = planes[0];
-  const unsigned char* green = planes[1];
-  const unsigned char* blue = planes[2];
   int inBlock = 0;
   for (int32_t y = height - 1; ok && y >= 0; y--) {
-    unsigned char* out = block.data() + rowBytes * inBlock;
     const size_t offset = size_t(y) * rowStride;
-    interleaveRow(out, red + offset, green + offset, blue + offset, width);
-    std::memset(out + 3 * size_t(width), 0, rowBytes - 3 * size_t(width));
+    convertBmpRow(block.data() + rowBytes * inBlock, planes[0] + offset, planes[1] + offset,
+                  planes[2] + offset, width);
     if (++inBlock == RowsPerWrite || y == 0) {
       ok = writeAll(fd, block.data(), rowBytes * inBlock);
       inBlock = 0;
     }
   }
   return ok;
+}
+
+Message writeFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size) {
+  errno = 0;
+  return closeFrameFile(file, writeAll(file.fd, bytes, size));
 }
 
 Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
