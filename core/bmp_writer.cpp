@@ -1,6 +1,9 @@
 #include "core/bmp_writer.h"
 
 #include <fcntl.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,63 @@ void interleaveRow(unsigned char* out, const unsigned char* red, const unsigned 
     out[1] = green[x];
     out[2] = red[x];
   }
+}
+
+#if defined(__x86_64__)
+// The same sixteen pixels at a time with byte shuffles: every frame's bytes
+// pass through here once, so it is worth the processor's shuffle
+// instruction where there is one (the baseline build lacks it).
+//
+// Output byte p (0..47) of a group is channel p % 3 (blue, green, red) of
+// pixel p / 3; Shuffle[k][c] picks, for output bytes 16k..16k+15, the bytes
+// of plane c that land there (0x80: none).
+struct ShuffleTable {
+  alignas(16) unsigned char bytes[3][3][16];
+  constexpr ShuffleTable() : bytes() {
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 3; c++)
+        for (int j = 0; j < 16; j++) {
+          const int p = 16 * k + j;
+          bytes[k][c][j] = p % 3 == c ? (unsigned char)(p / 3) : 0x80;
+        }
+  }
+};
+constexpr ShuffleTable Shuffle;
+
+__attribute__((target("ssse3"))) void interleaveRowShuffled(unsigned char* out,
+                                                            const unsigned char* red,
+                                                            const unsigned char* green,
+                                                            const unsigned char* blue,
+                                                            int32_t width) {
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16, out += 48) {
+    const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x))};
+    for (int k = 0; k < 3; k++) {
+      __m128i bytes = _mm_setzero_si128();
+      for (int c = 0; c < 3; c++)
+        bytes = _mm_or_si128(
+            bytes, _mm_shuffle_epi8(planes[c], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                   Shuffle.bytes[k][c]))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), bytes);
+    }
+  }
+  interleaveRow(out, red + x, green + x, blue + x, width - x);
+}
+
+const bool HasShuffle = [] {
+  __builtin_cpu_init();  // needed before the first query from a static initializer
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+void interleave(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                const unsigned char* blue, int32_t width) {
+#if defined(__x86_64__)
+  if (HasShuffle) return interleaveRowShuffled(out, red, green, blue, width);
+#endif
+  interleaveRow(out, red, green, blue, width);
 }
 
 }  // namespace
@@ -129,7 +189,7 @@ void putBmpHeader(unsigned char* header, int32_t width, int32_t height) {
 
 void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width) {
-  interleaveRow(out, red, green, blue, width);
+  interleave(out, red, green, blue, width);
   std::memset(out + 3 * size_t(width), 0, bmpRowBytes(width) - 3 * size_t(width));
 }
 

@@ -358,6 +358,9 @@ bool finishFrame() {
   }
   RenderFrame++;
   if (!skipped) ui().setStatusText(showStatusFrame(RenderFrame));
+  // A Stop taken while the status showed the count has ended the render and
+  // freed its buffers: nothing of the next frame may run.
+  if (renderEnded()) return false;
   timeline::MovieTime += 1 / timeline::FramesPerSecond;
   ui().setProgressValue(timeline::MovieTime * 100 / timeline::SequenceTotalTime);
   if (!skipped && RangeLastFrame >= 0 && RenderFrame > RangeLastFrame) {
