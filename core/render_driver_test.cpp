@@ -215,7 +215,10 @@ TEST_F(DriverTest, ARenderAfterAStopStartsAgainAtFrameZero) {
 // frame must not stay behind. With no crawl text, stage 19 draws the stars
 // alone, so its first frame must equal the star image wherever the title was.
 TEST_F(DriverTest, TheFirstCrawlFrameAfterTheTitleShowsTheStarsAlone) {
-  ASSERT_EQ(title::processTitleFont(), std::nullopt);
+  // The title font can be processed once per program (a repeated run of the
+  // tests would find its glyphs allocated already).
+  static const Message processed = title::processTitleFont();
+  ASSERT_EQ(processed, std::nullopt);
   const std::u32string title = U"BOOKS";
   for (size_t i = 0; i <= title.size(); i++) texts::TitleText[i] = int32_t(title.c_str()[i]);
   title::prepTitleText(texts::TitleText);
