@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Prints the full sequence's time for BMP, PNG and MP4 output at each size, on
 # one worker thread and on all, beside the size on disk and the floor (the
-# same files' bytes merely written). Usage: bench/output_table.sh [BUILD]
-# [SIZES...], sizes as WIDTHxHEIGHTxUSED (default 960x540x408 1920x1080x817).
+# same files' bytes merely written) and the machine's load average as the run
+# started. Usage: bench/output_table.sh [BUILD] [SIZES...], sizes as
+# WIDTHxHEIGHTxUSED (default 960x540x408 1920x1080x817 3840x2160x1634).
+# Set OUT to a folder for the frames (a RAM disk keeps the disk out of it).
 set -euo pipefail
 build=${1:-build}
 shift || true
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(960x540x408 1920x1080x817)
-printf "%-10s %-6s %7s %9s %10s %9s\n" size format threads seconds "MB" floor
+[ ${#sizes[@]} -gt 0 ] || sizes=(960x540x408 1920x1080x817 3840x2160x1634)
+out=()
+[ -n "${OUT:-}" ] && out=(--out "$OUT/titlegen_table_$$")
+printf "%-10s %-6s %7s %9s %10s %9s %6s\n" size format threads seconds "MB" floor load
 for size in "${sizes[@]}"; do
   IFS=x read -r w h u <<<"$size"
   for format in bmp png mp4; do
     for threads in 1 "$(nproc)"; do
+      load=$(cut -d' ' -f1 /proc/loadavg)
       line=$("$build/titlegen_bench" --width "$w" --height "$h" --used "$u" --format "$format" \
-               --threads "$threads" | grep '^RESULT')
+               --threads "$threads" "${out[@]}" | grep '^RESULT')
+      [ ${#out[@]} -gt 0 ] && rm -rf "${out[1]}"
       seconds=$(sed -E 's/.*seconds=([0-9.]+).*/\1/' <<<"$line")
       floor=$(sed -E 's/.*floor=([0-9.]+).*/\1/' <<<"$line")
       bytes=$(sed -E 's/.*bytes=([0-9]+).*/\1/' <<<"$line")
-      printf "%-10s %-6s %7s %9s %10.1f %9s\n" "${w}x${h}" "$format" "$threads" "$seconds" \
-        "$(awk "BEGIN { print $bytes / 1000000 }")" "$floor"
+      printf "%-10s %-6s %7s %9s %10.1f %9s %6s\n" "${w}x${h}" "$format" "$threads" "$seconds" \
+        "$(awk "BEGIN { print $bytes / 1000000 }")" "$floor" "$load"
     done
   done
 done

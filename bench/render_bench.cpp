@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +118,32 @@ int main(int argc, char** argv) {
       if (!keep) fs::remove(frameName(nextToRemove));
     }
   };
+  // The removal runs on a thread of its own, so the benchmark's housekeeping
+  // (freeing a RAM disk's pages takes about as long as filling them) stays
+  // off the render's main thread.
+  std::mutex removalMutex;
+  std::condition_variable removalChanged;
+  int64_t removableEnd = 0;
+  bool rendering = true;
+  std::thread remover([&] {
+    std::unique_lock<std::mutex> lock(removalMutex);
+    for (;;) {
+      removalChanged.wait(lock, [&] { return removableEnd > nextToRemove || !rendering; });
+      if (!rendering) return;
+      const int64_t end = removableEnd;
+      lock.unlock();
+      removeFrames(end, false);
+      lock.lock();
+    }
+  });
+  auto stopRemover = [&] {
+    {
+      std::lock_guard<std::mutex> lock(removalMutex);
+      rendering = false;
+    }
+    removalChanged.notify_all();
+    remover.join();
+  };
 
   std::vector<double> stageSeconds(timeline::StageCount, 0);
   std::vector<int64_t> stageFrames(timeline::StageCount, 0);
@@ -130,10 +158,15 @@ int main(int argc, char** argv) {
         stageFrames[stage]++;
         last = now;
         // The last few frames may still be on their way to disk.
-        if (!video) removeFrames(written - 16, false);
+        if (!video) {
+          std::lock_guard<std::mutex> lock(removalMutex);
+          removableEnd = written - 16;
+        }
+        removalChanged.notify_all();
       });
   session::removeOutput(output);  // waits for the last frames
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  stopRemover();
   if (failure) {
     std::fprintf(stderr, "render failed: %s\n", failure->c_str());
     return 1;

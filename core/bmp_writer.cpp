@@ -1,6 +1,9 @@
 #include "core/bmp_writer.h"
 
 #include <fcntl.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +60,63 @@ void interleaveRow(unsigned char* out, const unsigned char* red, const unsigned 
   }
 }
 
+#if defined(__x86_64__)
+// The same sixteen pixels at a time with byte shuffles: every frame's bytes
+// pass through here once, so it is worth the processor's shuffle
+// instruction where there is one (the baseline build lacks it).
+//
+// Output byte p (0..47) of a group is channel p % 3 (blue, green, red) of
+// pixel p / 3; Shuffle[k][c] picks, for output bytes 16k..16k+15, the bytes
+// of plane c that land there (0x80: none).
+struct ShuffleTable {
+  alignas(16) unsigned char bytes[3][3][16];
+  constexpr ShuffleTable() : bytes() {
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 3; c++)
+        for (int j = 0; j < 16; j++) {
+          const int p = 16 * k + j;
+          bytes[k][c][j] = p % 3 == c ? (unsigned char)(p / 3) : 0x80;
+        }
+  }
+};
+constexpr ShuffleTable Shuffle;
+
+__attribute__((target("ssse3"))) void interleaveRowShuffled(unsigned char* out,
+                                                            const unsigned char* red,
+                                                            const unsigned char* green,
+                                                            const unsigned char* blue,
+                                                            int32_t width) {
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16, out += 48) {
+    const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x))};
+    for (int k = 0; k < 3; k++) {
+      __m128i bytes = _mm_setzero_si128();
+      for (int c = 0; c < 3; c++)
+        bytes = _mm_or_si128(
+            bytes, _mm_shuffle_epi8(planes[c], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                   Shuffle.bytes[k][c]))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), bytes);
+    }
+  }
+  interleaveRow(out, red + x, green + x, blue + x, width - x);
+}
+
+const bool HasShuffle = [] {
+  __builtin_cpu_init();  // needed before the first query from a static initializer
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+void interleave(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                const unsigned char* blue, int32_t width) {
+#if defined(__x86_64__)
+  if (HasShuffle) return interleaveRowShuffled(out, red, green, blue, width);
+#endif
+  interleaveRow(out, red, green, blue, width);
+}
+
 }  // namespace
 
 namespace {
@@ -108,9 +168,34 @@ void discardFrameFile(FrameFile& file) {
   ::unlink(file.partialPath.c_str());
 }
 
+size_t bmpRowBytes(int32_t width) { return 4 * ((3 * size_t(width) + 3) / 4); }
+
+size_t bmpFileBytes(int32_t width, int32_t height) {
+  return BmpHeaderBytes + bmpRowBytes(width) * size_t(height);
+}
+
+void putBmpHeader(unsigned char* header, int32_t width, int32_t height) {
+  std::memset(header, 0, BmpHeaderBytes);
+  header[0] = 'B';
+  header[1] = 'M';
+  numeric::putULongLittleEndian(header + 2, uint32_t(bmpFileBytes(width, height)));
+  numeric::putULongLittleEndian(header + 10, uint32_t(BmpHeaderBytes));
+  numeric::putULongLittleEndian(header + 14, 40);
+  numeric::putULongLittleEndian(header + 18, uint32_t(width));
+  numeric::putULongLittleEndian(header + 22, uint32_t(height));
+  header[26] = 1;
+  header[28] = 24;
+}
+
+void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                   const unsigned char* blue, int32_t width) {
+  interleave(out, red, green, blue, width);
+  std::memset(out + 3 * size_t(width), 0, bmpRowBytes(width) - 3 * size_t(width));
+}
+
 bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
               int32_t height) {
-  const size_t rowBytes = 4 * ((3 * size_t(width) + 3) / 4);
+  const size_t rowBytes = bmpRowBytes(width);
   // One block per thread, reused for every frame; it grows only when the
   // frame widens.
   thread_local std::vector<unsigned char> block;
@@ -122,33 +207,26 @@ bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, i
     }
   }
 
-  unsigned char header[54] = {};
-  header[0] = 'B';
-  header[1] = 'M';
-  numeric::putULongLittleEndian(header + 2, uint32_t(54 + rowBytes * height));
-  numeric::putULongLittleEndian(header + 10, 54);
-  numeric::putULongLittleEndian(header + 14, 40);
-  numeric::putULongLittleEndian(header + 18, uint32_t(width));
-  numeric::putULongLittleEndian(header + 22, uint32_t(height));
-  header[26] = 1;
-  header[28] = 24;
+  unsigned char header[BmpHeaderBytes];
+  putBmpHeader(header, width, height);
   bool ok = writeAll(fd, header, sizeof header);
 
-  const unsigned char* red = planes[0];
-  const unsigned char* green = planes[1];
-  const unsigned char* blue = planes[2];
   int inBlock = 0;
   for (int32_t y = height - 1; ok && y >= 0; y--) {
-    unsigned char* out = block.data() + rowBytes * inBlock;
     const size_t offset = size_t(y) * rowStride;
-    interleaveRow(out, red + offset, green + offset, blue + offset, width);
-    std::memset(out + 3 * size_t(width), 0, rowBytes - 3 * size_t(width));
+    convertBmpRow(block.data() + rowBytes * inBlock, planes[0] + offset, planes[1] + offset,
+                  planes[2] + offset, width);
     if (++inBlock == RowsPerWrite || y == 0) {
       ok = writeAll(fd, block.data(), rowBytes * inBlock);
       inBlock = 0;
     }
   }
   return ok;
+}
+
+Message writeFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size) {
+  errno = 0;
+  return closeFrameFile(file, writeAll(file.fd, bytes, size));
 }
 
 Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],

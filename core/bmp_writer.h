@@ -5,6 +5,7 @@
 // then the rows from the bottom of the image to the top, each ImageWid
 // pixels as blue, green, red, padded with zeros to a multiple of 4 bytes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,19 @@ void discardFrameFile(FrameFile& file);
 Message createNamedFrameFile(const std::string& folder, const std::string& name,
                              FrameFile& file);
 Message closeFrameFile(FrameFile& file, bool written);
+
+// A frame file's bytes as they stand in memory: the size of a whole file,
+// its header, and one image row as the file stores it (padding included).
+size_t bmpFileBytes(int32_t width, int32_t height);
+size_t bmpRowBytes(int32_t width);
+constexpr size_t BmpHeaderBytes = 54;
+void putBmpHeader(unsigned char* header, int32_t width, int32_t height);
+void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                   const unsigned char* blue, int32_t width);
+
+// Writes a whole file's bytes to a created frame file, closes it and renames
+// it into place, as writeFrameFile does.
+Message writeFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size);
 
 // The BMP bytes of three unpadded planes, written to fd; false when a write
 // fails. The descriptor is left open.

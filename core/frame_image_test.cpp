@@ -95,6 +95,25 @@ TEST(BmpWriter, FileNames) {
   EXPECT_EQ(bmp::frameFileName(1234567), "Frame0001234567.bmp");
 }
 
+// Every width's row comes out as blue, green, red per pixel, then zeros up
+// to the next multiple of four bytes, whichever way the row is converted.
+TEST(BmpWriter, RowsOfEveryWidthInterleaveAndPad) {
+  std::vector<unsigned char> planes[3];
+  for (int c = 0; c < 3; c++)
+    for (int x = 0; x < 3840; x++) planes[c].push_back((unsigned char)(x * (c + 3) + c * 101));
+  for (int32_t width : {1, 2, 3, 4, 5, 15, 16, 17, 31, 32, 33, 47, 48, 49, 321, 963, 3840}) {
+    const size_t bytes = bmp::bmpRowBytes(width);
+    std::vector<unsigned char> out(bytes + 8, 0xEE);
+    bmp::convertBmpRow(out.data(), planes[0].data(), planes[1].data(), planes[2].data(), width);
+    std::vector<unsigned char> expected;
+    for (int32_t x = 0; x < width; x++)
+      for (int c : {2, 1, 0}) expected.push_back(planes[c][x]);
+    expected.resize(bytes, 0);
+    expected.resize(bytes + 8, 0xEE);  // nothing written past the row
+    EXPECT_EQ(out, expected) << "width " << width;
+  }
+}
+
 class BmpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,9 +2,14 @@
 // current output: numbered BMP files unless the session installs another one
 // (PNG files, a video file) before the render starts.
 //
+// An output may take its frames in a layout of its own (a FrameBuffer): the
+// workers then convert each row of the frame into it as soon as they have
+// drawn the row, so no thread converts or copies whole frames one by one.
+//
 // Main thread only: the driver calls these between passes, while no worker
 // draws, so an output may read the frame image during write().
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,12 +17,41 @@
 
 namespace output {
 
+// One row of the frame image (three planes) in an output's layout; a pixel
+// function: it allocates nothing.
+using RowConverter = void (*)(unsigned char* out, const unsigned char* red,
+                              const unsigned char* green, const unsigned char* blue,
+                              int32_t width);
+
+// A frame in an output's layout. Row y of the frame image (0 on top) goes to
+// firstRow + y * rowStep; a negative step stores the bottom row first.
+// The driver lends it to the workers for a pass: they write its rows while
+// the pass runs, each row by the worker that drew it; otherwise main thread.
+struct FrameBuffer {
+  unsigned char* firstRow = nullptr;
+  ptrdiff_t rowStep = 0;
+  RowConverter convertRow = nullptr;
+  int32_t width = 0, height = 0;
+  // Set by the driver when the pass that has just ended converted every row,
+  // so the buffer holds the frame image as it is; cleared at each launch.
+  bool filled = false;
+
+  // Converts rows first..first+count-1 of the frame image.
+  void convertRows(int32_t first, int32_t count);
+};
+
 class FrameOutput {
  public:
   virtual ~FrameOutput() = default;
+  // The buffer the next frame goes into, for an output with a layout of its
+  // own; the same one until write() takes it. Waits while all of the
+  // output's buffers are still being written. None (the default, or when
+  // there is no memory for one): write() reads the frame image itself.
+  virtual FrameBuffer* frameBuffer() { return nullptr; }
   // Takes the frame image as frame number `frame` (the folder is where frame
-  // files go; an output that writes one file ignores it). Returns this
-  // frame's failure, or one found since the last call.
+  // files go; an output that writes one file ignores it), from the frame
+  // buffer when it is filled. Returns this frame's failure, or one found
+  // since the last call.
   virtual Message write(const std::string& folder, uint32_t frame) = 0;
   // Waits until every frame handed over is written; returns the first
   // failure not yet returned. Called whenever the render ends.

@@ -1,6 +1,5 @@
 #include "core/frame_writer.h"
 
-#include <cstring>
 #include <new>
 
 #include "core/frame_image.h"
@@ -20,35 +19,75 @@ FrameWriter::~FrameWriter() {
 
 Message FrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return !busy; });
+  changed.wait(lock, [&] { return queued.empty() && !writing; });
   Message result = std::move(failure);
   failure.reset();
   return result;
 }
 
-Message FrameWriter::write(const std::string& folder, uint32_t frame) {
-  if (Message m = finish()) return m;
-  FrameFile newFile;
-  if (Message m = createFrameFile(folder, frame, newFile)) return m;
-
-  const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
-  try {
-    planes.resize(plane * 3);
-  } catch (const std::bad_alloc&) {
-    discardFrameFile(newFile);
-    return "Unable to allocate NSData object when writing file.";
+FrameWriter::Slot* FrameWriter::takeSlot() {
+  Slot* slot;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return !idle.empty() || int(slots.size()) < RingSize; });
+    if (idle.empty()) {
+      slots.push_back(std::make_unique<Slot>());
+      idle.push_back(slots.back().get());
+    }
+    slot = idle.back();
+    idle.pop_back();
   }
-  for (int c = 0; c < 3; c++)
-    for (int32_t y = 0; y < frame::ImageHei; y++)
-      std::memcpy(planes.data() + c * plane + size_t(y) * frame::ImageWid,
-                  frame::Planes[c] + size_t(y) * frame::PreviewRowBytes, size_t(frame::ImageWid));
+  output::FrameBuffer& b = slot->buffer;
+  const int32_t w = frame::ImageWid, h = frame::ImageHei;
+  if (b.width != w || b.height != h || slot->bytes.empty()) {
+    try {
+      slot->bytes.resize(bmpFileBytes(w, h));
+    } catch (const std::bad_alloc&) {
+      slot->bytes = {};
+      b.width = b.height = 0;
+      std::lock_guard<std::mutex> lock(mutex);
+      idle.push_back(slot);
+      return nullptr;
+    }
+    putBmpHeader(slot->bytes.data(), w, h);
+    b.width = w;
+    b.height = h;
+    b.rowStep = -ptrdiff_t(bmpRowBytes(w));
+    b.firstRow = slot->bytes.data() + BmpHeaderBytes - b.rowStep * (h - 1);
+    b.convertRow = convertBmpRow;
+  }
+  b.filled = false;
+  return slot;
+}
+
+output::FrameBuffer* FrameWriter::frameBuffer() {
+  if (next && (next->buffer.width != frame::ImageWid || next->buffer.height != frame::ImageHei)) {
+    std::lock_guard<std::mutex> lock(mutex);
+    idle.push_back(next);
+    next = nullptr;
+  }
+  if (!next) next = takeSlot();
+  return next ? &next->buffer : nullptr;
+}
+
+Message FrameWriter::write(const std::string& folder, uint32_t frame) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    file = std::move(newFile);
-    width = frame::ImageWid;
-    height = frame::ImageHei;
-    busy = true;
+    if (failure) {
+      Message result = std::move(failure);
+      failure.reset();
+      return result;
+    }
   }
+  output::FrameBuffer* buffer = frameBuffer();
+  if (!buffer) return "Unable to allocate NSData object when writing file.";
+  if (Message m = createFrameFile(folder, frame, next->file)) return m;
+  if (!buffer->filled) buffer->convertRows(0, buffer->height);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    queued.push_back(next);
+  }
+  next = nullptr;
   changed.notify_all();
   return std::nullopt;
 }
@@ -56,18 +95,26 @@ Message FrameWriter::write(const std::string& folder, uint32_t frame) {
 void FrameWriter::run() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [&] { return busy || quitting; });
-    if (!busy) return;
-    const size_t plane = size_t(width) * height;
-    const unsigned char* const sources[3] = {planes.data(), planes.data() + plane,
-                                             planes.data() + 2 * plane};
-    FrameFile job = std::move(file);
-    const int32_t w = width, h = height;
-    lock.unlock();  // the caller only touches the job again after finish()
-    Message result = writeFrameFile(job, sources, w, w, h);
+    changed.wait(lock, [&] { return !queued.empty() || quitting; });
+    if (queued.empty()) return;
+    Slot* slot = queued.front();
+    queued.pop_front();
+    writing = true;
+    lock.unlock();  // the slot is this thread's until it is idle again
+    Message result = writeFrameFileBytes(slot->file, slot->bytes.data(), slot->bytes.size());
     lock.lock();
-    failure = std::move(result);
-    busy = false;
+    idle.push_back(slot);
+    if (result) {
+      // The frames queued behind a failed one are dropped, so the render
+      // stops with no frame on disk after the missing one.
+      for (Slot* dropped : queued) {
+        discardFrameFile(dropped->file);
+        idle.push_back(dropped);
+      }
+      queued.clear();
+      if (!failure) failure = std::move(result);
+    }
+    writing = false;
     changed.notify_all();
   }
 }

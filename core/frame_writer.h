@@ -1,14 +1,18 @@
-// Writes frame files on a thread of its own, so the workers draw the next
-// frame while the last one goes to disk. The frame's partial file is created
-// on the caller's thread (a missing folder or an uncreatable file is reported
-// at once); the pixels are copied, and converted, written and renamed into
-// place behind the caller's back. A write, close or rename that fails is
-// reported by the next call, so no failure is ever passed over.
+// Writes BMP frame files on a thread of its own, so the workers draw the next
+// frames while the last ones go to disk. Each frame is a buffer of the whole
+// file's bytes, from a small ring: the workers convert their rows into it as
+// they draw (frameBuffer()), the writer thread writes it in one go. The
+// frame's partial file is created on the caller's thread (a missing folder or
+// an uncreatable file is reported at once); the bytes are written and the
+// file renamed into place behind the caller's back. A write, close or rename
+// that fails is reported by a later call, so no failure is ever passed over.
 //
-// Main thread only; one frame is in flight at a time.
+// Main thread only; up to RingSize - 1 frames are in flight at a time.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,22 +29,37 @@ class FrameWriter : public output::FrameOutput {
   FrameWriter();
   ~FrameWriter() override;
 
-  // Waits for the frame in flight; returns its failure, or else creates the
-  // new frame's file, takes a copy of the frame image and starts writing it.
+  output::FrameBuffer* frameBuffer() override;
+  // Returns a failure found since the last call, or else creates the new
+  // frame's file and queues its bytes (converting the frame image into them
+  // unless the workers have).
   Message write(const std::string& folder, uint32_t frame) override;
-  // Waits until the frame in flight is on disk; returns its failure, if any.
+  // Waits until every frame in flight is on disk; returns a failure, if any.
   Message finish() override;
 
+  // Enough for the writer to start on the next frame the moment it finishes
+  // one while the workers fill another.
+  static constexpr int RingSize = 4;
+
  private:
+  struct Slot {
+    output::FrameBuffer buffer;
+    std::vector<unsigned char> bytes;  // the whole file
+    FrameFile file;
+  };
+  // A slot sized for the current frame, waiting while none is free; null
+  // when there is no memory for one.
+  Slot* takeSlot();
   void run();
 
-  std::mutex mutex;
+  Slot* next = nullptr;  // handed out by frameBuffer(), not yet written; main thread
+  std::mutex mutex;      // guards everything below but the thread
   std::condition_variable changed;
-  bool busy = false, quitting = false;
-  FrameFile file;  // the frame in flight
-  Message failure;
-  int32_t width = 0, height = 0;
-  std::vector<unsigned char> planes;  // red, green, blue, each width x height
+  std::vector<std::unique_ptr<Slot>> slots;  // all made so far
+  std::vector<Slot*> idle;
+  std::deque<Slot*> queued;
+  bool writing = false, quitting = false;
+  Message failure;  // the first failure not yet returned
   std::thread thread;  // last: it starts once everything above is set up
 };
 

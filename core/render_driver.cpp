@@ -34,7 +34,21 @@ Toolkit& ui() { return *toolkit::TheToolkit; }
 
 void imageUpdateStep();
 
-void launch() { workers::launchRenderingThreads(4); }
+// Every pass of a render but a blur sub-pass converts the frame for the
+// output as it draws; whichever pass ends last before the frame is written
+// leaves the frame buffer filled.
+void launch() {
+  output::FrameBuffer* buffer = blurSubPass() ? nullptr : output::frameOutput().frameBuffer();
+  if (buffer) buffer->filled = false;
+  workers::ConvertInto = buffer;
+  workers::launchRenderingThreads(4);
+}
+
+// The pass has ended by itself, every row converted.
+void passConverted() {
+  if (workers::ConvertInto) workers::ConvertInto->filled = true;
+  workers::ConvertInto = nullptr;
+}
 
 void freeBuffers() {
   FilmCoBufferGreen.reset();
@@ -344,6 +358,9 @@ bool finishFrame() {
   }
   RenderFrame++;
   if (!skipped) ui().setStatusText(showStatusFrame(RenderFrame));
+  // A Stop taken while the status showed the count has ended the render and
+  // freed its buffers: nothing of the next frame may run.
+  if (renderEnded()) return false;
   timeline::MovieTime += 1 / timeline::FramesPerSecond;
   ui().setProgressValue(timeline::MovieTime * 100 / timeline::SequenceTotalTime);
   if (!skipped && RangeLastFrame >= 0 && RenderFrame > RangeLastFrame) {
@@ -369,6 +386,7 @@ bool finishFrame() {
 // The frame step: all workers of the pass have finished. Frames before the
 // range whose pass nothing needs are stepped through here without a pass.
 void frameStep() {
+  passConverted();
   for (;;) {
     if (runOneTimePass()) return;
     if (!finishFrame()) return;
@@ -484,6 +502,7 @@ bool abortRender() {
 
 void stopRender() {
   workers::killRenderingThreads();
+  workers::ConvertInto = nullptr;
   // The frame in flight is finished, so every file written is whole; a
   // failure in it still stops the render with its message.
   if (Message failure = output::frameOutput().finish()) {

@@ -134,6 +134,27 @@ TEST_F(DriverTest, StoppingKeepsTheFramesWritten) {
   EXPECT_EQ(tk.goTitle, "Go");
 }
 
+// A stop while the status shows the frame count ends the render there, even
+// on the last frame of a stage: the next stage is not entered with the
+// render's buffers already freed.
+TEST_F(DriverTest, StoppingOnTheLastFrameOfAStageEndsTheRenderThere) {
+  timeline::StageFrames frames[timeline::StageCount];
+  timeline::countFrames(6, frames);
+  for (int stage : {2, 12, 16}) {
+    const std::string lastOfStageBefore = "Frame " + std::to_string(frames[stage].firstFrame);
+    tk.answers = {1};  // "Stop Render"
+    tk.onStatus = [&](const std::string& s) {
+      if (s == lastOfStageBefore) driver::handleGoStopButton();
+    };
+    render();
+    EXPECT_FALSE(driver::RenderCompleted) << stage;
+    EXPECT_EQ(int64_t(filesWritten()), frames[stage].firstFrame) << stage;
+    EXPECT_EQ(tk.status, "Idle") << stage;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+}
+
 TEST_F(DriverTest, AMissingDestinationStopsBeforeTheFirstFrame) {
   tk.destination = "";
   render();
@@ -194,7 +215,10 @@ TEST_F(DriverTest, ARenderAfterAStopStartsAgainAtFrameZero) {
 // frame must not stay behind. With no crawl text, stage 19 draws the stars
 // alone, so its first frame must equal the star image wherever the title was.
 TEST_F(DriverTest, TheFirstCrawlFrameAfterTheTitleShowsTheStarsAlone) {
-  ASSERT_EQ(title::processTitleFont(), std::nullopt);
+  // The title font can be processed once per program (a repeated run of the
+  // tests would find its glyphs allocated already).
+  static const Message processed = title::processTitleFont();
+  ASSERT_EQ(processed, std::nullopt);
   const std::u32string title = U"BOOKS";
   for (size_t i = 0; i <= title.size(); i++) texts::TitleText[i] = int32_t(title.c_str()[i]);
   title::prepTitleText(texts::TitleText);

@@ -58,11 +58,18 @@ std::vector<std::unique_ptr<WorkerState>> WorkerStates;
 // The worker threads live longer than one pass: a launch wakes them instead
 // of starting new threads, which keeps thread start-up and stack teardown
 // out of every frame. Under RenderLock: the pass number, and how many of the
-// threads take part in it (the first ActiveWorkers by index).
+// threads may take part in it (the first ActiveWorkers by index).
 // Never destroyed: pooled threads still wait on it while the program exits.
 std::condition_variable& PassStarted = *new std::condition_variable;
 uint64_t PassNumber = 0;
 int32_t ActiveWorkers = 0;
+// Under RenderLock: whether the pass still takes workers. An open pass holds
+// one count of RenderThreads itself; the first worker to leave it (all of
+// its rows taken, or stopped) closes it. A thread that wakes only after that
+// stays out, so the end of a pass never waits for a thread that the system
+// has not yet given a processor: the pass ends when the last worker that
+// took part in it leaves.
+bool PassOpen = false;
 int32_t PoolThreads = 0;  // main thread only
 
 void copyRasterRow(int32_t to[16], const int32_t from[16]) {
@@ -167,6 +174,9 @@ void renderingThread(WorkerState* state) {
     }
     if (r == n) {
       handBack(buffers, n, n, 0, 0, layer);
+      // The rows are final for this pass; no other worker touches them.
+      if (ConvertInto)
+        for (int i = 0; i < n; i++) ConvertInto->convertRows(buffers[i].row, 1);
       n = 0;
       continue;
     }
@@ -179,7 +189,9 @@ void renderingThread(WorkerState* state) {
   if (n > 0) handBack(buffers, n, r, k, x - 1, layer);
 
   std::lock_guard<std::mutex> lock(RenderLock);
-  const bool last = RenderThreads.fetch_sub(1) == 1;
+  const int32_t leaving = PassOpen ? 2 : 1;
+  PassOpen = false;
+  const bool last = RenderThreads.fetch_sub(leaving) == leaving;
   WorkerEnded.notify_all();
   if (last && !KillRenderThreads.load() && PassEndedHook) PassEndedHook();
 }
@@ -193,7 +205,8 @@ void poolThread(int32_t index) {
       std::unique_lock<std::mutex> lock(RenderLock);
       PassStarted.wait(lock, [&] { return PassNumber != seen; });
       seen = PassNumber;
-      if (index >= ActiveWorkers) continue;
+      if (index >= ActiveWorkers || !PassOpen) continue;
+      RenderThreads++;
       state = WorkerStates[index].get();
     }
     renderingThread(state);
@@ -204,7 +217,9 @@ void poolThread(int32_t index) {
 
 int32_t processorCount() {
   if (WorkerCountOverride > 0) return WorkerCountOverride;
-  return int32_t(std::thread::hardware_concurrency());
+  // Asked once: the library reads it from the system on every call.
+  static const int32_t processors = int32_t(std::thread::hardware_concurrency());
+  return processors;
 }
 
 void launchRenderingThreads(int32_t subPixels) {
@@ -252,7 +267,8 @@ void launchRenderingThreads(int32_t subPixels) {
   for (; PoolThreads < count; PoolThreads++) std::thread(poolThread, PoolThreads).detach();
   {
     std::lock_guard<std::mutex> lock(RenderLock);
-    RenderThreads += count;
+    RenderThreads = 1;  // the open pass's own count
+    PassOpen = true;
     ActiveWorkers = count;
     PassNumber++;
   }
@@ -263,6 +279,10 @@ void launchRenderingThreads(int32_t subPixels) {
 void killRenderingThreads() {
   KillRenderThreads = true;
   std::unique_lock<std::mutex> lock(RenderLock);
+  if (PassOpen) {  // no worker has joined it yet, or none has left
+    PassOpen = false;
+    RenderThreads--;
+  }
   WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
 }
 

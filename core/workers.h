@@ -1,7 +1,8 @@
 // The rendering workers: one thread per processor for one pass. Each takes
 // batches of up to 8 raster rows, draws their marked columns into private row
 // buffers with the pixel function of the current stage or preview, copies the
-// finished pixels into the frame image and clears the marks it drew. A stopped
+// finished pixels into the frame image and clears the marks it drew; in a
+// render it then converts the finished rows for the output. A stopped
 // pass leaves its progress in the raster, so a relaunch resumes it. In the
 // film-company stage two sub-passes blur whole rows or columns instead.
 //
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/frame_output.h"
 #include "core/pixel_scratch.h"
 
 namespace workers {
@@ -20,13 +22,19 @@ inline std::mutex RenderLock;
 // Guards the frame image's pixels and ImageNeedsUpdate while workers run.
 inline std::mutex BitmapLock;
 
-// Live workers: raised by the launcher, lowered by each worker as it ends
-// (both under RenderLock); read without the lock by the waiting main thread.
+// The pass in progress: the workers in it, plus one while it is open to more
+// (see workers.cpp); zero when no pass runs. Changed under RenderLock; read
+// without the lock by the waiting main thread.
 inline std::atomic<int32_t> RenderThreads{0};
 // Set by the main thread to stop the workers; cleared at each launch.
 inline std::atomic<bool> KillRenderThreads{false};
 // Set at each launch: the image window owes one more refresh afterwards.
 inline bool LastRenderImageUpdateNeeded = false;
+
+// Where a render's pass converts the frame for the output, row by row as
+// each batch is drawn (none: it does not). Set by the driver before a
+// launch; read-only while workers run.
+inline output::FrameBuffer* ConvertInto = nullptr;
 
 // Number of workers per pass; 0 means one per processor.
 inline int32_t WorkerCountOverride = 0;

@@ -18,9 +18,9 @@ int PngFrameWriter::encodersFor(unsigned processors) {
 
 PngFrameWriter::PngFrameWriter(int encoders) {
   if (encoders <= 0) encoders = encodersFor(std::thread::hardware_concurrency());
-  // One buffer more than encoders: the next frame is copied while every
-  // encoder is busy.
-  maxJobs = encoders + 1;
+  // Two buffers more than encoders: while every encoder is busy, the workers
+  // fill one and another waits, so an encoder that finishes starts at once.
+  maxJobs = encoders + 2;
   for (int i = 0; i < encoders; i++) threads.emplace_back([this] { run(); });
 }
 
@@ -42,16 +42,11 @@ Message PngFrameWriter::finish() {
   return result;
 }
 
-Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
+std::unique_ptr<PngFrameWriter::Job> PngFrameWriter::takeJob() {
   std::unique_ptr<Job> job;
   {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return failure || !idle.empty() || jobs < maxJobs; });
-    if (failure) {
-      Message result = std::move(failure);
-      failure.reset();
-      return result;
-    }
+    changed.wait(lock, [&] { return !idle.empty() || jobs < maxJobs; });
     if (!idle.empty()) {
       job = std::move(idle.back());
       idle.pop_back();
@@ -60,32 +55,58 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
       jobs++;
     }
   }
-  auto giveBack = [&] {
-    std::lock_guard<std::mutex> lock(mutex);
-    idle.push_back(std::move(job));
-    changed.notify_all();
-  };
-  if (Message m = bmp::createNamedFrameFile(folder, frameFileName(frame), job->file)) {
-    giveBack();
-    return m;
+  output::FrameBuffer& b = job->buffer;
+  const int32_t w = frame::ImageWid, h = frame::ImageHei;
+  if (b.width != w || b.height != h || job->rgb.empty()) {
+    try {
+      job->rgb.resize(3 * size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+      job->rgb = {};
+      b.width = b.height = 0;
+      giveBack(std::move(job));
+      return nullptr;
+    }
+    b.width = w;
+    b.height = h;
+    b.firstRow = job->rgb.data();
+    b.rowStep = 3 * ptrdiff_t(w);
+    b.convertRow = convertRgbRow;
   }
-  const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
-  try {
-    job->planes.resize(plane * 3);
-  } catch (const std::bad_alloc&) {
-    bmp::discardFrameFile(job->file);
-    giveBack();
-    return "Unable to allocate NSData object when writing file.";
-  }
-  for (int c = 0; c < 3; c++)
-    for (int32_t y = 0; y < frame::ImageHei; y++)
-      std::memcpy(job->planes.data() + c * plane + size_t(y) * frame::ImageWid,
-                  frame::Planes[c] + size_t(y) * frame::PreviewRowBytes, size_t(frame::ImageWid));
-  job->width = frame::ImageWid;
-  job->height = frame::ImageHei;
+  b.filled = false;
+  return job;
+}
+
+void PngFrameWriter::giveBack(std::unique_ptr<Job> job) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    queued.push_back(std::move(job));
+    idle.push_back(std::move(job));
+  }
+  changed.notify_all();
+}
+
+output::FrameBuffer* PngFrameWriter::frameBuffer() {
+  if (next && (next->buffer.width != frame::ImageWid || next->buffer.height != frame::ImageHei))
+    giveBack(std::move(next));
+  if (!next) next = takeJob();
+  return next ? &next->buffer : nullptr;
+}
+
+Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (failure) {
+      Message result = std::move(failure);
+      failure.reset();
+      return result;
+    }
+  }
+  output::FrameBuffer* buffer = frameBuffer();
+  if (!buffer) return "Unable to allocate NSData object when writing file.";
+  if (Message m = bmp::createNamedFrameFile(folder, frameFileName(frame), next->file)) return m;
+  if (!buffer->filled) buffer->convertRows(0, buffer->height);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    queued.push_back(std::move(next));
   }
   changed.notify_all();
   return std::nullopt;
@@ -100,10 +121,8 @@ void PngFrameWriter::run() {
     queued.pop_front();
     encoding++;
     lock.unlock();
-    const size_t plane = size_t(job->width) * job->height;
-    const unsigned char* const sources[3] = {job->planes.data(), job->planes.data() + plane,
-                                             job->planes.data() + 2 * plane};
-    const bool written = writePng(job->file.fd, sources, job->width, job->width, job->height);
+    const bool written =
+        writePngRows(job->file.fd, job->rgb.data(), job->buffer.width, job->buffer.height);
     Message result = bmp::closeFrameFile(job->file, written);
     lock.lock();
     if (result && !failure) failure = std::move(result);

@@ -1,8 +1,9 @@
 // Writes PNG frame files on a small pool of encoder threads, so that frames
-// are compressed while the workers draw the next ones. Each frame's partial
-// file is created on the caller's thread (a missing folder is reported at
-// once); its pixels are copied and then encoded, written and renamed into
-// place by an encoder. A failure is returned by the next call.
+// are compressed while the workers draw the next ones. Each frame is a buffer
+// of RGB rows, which the workers fill as they draw (frameBuffer()). Each
+// frame's partial file is created on the caller's thread (a missing folder is
+// reported at once); an encoder encodes the rows, writes them and renames
+// the file into place. A failure is returned by the next call.
 //
 // Main thread only, as every frame output.
 #pragma once
@@ -24,6 +25,7 @@ class PngFrameWriter : public output::FrameOutput {
   explicit PngFrameWriter(int encoders = 0);
   ~PngFrameWriter() override;
 
+  output::FrameBuffer* frameBuffer() override;
   Message write(const std::string& folder, uint32_t frame) override;
   Message finish() override;
 
@@ -33,11 +35,16 @@ class PngFrameWriter : public output::FrameOutput {
  private:
   struct Job {
     bmp::FrameFile file;
-    int32_t width = 0, height = 0;
-    std::vector<unsigned char> planes;  // red, green, blue, each width x height
+    output::FrameBuffer buffer;
+    std::vector<unsigned char> rgb;  // the rows, 3 * width bytes each
   };
+  // An idle buffer sized for the current frame, waiting while every one is
+  // queued or encoding; null when there is no memory for it.
+  std::unique_ptr<Job> takeJob();
+  void giveBack(std::unique_ptr<Job> job);
   void run();
 
+  std::unique_ptr<Job> next;  // handed out by frameBuffer(), not yet written; main thread
   std::mutex mutex;  // guards everything below but the threads
   std::condition_variable changed;
   std::vector<std::unique_ptr<Job>> idle;   // buffers to fill

@@ -66,8 +66,21 @@ std::string frameFileName(uint32_t frame) {
   return name;
 }
 
-bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
-              int32_t height, const Compression& compression) {
+void convertRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                   const unsigned char* blue, int32_t width) {
+  for (int32_t x = 0; x < width; x++, out += 3) {
+    out[0] = red[x];
+    out[1] = green[x];
+    out[2] = blue[x];
+  }
+}
+
+namespace {
+
+// Encodes the rows that rowAt(y) gives, each 3 * width bytes.
+template <typename RowAt>
+bool encodePng(int fd, int32_t width, int32_t height, const Compression& compression,
+               RowAt rowAt) {
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return false;
   Sink sink{fd, {}};
@@ -83,24 +96,30 @@ bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, i
       spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
                         SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))
     return false;
-
-  std::vector<unsigned char> row(3 * size_t(width));
   for (int32_t y = 0; y < height; y++) {
-    const size_t offset = size_t(y) * rowStride;
-    const unsigned char* red = planes[0] + offset;
-    const unsigned char* green = planes[1] + offset;
-    const unsigned char* blue = planes[2] + offset;
-    unsigned char* out = row.data();
-    for (int32_t x = 0; x < width; x++, out += 3) {
-      out[0] = red[x];
-      out[1] = green[x];
-      out[2] = blue[x];
-    }
-    const int status = spng_encode_row(ctx.get(), row.data(), row.size());
+    const int status = spng_encode_row(ctx.get(), rowAt(y), 3 * size_t(width));
     // The last row finishes the image and answers "end of image".
     if (status != 0 && !(status == SPNG_EOI && y == height - 1)) return false;
   }
   return !sink.failed && sink.flush();
+}
+
+}  // namespace
+
+bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
+              int32_t height, const Compression& compression) {
+  std::vector<unsigned char> row(3 * size_t(width));
+  return encodePng(fd, width, height, compression, [&](int32_t y) {
+    const size_t offset = size_t(y) * rowStride;
+    convertRgbRow(row.data(), planes[0] + offset, planes[1] + offset, planes[2] + offset, width);
+    return row.data();
+  });
+}
+
+bool writePngRows(int fd, const unsigned char* rows, int32_t width, int32_t height,
+                  const Compression& compression) {
+  return encodePng(fd, width, height, compression,
+                   [&](int32_t y) { return rows + 3 * size_t(width) * size_t(y); });
 }
 
 }  // namespace png
