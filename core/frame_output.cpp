@@ -13,6 +13,11 @@ void FrameBuffer::convertRows(int32_t first, int32_t count) {
   }
 }
 
+std::string FrameOutput::completedNote() const {
+  return "(To join the image files into a movie, see the compositing tutorial at "
+         "https://titlegen.example.org/tutorial/compositing.)";
+}
+
 FrameOutput& frameOutput() { return TheFrameOutput ? *TheFrameOutput : bmp::frameWriter(); }
 
 }  // namespace output

@@ -59,6 +59,9 @@ class FrameOutput {
   // The last frame was handed over: finishes and makes the output whole. A
   // video is complete only after this; frame files are whole one by one.
   virtual Message complete() { return finish(); }
+  // What the completion alert says after "Render completed!": where the
+  // result is and what to do next.
+  virtual std::string completedNote() const;
 };
 
 // The output the driver writes to; null means the BMP frame writer. Set by

@@ -338,12 +338,12 @@ void completeRender() {
     failRender(*failure);
     return;
   }
+  // Taken now: the session may remove its output once the render stops.
+  const std::string note = output::frameOutput().completedNote();
   RenderCompleted = true;
   stopRender();
   ui().beep();
-  alerts::alert(
-      "Render completed!  (To join the image files into a movie, see the compositing "
-      "tutorial at https://titlegen.example.org/tutorial/compositing.)");
+  alerts::alert("Render completed!  " + note);
 }
 
 // Writes the finished frame (a frame before the range is only counted) and

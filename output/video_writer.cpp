@@ -453,4 +453,8 @@ Message VideoWriter::complete() {
   return std::nullopt;
 }
 
+std::string VideoWriter::completedNote() const {
+  return "(The movie is in " + state->path + "; no image files were written.)";
+}
+
 }  // namespace video

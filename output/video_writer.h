@@ -61,6 +61,8 @@ class VideoWriter : public output::FrameOutput {
   Message write(const std::string& folder, uint32_t frame) override;
   Message finish() override;
   Message complete() override;
+  // A video needs no joining: the note names the file.
+  std::string completedNote() const override;
 
   struct State;  // the codecs, muxer and encoding thread
 

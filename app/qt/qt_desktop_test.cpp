@@ -524,6 +524,13 @@ TEST_P(ShortRenders, WriteTheChosenFiles) {
   ASSERT_TRUE(driver::RenderCompleted) << driver::RenderFailure;
   const int frameCount = driver::RenderFrame;
   ASSERT_GT(frameCount, 100);
+  // The completion alert points at what was written.
+  EXPECT_TRUE(boxSeen.contains("Render completed!")) << boxSeen.toStdString();
+  if (*c.video)
+    EXPECT_TRUE(boxSeen.contains(QString::fromStdString((dir / c.video).string()) + ";"))
+        << boxSeen.toStdString();
+  else
+    EXPECT_TRUE(boxSeen.contains("To join the image files into a movie")) << boxSeen.toStdString();
 
   std::vector<std::string> written;
   for (const auto& entry : fs::directory_iterator(frames)) written.push_back(entry.path().filename());
