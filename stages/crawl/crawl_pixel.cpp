@@ -75,6 +75,20 @@ inline int32_t glyphColumn(const CrawlBox& box, double xc) {
   return u < box.glyphWidth - 1 ? u : box.glyphWidth - 1;
 }
 
+// A stretch of one glyph row of one box, in crawl x, that reads a single
+// coverage value: every xc in [lo, hi] lies in the box, inside [-1, 1], and
+// its glyph column lies in one run of that value. A sample's glyph column
+// never falls as xc rises, so checking the two ends proves the whole
+// stretch. Noted per sample row for the layout it was found in.
+struct ValueSpan {
+  const CrawlBox* box = nullptr;
+  uint32_t layout = 0;
+  int32_t glyphRow = -1;
+  double lo = 0, hi = -1;
+  uint8_t value = 0;
+};
+thread_local ValueSpan Span[CrawlHiSampleRows];
+
 // cbfDecode's answer when the state already stands in the run holding u of
 // the same glyph row (its loop would stop at once); otherwise cbfDecode.
 inline uint8_t decodeAt(cbf::Cbf font, CbfDecoderState& state, int32_t glyph, int32_t row,
@@ -128,10 +142,23 @@ int32_t crawlCoverageTotal(int32_t x, int32_t y, int32_t n, PixelScratch& scratc
     if (firstXc >= -1 && lastXc <= 1 && box->left <= firstXc && lastXc < box->right) {
       // All samples in one glyph: if they stay within one run of a single
       // value, one decode serves them all.
+      ValueSpan& span = Span[k];
+      if (span.box == box && span.glyphRow == range.glyphRow && span.layout == CrawlLayoutSerial &&
+          firstXc >= span.lo && lastXc <= span.hi) {
+        total += t * span.value;
+        continue;
+      }
       const int32_t u = glyphColumn(*box, firstXc), lastU = glyphColumn(*box, lastXc);
       const uint8_t value = decodeAt(font, state, box->glyph, range.glyphRow, u);
       if (u == lastU || (!state.literal && lastU < state.runStart + *state.cursor)) {
         total += t * value;
+        // Stretch the span towards the end of the run (column u alone in a
+        // literal run), proving the far end before use.
+        const int32_t runEnd = state.literal ? u + 1 : state.runStart + *state.cursor;
+        double hi = lastXc;
+        const double c = box->left + (runEnd - 0.001) / box->columnFactor;
+        if (c > lastXc && c < box->right && c <= 1 && glyphColumn(*box, c) < runEnd) hi = c;
+        span = {box, CrawlLayoutSerial, range.glyphRow, firstXc, hi, value};
         continue;
       }
     }
