@@ -217,7 +217,8 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
     }
   }
   // No crawl ink and no title: the full weight of the stars, or black.
-  if (total == 0 && TitleOpacity <= 0 && std::isfinite(TitleOpacity) && std::isfinite(CrawlOpacity)) {
+  if (total == 0 && TitleOpacity <= 0 && std::isfinite(TitleOpacity) &&
+      std::isfinite(CrawlOpacity)) {
     if (!render) {
       *r = *g = *b = 0;
       return;
