@@ -139,6 +139,7 @@ void layoutCrawlText(const int32_t* text, cbf::Cbf font) {
       kept.columnFactor = kept.glyphWidth / (kept.right - kept.left);
     }
   CrawlFont = font;
+  CrawlLayoutSerial++;
   CrawlRowSubPixels.store(0);
 }
 

@@ -57,6 +57,9 @@ inline CrawlBox CrawlChar[MaxCrawlChars + 1];
 inline int32_t CrawlChars = 0;
 // The font the boxes were laid out in.
 inline cbf::Cbf CrawlFont = nullptr;
+// Counts the layouts made, so that what a worker noted about the boxes of an
+// earlier layout is known to be stale.
+inline uint32_t CrawlLayoutSerial = 0;
 
 // Planes and stride of the frame image, stored for the pixel function.
 inline unsigned char** CrawlPlanes = nullptr;

@@ -1,6 +1,8 @@
 #include "stages/crawl/crawl_pixel.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "core/frame_image.h"
 #include "core/render_driver.h"
@@ -48,6 +50,16 @@ double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   return s;
 }
 
+// What the full-weight composition makes of a star byte when nothing is on
+// it: min(1, level * 1) * 255, with no ink added.
+const std::array<unsigned char, 256> StarsAlone = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int32_t v = 0; v < 256; v++)
+    bytes[size_t(v)] = static_cast<unsigned char>(
+        std::min(255, int32_t(std::min(1.0, v / 255.0 * 1.0) * 255)));
+  return bytes;
+}();
+
 // Glyph column of a sample: truncation of width * (xc - left) / (right - left).
 // The product with a per-box factor is within 1e-11 of that quotient (a few
 // rounding steps on values below 32768), so wherever it is not that close to
@@ -63,13 +75,36 @@ inline int32_t glyphColumn(const CrawlBox& box, double xc) {
   return u < box.glyphWidth - 1 ? u : box.glyphWidth - 1;
 }
 
-}  // namespace
+// A stretch of one glyph row of one box, in crawl x, that reads a single
+// coverage value: every xc in [lo, hi] lies in the box, inside [-1, 1], and
+// its glyph column lies in one run of that value. A sample's glyph column
+// never falls as xc rises, so checking the two ends proves the whole
+// stretch. Noted per sample row for the layout it was found in.
+struct ValueSpan {
+  const CrawlBox* box = nullptr;
+  uint32_t layout = 0;
+  int32_t glyphRow = -1;
+  double lo = 0, hi = -1;
+  uint8_t value = 0;
+};
+thread_local ValueSpan Span[CrawlHiSampleRows];
 
-double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
+// cbfDecode's answer when the state already stands in the run holding u of
+// the same glyph row (its loop would stop at once); otherwise cbfDecode.
+inline uint8_t decodeAt(cbf::Cbf font, CbfDecoderState& state, int32_t glyph, int32_t row,
+                        int32_t u) {
+  if (state.character == glyph && state.row == row && u >= state.runStart &&
+      u < state.runStart + *state.cursor)
+    return state.literal ? state.cursor[1 + (u - state.runStart)] : state.fillValue;
+  return cbf::cbfDecode(font, state, glyph, row, u);
+}
+
+// The pixel's coverage bytes summed over its t x t samples; the coverage is
+// that sum * (1 / (t * t)) / 255.
+int32_t crawlCoverageTotal(int32_t x, int32_t y, int32_t n, PixelScratch& scratch, int32_t& t) {
   const cbf::Cbf font = CrawlFont;
   const int32_t pictureRow = y - frame::ImageHeiLetterBox;
-  const int32_t t = crawlSampleCount(n, pictureRow);
-  const double weight = 1.0 / (t * t);
+  t = crawlSampleCount(n, pictureRow);
   const BoxRange* ranges = pictureRow < CrawlHiRows ? CrawlRowHi[pictureRow] : CrawlRow[y];
 
   // Every sample row of the pixel meets the same sample columns.
@@ -107,10 +142,23 @@ double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
     if (firstXc >= -1 && lastXc <= 1 && box->left <= firstXc && lastXc < box->right) {
       // All samples in one glyph: if they stay within one run of a single
       // value, one decode serves them all.
+      ValueSpan& span = Span[k];
+      if (span.box == box && span.glyphRow == range.glyphRow && span.layout == CrawlLayoutSerial &&
+          firstXc >= span.lo && lastXc <= span.hi) {
+        total += t * span.value;
+        continue;
+      }
       const int32_t u = glyphColumn(*box, firstXc), lastU = glyphColumn(*box, lastXc);
-      const uint8_t value = cbf::cbfDecode(font, state, box->glyph, range.glyphRow, u);
+      const uint8_t value = decodeAt(font, state, box->glyph, range.glyphRow, u);
       if (u == lastU || (!state.literal && lastU < state.runStart + *state.cursor)) {
         total += t * value;
+        // Stretch the span towards the end of the run (column u alone in a
+        // literal run), proving the far end before use.
+        const int32_t runEnd = state.literal ? u + 1 : state.runStart + *state.cursor;
+        double hi = lastXc;
+        const double c = box->left + (runEnd - 0.001) / box->columnFactor;
+        if (c > lastXc && c < box->right && c <= 1 && glyphColumn(*box, c) < runEnd) hi = c;
+        span = {box, CrawlLayoutSerial, range.glyphRow, firstXc, hi, value};
         continue;
       }
     }
@@ -127,13 +175,23 @@ double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
       if (xc < box->left) continue;
       const int32_t u = glyphColumn(*box, xc);
       if (box != decoded || u != lastColumn) {
-        value = cbf::cbfDecode(font, state, box->glyph, range.glyphRow, u);
+        value = decodeAt(font, state, box->glyph, range.glyphRow, u);
         decoded = box;
         lastColumn = u;
       }
       total += value;
     }
   }
+  return total;
+}
+
+}  // namespace
+
+double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
+  int32_t t = 0;
+  const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+  if (total == 0) return 0;
+  const double weight = 1.0 / (t * t);
   const double sum = total * weight;
   return sum / 255;
 }
@@ -147,9 +205,28 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   const int32_t n = raster::RasterSubPixels;
 
   double crawl = 0;
+  int32_t total = 0;
   if (CrawlChars > 0 && CrawlOpacity > 0) {
     ensureCrawlRowArray(n);
-    crawl = crawlCoverage(x, y, n, scratch);
+    int32_t t = 0;
+    total = crawlCoverageTotal(x, y, n, scratch, t);
+    if (total != 0) {
+      const double weight = 1.0 / (t * t);
+      const double sum = total * weight;
+      crawl = sum / 255;
+    }
+  }
+  // No crawl ink and no title: the full weight of the stars, or black.
+  if (total == 0 && TitleOpacity <= 0 && std::isfinite(TitleOpacity) &&
+      std::isfinite(CrawlOpacity)) {
+    if (!render) {
+      *r = *g = *b = 0;
+      return;
+    }
+    if (starfield::AutoStarfield && driver::StarsImageReady && starBuffer) {
+      *r = *g = *b = StarsAlone[starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)]];
+      return;
+    }
   }
   const TitleCoverage title = TitleOpacity > 0 ? titleCoverage(x, y, scratch) : TitleCoverage{};
 

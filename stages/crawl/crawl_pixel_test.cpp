@@ -217,6 +217,29 @@ TEST_F(CrawlPixelTest, CoverageMatchesTheDirectSampling) {
   }
 }
 
+// A new layout with boxes where the old ones stood but other glyphs in them
+// reads the new glyphs, not what the same pixel noted in the old layout.
+TEST_F(CrawlPixelTest, RelayoutWithTheSameBoxesReadsTheNewGlyphs) {
+  ScopedFrameSize smallFrame(160, 100, 80);
+  const std::vector<int32_t> first = crawltest::longStr(U"abab abab abab");
+  const std::vector<int32_t> second = crawltest::longStr(U"cdcd cdcd cdcd");
+  int mismatches = 0, differing = 0;
+  for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + 80; y++)
+    for (int32_t x = 0; x < frame::ImageWid; x++) {
+      double want[2] = {0, 0};
+      for (int i = 0; i < 2; i++) {
+        crawl::layoutCrawlText((i == 0 ? first : second).data(), font.data());
+        crawl::CrawlBottomEdge = crawl::calcCrawlBottom();
+        crawl::buildCrawlRowArray(4);
+        want[i] = referenceCoverage(x, y, 4);
+        mismatches += crawl::crawlCoverage(x, y, 4, scratch) != want[i];
+      }
+      differing += want[0] != want[1];
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(differing, 100);  // the two texts do read differently
+}
+
 // Workers draw the crawl together; nothing readied the row ranges before the
 // launch, so the first worker rebuilds them while the others wait.
 class CrawlWorkersTest : public CrawlPixelTest {
