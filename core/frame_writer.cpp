@@ -1,6 +1,7 @@
 #include "core/frame_writer.h"
 
 #include <new>
+#include <utility>
 
 #include "core/frame_image.h"
 
@@ -20,9 +21,7 @@ FrameWriter::~FrameWriter() {
 Message FrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [&] { return queued.empty() && !writing; });
-  Message result = std::move(failure);
-  failure.reset();
-  return result;
+  return std::exchange(failure, std::nullopt);
 }
 
 FrameWriter::Slot* FrameWriter::takeSlot() {
@@ -73,11 +72,7 @@ output::FrameBuffer* FrameWriter::frameBuffer() {
 Message FrameWriter::write(const std::string& folder, uint32_t frame) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (failure) {
-      Message result = std::move(failure);
-      failure.reset();
-      return result;
-    }
+    if (failure) return std::exchange(failure, std::nullopt);
   }
   output::FrameBuffer* buffer = frameBuffer();
   if (!buffer) return "Unable to allocate NSData object when writing file.";

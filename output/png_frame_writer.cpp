@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/frame_image.h"
 #include "output/png_writer.h"
@@ -37,9 +38,7 @@ PngFrameWriter::~PngFrameWriter() {
 Message PngFrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [&] { return queued.empty() && encoding == 0; });
-  Message result = std::move(failure);
-  failure.reset();
-  return result;
+  return std::exchange(failure, std::nullopt);
 }
 
 std::unique_ptr<PngFrameWriter::Job> PngFrameWriter::takeJob() {
@@ -94,11 +93,7 @@ output::FrameBuffer* PngFrameWriter::frameBuffer() {
 Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (failure) {
-      Message result = std::move(failure);
-      failure.reset();
-      return result;
-    }
+    if (failure) return std::exchange(failure, std::nullopt);
   }
   output::FrameBuffer* buffer = frameBuffer();
   if (!buffer) return "Unable to allocate NSData object when writing file.";
