@@ -25,6 +25,8 @@ std::string yamlQuoted(const std::string& text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);
+    } else if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
     } else if (c < 0x20 || c == 0x7f) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);

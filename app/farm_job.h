@@ -29,7 +29,8 @@ struct FarmJob {
 
 // The text as one POSIX shell word that stands for exactly these bytes.
 std::string shellQuoted(const std::string& text);
-// The text as a YAML (and JSON) double-quoted scalar.
+// The text as a YAML (and JSON) double-quoted scalar that reads back as
+// the same bytes; `titlegen info --json` writes its strings with it too.
 std::string yamlQuoted(const std::string& text);
 
 // An sbatch script with one array task per chunk.

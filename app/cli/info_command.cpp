@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/farm_job.h"
 #include "app/render_session.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
@@ -11,28 +12,6 @@
 namespace cli {
 
 namespace {
-
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += char(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 // Line breaks shown as the two characters \r, so each value stays on one line.
 std::string oneLine(const std::string& s) {
@@ -68,10 +47,10 @@ int runInfo(const InfoOptions& options) {
     std::printf("{\n  \"projectContentFound\": %s,\n  \"project\": {\n",
                 foundContent ? "true" : "false");
     for (size_t i = 0; i < fields.size(); i++)
-      std::printf("    %s: %s%s\n", jsonString(fields[i].first).c_str(),
-                  jsonString(fields[i].second).c_str(), i + 1 < fields.size() ? "," : "");
+      std::printf("    %s: %s%s\n", farm::yamlQuoted(fields[i].first).c_str(),
+                  farm::yamlQuoted(fields[i].second).c_str(), i + 1 < fields.size() ? "," : "");
     std::printf("  },\n  \"settingsError\": %s,\n",
-                settingsProblem ? jsonString(*settingsProblem).c_str() : "null");
+                settingsProblem ? farm::yamlQuoted(*settingsProblem).c_str() : "null");
     std::printf("  \"framesPerSecond\": %.6g,\n  \"stages\": [\n", timeline::FramesPerSecond);
     for (int s = 0; s < 23; s++)
       std::printf("    {\"stage\": %d, \"duration\": %.6f, \"firstFrame\": %lld, "
