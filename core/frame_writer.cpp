@@ -1,5 +1,6 @@
 #include "core/frame_writer.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -21,14 +22,26 @@ FrameWriter::~FrameWriter() {
 Message FrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [&] { return queued.empty() && !writing; });
+  // A render that drew far ahead of the disk gives its extra memory back.
+  while (int(slots.size()) > MinRingSize && !idle.empty()) {
+    Slot* spare = idle.back();
+    idle.pop_back();
+    std::erase_if(slots, [spare](const std::unique_ptr<Slot>& s) { return s.get() == spare; });
+  }
   return std::exchange(failure, std::nullopt);
+}
+
+int FrameWriter::ringSize() {
+  const size_t bytes = bmpFileBytes(frame::ImageWid, frame::ImageHei);
+  return int(std::max<size_t>(MinRingSize, RingBytes / std::max<size_t>(bytes, 1)));
 }
 
 FrameWriter::Slot* FrameWriter::takeSlot() {
   Slot* slot;
   {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return !idle.empty() || int(slots.size()) < RingSize; });
+    const int limit = ringSize();
+    changed.wait(lock, [&] { return !idle.empty() || int(slots.size()) < limit; });
     if (idle.empty()) {
       slots.push_back(std::make_unique<Slot>());
       idle.push_back(slots.back().get());

@@ -7,7 +7,10 @@
 // file renamed into place behind the caller's back. A write, close or rename
 // that fails is reported by a later call, so no failure is ever passed over.
 //
-// Main thread only; up to RingSize - 1 frames are in flight at a time.
+// Main thread only. Frames in flight are bounded by a memory budget: while
+// the writer is busy with a run of frames that were quick to draw (black or
+// held stages), the workers go on drawing ahead, and the writer catches up
+// during the costly frames that follow.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -37,9 +40,11 @@ class FrameWriter : public output::FrameOutput {
   // Waits until every frame in flight is on disk; returns a failure, if any.
   Message finish() override;
 
-  // Enough for the writer to start on the next frame the moment it finishes
-  // one while the workers fill another.
-  static constexpr int RingSize = 4;
+  // At least enough for the writer to start on the next frame the moment it
+  // finishes one while the workers fill another; beyond that, as many as
+  // RingBytes holds. Slots beyond the least are freed when a render finishes.
+  static constexpr int MinRingSize = 4;
+  static constexpr size_t RingBytes = size_t(256) << 20;
 
  private:
   struct Slot {
@@ -50,6 +55,8 @@ class FrameWriter : public output::FrameOutput {
   // A slot sized for the current frame, waiting while none is free; null
   // when there is no memory for one.
   Slot* takeSlot();
+  // How many slots the current frame size may have.
+  static int ringSize();
   void run();
 
   Slot* next = nullptr;  // handed out by frameBuffer(), not yet written; main thread

@@ -163,19 +163,45 @@ void forceCrawlRowArrayCreation() { CrawlRowSubPixels.store(0); }
 
 namespace {
 
+// The first box of [begin, end) for which pred is false, where pred holds for
+// a leading run of the boxes: the same box std::partition_point finds, found
+// by walking from a hint, which is cheap when the hint is near.
+template <class Pred>
+const CrawlBox* partitionFrom(const CrawlBox* begin, const CrawlBox* end, const CrawlBox* hint,
+                              Pred pred) {
+  hint = std::clamp(hint, begin, end);
+  if (hint < end && pred(*hint)) {
+    while (hint < end && pred(*hint)) hint++;
+  } else {
+    while (hint > begin && !pred(hint[-1])) hint--;
+  }
+  return hint;
+}
+
 // Boxes come in text order with rows falling downwards, so both their tops
 // and their bottoms never rise along the table: the boxes holding height yc
 // are the run [first box with bottom <= yc, first box with top <= yc).
-BoxRange boxesAtHeight(double yc) {
+// Successive sample rows fall, so the last answer is where the next one is
+// looked for.
+BoxRange boxesAtHeight(double yc, BoxRange& hint) {
   const CrawlBox* begin = CrawlChar;
   const CrawlBox* end = CrawlChar + CrawlChars;
   const CrawlBox* above =
-      std::partition_point(begin, end, [yc](const CrawlBox& b) { return b.top > yc; });
-  const CrawlBox* reached =
-      std::partition_point(begin, above, [yc](const CrawlBox& b) { return b.bottom > yc; });
+      partitionFrom(begin, end, begin + hint.end, [yc](const CrawlBox& b) { return b.top > yc; });
+  const CrawlBox* reached = partitionFrom(begin, above, begin + hint.first,
+                                          [yc](const CrawlBox& b) { return b.bottom > yc; });
+  hint = {int32_t(reached - begin), int32_t(above - begin)};
   if (reached == above) return {0, 0};
-  return {int32_t(reached - begin), int32_t(above - begin)};
+  return hint;
 }
+
+// What the sample columns were last computed for: they follow the frame
+// width and the sample count alone, so most rebuilds keep them.
+struct SampleKey {
+  int32_t wid, n;
+  bool operator==(const SampleKey&) const = default;
+};
+SampleKey SamplesBuiltFor{-1, -1};
 
 }  // namespace
 
@@ -185,6 +211,7 @@ void buildCrawlRowArray(int32_t n) {
   const int32_t glyphHeight = CrawlChars > 0 ? cbf::cbfHeight(CrawlFont) : 1;
   const int32_t firstRow = frame::ImageHeiLetterBox;
   const int32_t endRow = std::min(firstRow + frame::ImageHeiUsed, MaxCrawlRows);
+  BoxRange hint{0, 0};
   for (int32_t y = std::max(firstRow, 0); y < endRow; y++) {
     const int32_t pictureRow = y - firstRow;
     const int32_t m = crawlSampleCount(n, pictureRow);
@@ -195,7 +222,7 @@ void buildCrawlRowArray(int32_t n) {
       const double ys = frame::pixelToScreenY(y + (k + 0.5) / m);
       const double yc = (-1.15 / (ys - 0.65) - 1) / 0.8 + edge;
       if (yc <= 0 && yc >= lastBottom) {
-        BoxRange& range = entries[k] = boxesAtHeight(yc);
+        BoxRange& range = entries[k] = boxesAtHeight(yc, hint);
         if (range.first == range.end) continue;
         range.height = yc;
         range.scale = ((yc - edge) * 0.8 + 1) / 1.25;
@@ -206,11 +233,14 @@ void buildCrawlRowArray(int32_t n) {
       }
     }
   }
-  const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
-  for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
-    for (int32_t j = 0; j < t; j++) CrawlSampleX[x][j] = frame::pixelToScreenX(x + (j + 0.5) / t);
-    for (int32_t j = 0; j < tHi; j++)
-      CrawlSampleXHi[x][j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
+  if (!(SamplesBuiltFor == SampleKey{frame::ImageWid, n})) {
+    const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
+    for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
+      for (int32_t j = 0; j < t; j++) CrawlSampleX[x][j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+      for (int32_t j = 0; j < tHi; j++)
+        CrawlSampleXHi[x][j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
+    }
+    SamplesBuiltFor = {frame::ImageWid, n};
   }
   BuiltFor = currentKey();
   CrawlRowSubPixels.store(n, std::memory_order_release);

@@ -217,4 +217,25 @@ TEST_F(CrawlLayoutTest, RangesAreRebuiltWhenTheCrawlMoves) {
   EXPECT_EQ(crawl::CrawlRowSubPixels.load(), 1);
 }
 
+// The sample columns are kept between rebuilds; they must still follow the
+// frame width and the sample count whenever either changes.
+TEST_F(CrawlLayoutTest, SampleColumnsFollowTheWidthAndTheSampleCount) {
+  layout(U"some text");
+  crawl::CrawlBottomEdge = crawl::calcCrawlBottom();
+  for (const auto& [width, n] : {std::pair{320, 4}, {320, 1}, {480, 1}, {480, 4}, {320, 4}}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width << " n " << n);
+    ScopedFrameSize size{width, 180, 136};
+    crawl::forceCrawlRowArrayCreation();
+    crawl::readyCrawlRowArray(n);
+    const int32_t t = crawl::crawlSampleCount(n, crawl::CrawlHiRows);
+    const int32_t tHi = crawl::crawlSampleCount(n, 0);
+    for (int32_t x : {0, 1, width / 2, width - 1}) {
+      for (int32_t j = 0; j < t; j++)
+        ASSERT_EQ(crawl::CrawlSampleX[x][j], frame::pixelToScreenX(x + (j + 0.5) / t)) << x;
+      for (int32_t j = 0; j < tHi; j++)
+        ASSERT_EQ(crawl::CrawlSampleXHi[x][j], frame::pixelToScreenX(x + (j + 0.5) / tHi)) << x;
+    }
+  }
+}
+
 }  // namespace
