@@ -127,71 +127,157 @@ void sampleColumns(double* xs, int32_t x, int32_t n, double dist) {
 
 }  // namespace
 
-TitleCoverage measureTitleCoverage(int32_t x, PixelScratch& scratch) {
+namespace {
+
+// What the sample rows of an image row hold in store for a pixel that none
+// of their next crossings reaches: the least x of those crossings, and how
+// many of such a pixel's samples lie inside a letter and inside its band.
+struct RowOutlook {
+  double nextCrossing = -INFINITY;  // -infinity: not known, so no pixel is spared
+  int32_t covered = 0, banded = 0;
+};
+
+// Margin of the estimated last sample column: far beyond the few units in
+// the last place by which the estimate can miss the exact column.
+double columnDoubt(double dist) { return 1e-9 * (1 + dist); }
+
+// The last sample column of pixel x, estimated without a division.
+double estimateLastColumn(int32_t x, int32_t n, double dist) {
+  const double lastOffset = x + SampleOffsets.offset[n][n - 1];
+  return (lastOffset * reciprocalWidth() * 2.35 - 1.175) * dist;
+}
+
+// Whether no sample row's next crossing can lie left of pixel x's last
+// sample column, so that every sample row is inside or outside throughout.
+// Once false, false for every pixel further right.
+bool reachesNoCrossing(const RowOutlook& outlook, int32_t x, int32_t n, double dist) {
+  return !(outlook.nextCrossing < estimateLastColumn(x, n, dist) + columnDoubt(dist));
+}
+
+// The first column right of x whose pixel may reach the outlook's next
+// crossing; the pixels from x + 1 up to it are spared. Found from the
+// inverse of the column estimate and settled on reachesNoCrossing itself,
+// so it never spares a pixel that the test would not.
+int32_t firstReachingColumn(const RowOutlook& outlook, int32_t x, int32_t n, double dist) {
+  const int32_t first = x + 1, last = frame::ImageWid + 1;  // no pixel lies beyond
+  if (first >= last || !reachesNoCrossing(outlook, first, n, dist)) return first;
+  const double guess = ((outlook.nextCrossing - columnDoubt(dist)) / dist + 1.175) / 2.35 *
+                           frame::ImageWid - SampleOffsets.offset[n][n - 1];
+  int32_t c = guess > first && guess < last ? int32_t(guess) : guess >= last ? last : first;
+  while (c > first && !reachesNoCrossing(outlook, c, n, dist)) c--;
+  while (c < last && reachesNoCrossing(outlook, c, n, dist)) c++;
+  return c;
+}
+
+TitleCoverage coverageOf(int32_t n, int32_t covered, int32_t banded) {
+  return {WeightSums.sum[n][covered], WeightSums.sum[n][banded]};
+}
+
+// measureTitleCoverage, also telling what the row holds for the next pixel.
+TitleCoverage measure(int32_t x, PixelScratch& scratch, RowOutlook& outlook) {
   const int32_t n = titleSampleCount();
   const double dist = crawl::TitleDist;
   // Only a positive, finite distance keeps the sample columns finite and in
   // ascending order, which the shortcuts below rely on.
-  if (!(dist > 0) || !std::isfinite(dist)) return measureTitleCoverageBySamples(x, scratch);
+  if (!(dist > 0) || !std::isfinite(dist)) {
+    outlook = RowOutlook{};
+    return measureTitleCoverageBySamples(x, scratch);
+  }
   // A sample row whose next crossing lies at or right of the pixel's last
   // sample column is inside or outside for all its samples: most rows of
   // most pixels. Only the others need the columns one by one. Whether any
   // row needs them is first judged from an estimate of the last column,
   // which spares its division; a crossing too close to call is judged on
   // the exact column.
-  const double lastOffset = x + SampleOffsets.offset[n][n - 1];
-  const double estimate = (lastOffset * reciprocalWidth() * 2.35 - 1.175) * dist;
-  const double doubt = 1e-9 * (1 + dist);
-  int32_t covered = 0, banded = 0;
+  const double reach = estimateLastColumn(x, n, dist) + columnDoubt(dist);
+  RowOutlook unchanged;
+  unchanged.nextCrossing = INFINITY;
   bool constant = true;
   for (int32_t b = 0; b < n; b++) {
     const NodeRow& row = scratch.nodes[b];
     const int32_t cursor = scratch.nodeCursor[b];
-    if (cursor < row.count && row.x[cursor] < estimate + doubt) {
-      constant = false;
-      break;
+    if (cursor < row.count) {
+      const double next = row.x[cursor];
+      if (next < reach) {
+        constant = false;
+        break;
+      }
+      if (next < unchanged.nextCrossing) unchanged.nextCrossing = next;
     }
     if (scratch.insideOutline[b]) {
-      covered += n;
-      if (!scratch.insideCore[b]) banded += n;
+      unchanged.covered += n;
+      if (!scratch.insideCore[b]) unchanged.banded += n;
     }
   }
-  if (constant) return {WeightSums.sum[n][covered], WeightSums.sum[n][banded]};
-  covered = banded = 0;
-  const double lastColumn = frame::pixelToScreenX(lastOffset) * dist;
+  if (constant) {
+    outlook = unchanged;
+    return coverageOf(n, unchanged.covered, unchanged.banded);
+  }
+
+  const double lastColumn = frame::pixelToScreenX(x + SampleOffsets.offset[n][n - 1]) * dist;
   double xs[MaxSampleRows];
   bool haveColumns = false;
+  int32_t covered = 0, banded = 0;
+  RowOutlook after;
+  after.nextCrossing = INFINITY;
   for (int32_t b = 0; b < n; b++) {
     const NodeRow& row = scratch.nodes[b];
     int32_t cursor = scratch.nodeCursor[b];
     uint8_t inOutline = scratch.insideOutline[b], inCore = scratch.insideCore[b];
-    if (cursor >= row.count || !(row.x[cursor] < lastColumn)) {
-      if (inOutline) {
-        covered += n;
-        if (!inCore) banded += n;
+    if (cursor < row.count && row.x[cursor] < lastColumn) {
+      if (!haveColumns) {
+        sampleColumns(xs, x, n, dist);
+        haveColumns = true;
       }
-      continue;
-    }
-    if (!haveColumns) {
-      sampleColumns(xs, x, n, dist);
-      haveColumns = true;
-    }
-    for (int32_t j = 0; j < n; j++) {
-      while (cursor < row.count && row.x[cursor] < xs[j]) {
-        if (row.id[cursor] == OutlineNode) inOutline ^= 1;
-        else inCore ^= 1;
-        cursor++;
+      for (int32_t j = 0; j < n; j++) {
+        while (cursor < row.count && row.x[cursor] < xs[j]) {
+          if (row.id[cursor] == OutlineNode) inOutline ^= 1;
+          else inCore ^= 1;
+          cursor++;
+        }
+        if (inOutline) {
+          covered++;
+          if (!inCore) banded++;
+        }
       }
-      if (inOutline) {
-        covered++;
-        if (!inCore) banded++;
-      }
+      scratch.nodeCursor[b] = cursor;
+      scratch.insideOutline[b] = inOutline;
+      scratch.insideCore[b] = inCore;
+    } else if (inOutline) {
+      covered += n;
+      if (!inCore) banded += n;
     }
-    scratch.nodeCursor[b] = cursor;
-    scratch.insideOutline[b] = inOutline;
-    scratch.insideCore[b] = inCore;
+    if (cursor < row.count && row.x[cursor] < after.nextCrossing)
+      after.nextCrossing = row.x[cursor];
+    if (inOutline) {
+      after.covered += n;
+      if (!inCore) after.banded += n;
+    }
   }
-  return {WeightSums.sum[n][covered], WeightSums.sum[n][banded]};
+  outlook = after;
+  return coverageOf(n, covered, banded);
+}
+
+// The outlook of the row this thread measured last, and whose it is. A
+// worker measures a row's pixels one after another, so the next pixel
+// usually finds it here and, when no crossing reaches it, needs nothing
+// else. Private to the thread; only titleCoverage, which builds the rows it
+// measures, writes and reads it.
+struct RowHint {
+  const PixelScratch* scratch = nullptr;
+  int32_t y = 0;
+  int32_t n = 0;
+  double dist = 0;
+  RowOutlook outlook;
+  int32_t sparedBelow = 0;  // the pixels left of this column reach no crossing
+};
+thread_local RowHint Hint;
+
+}  // namespace
+
+TitleCoverage measureTitleCoverage(int32_t x, PixelScratch& scratch) {
+  RowOutlook outlook;
+  return measure(x, scratch, outlook);
 }
 
 TitleCoverage measureTitleCoverageBySamples(int32_t x, PixelScratch& scratch) {
@@ -226,11 +312,23 @@ TitleCoverage measureTitleCoverageBySamples(int32_t x, PixelScratch& scratch) {
 
 TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch) {
   if (!(crawl::TitleOpacity > 0)) return {};
+  const int32_t n = titleSampleCount();
+  const double dist = crawl::TitleDist;
+  RowHint& hint = Hint;
   if (!scratch.rowFlag) {
     scratch.rowFlag = 1;
     buildTitleNodeRows(y, scratch);
+  } else if (x < hint.sparedBelow && hint.scratch == &scratch && hint.y == y && hint.n == n &&
+             hint.dist == dist) {
+    return coverageOf(n, hint.outlook.covered, hint.outlook.banded);
   }
-  return measureTitleCoverage(x, scratch);
+  const TitleCoverage coverage = measure(x, scratch, hint.outlook);
+  hint.scratch = &scratch;
+  hint.y = y;
+  hint.n = n;
+  hint.dist = dist;
+  hint.sparedBelow = firstReachingColumn(hint.outlook, x, n, dist);
+  return coverage;
 }
 
 }  // namespace title

@@ -162,10 +162,14 @@ TEST_F(TitleStageTest, CachedPiecesOfTheBuiltInGlyphsGiveTheSameNodeRows) {
 }
 
 TEST_F(TitleStageTest, CountedCoverageIsTheSampleBySampleCoverage) {
-  // The same node rows measured both ways, pixel by pixel along each row;
-  // the fractions must agree to the last bit, edges and corners included.
+  // The same node rows measured three ways, pixel by pixel along each row:
+  // counted, counted with the pixels that reach no crossing spared (the
+  // crawl's path), and sample by sample. The fractions must agree to the
+  // last bit, edges and corners included.
   auto counted = std::make_unique<PixelScratch>();
+  auto spared = std::make_unique<PixelScratch>();
   auto sampled = std::make_unique<PixelScratch>();
+  crawl::TitleOpacity = 1;
   for (const std::vector<int32_t>& title : ShortcutTitles) {
     setTitle(title);
     prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
@@ -176,13 +180,16 @@ TEST_F(TitleStageTest, CountedCoverageIsTheSampleBySampleCoverage) {
       for (int32_t y = 0; y < frame::ImageHei; y++) {
         buildTitleNodeRows(y, *counted);
         *sampled = *counted;
+        spared->rowFlag = 0;
         for (int32_t x = 0; x < frame::ImageWid; x++) {
           const TitleCoverage a = measureTitleCoverage(x, *counted);
           const TitleCoverage b = measureTitleCoverageBySamples(x, *sampled);
-          if (std::memcmp(&a.cover, &b.cover, sizeof(double)) != 0 ||
-              std::memcmp(&a.band, &b.band, sizeof(double)) != 0)
-            mismatched++;
-          if ((a.cover > 0 && a.cover < 1) || (a.band > 0 && a.band < a.cover)) partial++;
+          const TitleCoverage c = titleCoverage(x, y, *spared);
+          for (const TitleCoverage& other : {a, c})
+            if (std::memcmp(&other.cover, &b.cover, sizeof(double)) != 0 ||
+                std::memcmp(&other.band, &b.band, sizeof(double)) != 0)
+              mismatched++;
+          if ((b.cover > 0 && b.cover < 1) || (b.band > 0 && b.band < b.cover)) partial++;
         }
       }
       EXPECT_EQ(mismatched, 0) << dist;
