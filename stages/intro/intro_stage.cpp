@@ -46,10 +46,36 @@ void lineAt(double ys, int32_t& first, int32_t& end) {
   while (end < IntroChars && IntroChar[end].top == IntroChar[first].top) ++end;
 }
 
-}  // namespace
+// The same range found among the lines: the first box that holds the height
+// is the first of the first line that does, and the line ends where lineAt
+// ends it.
+void lineAtByRuns(double ys, int32_t& first, int32_t& end) {
+  for (int32_t l = 0; l < IntroLines; ++l) {
+    const IntroLineRun& line = IntroLine[l];
+    if (line.bottom <= ys && ys < line.top) {
+      first = line.first;
+      end = line.end;
+      return;
+    }
+  }
+  first = end = IntroChars;
+}
 
-void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
-                    PixelScratch& scratch) {
+// The first box of [first, end) whose right edge lies beyond xs, or end:
+// where walking the line's boxes from its first would stop, found by
+// bisection since the rights of a line never decrease.
+int32_t firstBoxBeyond(int32_t first, int32_t end, double xs) {
+  while (first < end) {
+    const int32_t middle = first + (end - first) / 2;
+    if (IntroChar[middle].right <= xs) first = middle + 1;
+    else end = middle;
+  }
+  return first;
+}
+
+template <bool ByRuns>
+void drawPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+               PixelScratch& scratch) {
   const cbf::Cbf font = cbf::CbfIntro;
   if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed || !font) {
     *r = *g = *b = 0;
@@ -63,11 +89,13 @@ void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   for (int32_t i = 0; i < samples; ++i) {
     const double ys = frame::pixelToScreenY(y + (i + 0.5) / samples);
     int32_t first, end;
-    lineAt(ys, first, end);
+    if (ByRuns) lineAtByRuns(ys, first, end);
+    else lineAt(ys, first, end);
     // Samples move rightwards, and so do the boxes of a line.
     int32_t k = first;
     for (int32_t j = 0; j < samples && k < end; ++j) {
       const double xs = frame::pixelToScreenX(x + (j + 0.5) / samples);
+      if (ByRuns && j == 0) k = firstBoxBeyond(first, end, xs);
       while (k < end && IntroChar[k].right <= xs) ++k;
       if (k == end) break;
       const IntroBox& box = IntroChar[k];
@@ -86,6 +114,19 @@ void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   *r = static_cast<unsigned char>(int32_t(IntroRed * coverage / full + 0.5));
   *g = static_cast<unsigned char>(int32_t(IntroGreen * coverage / full + 0.5));
   *b = static_cast<unsigned char>(int32_t(IntroBlue * coverage / full + 0.5));
+}
+
+}  // namespace
+
+void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                    PixelScratch& scratch) {
+  if (IntroLinesOrdered) drawPixel<true>(r, g, b, x, y, scratch);
+  else drawPixel<false>(r, g, b, x, y, scratch);
+}
+
+void drawIntroPixelBoxByBox(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                            int32_t y, PixelScratch& scratch) {
+  drawPixel<false>(r, g, b, x, y, scratch);
 }
 
 }  // namespace intro
