@@ -1,6 +1,7 @@
 #include "stages/intro/intro_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace intro {
 
@@ -93,8 +94,12 @@ void layOutIntroText(cbf::Cbf font, int32_t* text) {
 void findIntroLines() {
   IntroLines = 0;
   IntroLinesOrdered = true;
+  IntroBlockLeft = INFINITY;
+  IntroBlockRight = -INFINITY;
   for (int32_t k = 0; k < IntroChars; ++k) {
     const IntroBox& box = IntroChar[k];
+    IntroBlockLeft = std::min(IntroBlockLeft, box.left);
+    IntroBlockRight = std::max(IntroBlockRight, box.right);
     if (IntroLines == 0 || box.top != IntroLine[IntroLines - 1].top) {
       IntroLine[IntroLines++] = {k, k + 1, box.top, box.bottom};
       continue;

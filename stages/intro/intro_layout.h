@@ -49,6 +49,10 @@ struct IntroLineRun {
 inline IntroLineRun IntroLine[MaxIntroChars];
 inline int32_t IntroLines = 0;
 inline bool IntroLinesOrdered = false;
+// The least left and the greatest right edge of all boxes: no sample
+// outside them lies in a box.
+inline double IntroBlockLeft = 0;
+inline double IntroBlockRight = 0;
 
 // Finds the runs of the boxes as they stand (layOutIntroText calls it).
 void findIntroLines();
