@@ -95,8 +95,9 @@ struct CrossingSink {
   }
 };
 
-// How far outside its control points' heights a line may still be given a
-// crossing of a spline piece by rounding; far more than rounding can reach.
+// A line this far outside the heights of a spline piece's control points
+// cannot cross it, rounding included: rounding reaches a few units in the
+// last place, and only for well-bent pieces are the heights a bound at all.
 constexpr double PieceHeightMargin = 1e-6;
 
 // Keeps the pieces for later lines.

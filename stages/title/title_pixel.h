@@ -4,7 +4,8 @@
 // letter (cover) and inside its yellow band (band). The crawl's pixel
 // function composes the two with the stars and the crawl.
 // Runs on the workers; everything kept between pixels lives in the worker's
-// PixelScratch. Allocates nothing.
+// PixelScratch, but for one note per thread of what the row it measured
+// last holds for its next pixels. Allocates nothing.
 #pragma once
 #include <cstdint>
 
@@ -40,7 +41,10 @@ TitleCoverage measureTitleCoverage(int32_t x, PixelScratch& scratch);
 TitleCoverage measureTitleCoverageBySamples(int32_t x, PixelScratch& scratch);
 
 // Both steps for pixel (x, y): builds the row's node rows on its first pixel
-// (the worker's row flag), then measures. Nothing while TitleOpacity is 0.
+// (the worker's row flag), then measures. A pixel that none of the sample
+// rows' next crossings reaches takes the row's standing counts from the
+// thread's note instead, which only this function writes, for the rows it
+// built itself. Nothing while TitleOpacity is 0.
 TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch);
 
 // Cuts the pieces of the current layout (main thread).
