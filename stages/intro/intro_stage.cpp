@@ -101,10 +101,10 @@ void findLineColumns(LineColumns& columns, int32_t l, const double* xs, int32_t 
   const IntroLineRun& line = IntroLine[l];
   columns.line = l;
   columns.count = 0;
-  // Samples move rightwards, and so do the boxes of a line.
-  int32_t k = line.first;
+  // Samples move rightwards, and so do the boxes of a line: the first
+  // column's box is found by bisection, the others' by walking on from it.
+  int32_t k = firstBoxBeyond(line.first, line.end, xs[0]);
   for (int32_t j = 0; j < samples && k < line.end; ++j) {
-    k = j == 0 ? firstBoxBeyond(line.first, line.end, xs[j]) : k;
     while (k < line.end && IntroChar[k].right <= xs[j]) ++k;
     if (k == line.end) break;
     columns.count = j + 1;
