@@ -1,9 +1,10 @@
 // The title pixel path at 1920 x 1080 (817 rows used): for one frame of the
 // title's box at several viewing distances, the node rows of every image row
 // and the coverage of every pixel, drawn on one thread with the sample count
-// the workers would choose. Run with black cores cached per character
-// (arg 1) and rebuilt for every sample row (arg 0). Also the layout of a
-// long title on the main thread.
+// the workers would choose. Run with the characters' outline and core
+// pieces cut once per layout (arg 1) and with every outline walked and every
+// core rebuilt for each sample row (arg 0). Also the layout of a long title
+// on the main thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,8 +46,8 @@ int32_t titleSamples(double dist) {
 void drawTitleFrame(benchmark::State& state) {
   scene();
   const double dist = state.range(0) / 10.0;
-  title::TitleCoresCached = false;
-  if (state.range(1)) title::cacheTitleCores();
+  title::TitlePiecesCached = false;
+  if (state.range(1)) title::cacheTitlePieces();
   crawl::TitleDist = dist;
   crawl::TitleOpacity = 1;
   raster::RasterSubPixels_Title = titleSamples(dist);

@@ -1,6 +1,7 @@
 #include "stages/intro/intro_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace intro {
 
@@ -87,6 +88,26 @@ void layOutIntroText(cbf::Cbf font, int32_t* text) {
   }
   IntroChars = i;
   centreHorizontally(text);
+  findIntroLines();
+}
+
+void findIntroLines() {
+  IntroLines = 0;
+  IntroLinesOrdered = true;
+  IntroBlockLeft = INFINITY;
+  IntroBlockRight = -INFINITY;
+  for (int32_t k = 0; k < IntroChars; ++k) {
+    const IntroBox& box = IntroChar[k];
+    IntroBlockLeft = std::min(IntroBlockLeft, box.left);
+    IntroBlockRight = std::max(IntroBlockRight, box.right);
+    if (IntroLines == 0 || box.top != IntroLine[IntroLines - 1].top) {
+      IntroLine[IntroLines++] = {k, k + 1, box.top, box.bottom};
+      continue;
+    }
+    IntroLineRun& line = IntroLine[IntroLines - 1];
+    if (box.bottom != line.bottom || box.right < IntroChar[k - 1].right) IntroLinesOrdered = false;
+    line.end = k + 1;
+  }
 }
 
 }  // namespace intro

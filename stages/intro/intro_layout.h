@@ -36,6 +36,27 @@ struct IntroBox {
 inline IntroBox IntroChar[MaxIntroChars];
 inline int32_t IntroChars = 0;
 
+// The lines of the last layout: runs of consecutive boxes with the same top,
+// in text order, [first, end) each, with their shared top and bottom.
+// Written by layOutIntroText with the boxes. The pixel function looks a
+// sample's line and box up through them; IntroLinesOrdered says whether it
+// may (every box of a run has the run's bottom too, and the rights of a run
+// never decrease), which any layout of layOutIntroText gives.
+struct IntroLineRun {
+  int32_t first, end;
+  double top, bottom;
+};
+inline IntroLineRun IntroLine[MaxIntroChars];
+inline int32_t IntroLines = 0;
+inline bool IntroLinesOrdered = false;
+// The least left and the greatest right edge of all boxes: no sample
+// outside them lies in a box.
+inline double IntroBlockLeft = 0;
+inline double IntroBlockRight = 0;
+
+// Finds the runs of the boxes as they stand (layOutIntroText calls it).
+void findIntroLines();
+
 // Lays `text` out in `font` into IntroChar and IntroChars. Code points the
 // font does not reach are replaced in `text` by the placeholder 1. A line
 // break (CR) starts a new line; a glyph wider than a whole line is set alone

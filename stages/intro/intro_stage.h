@@ -30,5 +30,11 @@ void forceRasterIntro(bool low, bool high);
 // state i of the scratch for sample row i.
 void drawIntroPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
                     PixelScratch& scratch);
+// The same colour found the plain way: every sample looks for its line
+// among all boxes in text order and walks the line's boxes from its first.
+// drawIntroPixel looks lines up by run and boxes by bisection instead, and
+// must always agree with it (the tests compare the two).
+void drawIntroPixelBoxByBox(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                            int32_t y, PixelScratch& scratch);
 
 }  // namespace intro

@@ -278,5 +278,34 @@ TEST(IntroWithShippedFont, KeptDecoderStatesDrawWhatFreshOnesDraw) {
   EXPECT_GT(inked, 500);
 }
 
+// The lines looked up by run and the boxes by bisection must draw what the
+// walk over every box draws, for texts that wrap, break at typed returns,
+// split a word and set an overlong glyph alone.
+TEST_F(IntroStage, LinesByRunsDrawWhatTheBoxByBoxWalkDraws) {
+  const std::u32string texts[] = {U"ab cd aaaaaaaaaaaa ~~ ||||| ab cd ef gh ij kl mn op",
+                                  U"a\rb c\r\rdd W ~a",
+                                  std::u32string(40, U'a') + U" |~| " + std::u32string(30, U'b')};
+  for (const std::u32string& text : texts) {
+    layOut(text);
+    ASSERT_TRUE(IntroLinesOrdered);
+    EXPECT_GT(IntroLines, 1);
+    for (int32_t samples : {1, 4, 7}) {
+      raster::RasterSubPixels = samples;
+      PixelScratch byRuns, byBoxes;
+      int64_t inked = 0, differing = 0;
+      for (int32_t y = 0; y < frame::ImageHei; ++y)
+        for (int32_t x = 0; x < frame::ImageWid; ++x) {
+          unsigned char r1, g1, b1, r2, g2, b2;
+          drawIntroPixel(&r1, &g1, &b1, x, y, byRuns);
+          drawIntroPixelBoxByBox(&r2, &g2, &b2, x, y, byBoxes);
+          differing += !(r1 == r2 && g1 == g2 && b1 == b2);
+          inked += r1 > 0;
+        }
+      EXPECT_EQ(differing, 0) << samples;
+      EXPECT_GT(inked, 100) << samples;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace intro

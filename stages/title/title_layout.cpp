@@ -169,14 +169,14 @@ void findTitleRowTopBot(const TitleGlyphSet& glyphs, const int32_t* text, int32_
 
 void layoutTitle(const TitleGlyphSet& glyphs, const int32_t* text) {
   TitleGlyphsInUse = glyphs;
-  TitleCoresCached = false;
+  TitlePiecesCached = false;
   TitleChars = 0;
   TitleGlyphToMovieScreenRatio = 0;
   TitleMovieScreenWidth = 0;
   if (!glyphs.glyph || text[0] == 0) return;
 
   Layout(glyphs, text).place(breakTitleIntoRows(glyphs, text));
-  cacheTitleCores();
+  cacheTitlePieces();
 }
 
 TitleBlock breakTitleIntoRows(const TitleGlyphSet& glyphs, const int32_t* text) {

@@ -1,5 +1,8 @@
 #include "stages/title/title_nodes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/crossings.h"
 #include "geometry/outline_walk.h"
 #include "stages/title/title_core.h"
@@ -12,11 +15,14 @@ const TitleGlyphRecord NoGlyph{};  // no edges: the neighbour beyond either end
 
 bool has(int32_t edge) { return edge >= 0; }
 
-// Walks one outline, mapping glyph units to title units.
-struct CrossingVisitor {
-  NodeRow& row;
+// Walks one outline, mapping glyph units to title units, and hands its
+// pieces to the sink as they are to be crossed: joined edges left out,
+// stretched edges stretched. The sink's curve(a, b, c) takes a spline piece,
+// its edge(a, b) a straight edge, both in title units.
+template <typename Sink>
+struct PieceVisitor {
+  Sink& sink;
   int32_t id;
-  double y;  // the lifted line
   const TitleCrossingContext& context;
   double left, base, sx, sy;
 
@@ -25,8 +31,7 @@ struct CrossingVisitor {
   bool marker(double value, int32_t) { return !(id == CoreNode && value == geometry::PartMarker); }
 
   void curve(const geometry::Point& p0, const geometry::Point& p1, const geometry::Point& p2) {
-    const geometry::Point a = map(p0), b = map(p1), c = map(p2);
-    handleSplineCurveForNodesRow_Title(row, id, y, a.x, a.y, b.x, b.y, c.x, c.y);
+    sink.curve(map(p0), map(p1), map(p2));
   }
 
   void spline(const geometry::ControlledPiece& controlled) {
@@ -61,7 +66,61 @@ struct CrossingVisitor {
       a.x = b.x = -context.blockWidth / 2 + coreShort;
     if (c.lastInRow && ((topRight && lastRowChar) || (bottomRight && c.inFirstRow)))
       a.x = b.x = context.blockWidth / 2 - coreShort;
+    sink.edge(a, b);
+  }
+};
+
+template <typename Sink>
+void walkTitleOutline(const double* outline, int32_t id, const TitleCrossingContext& context,
+                      Sink& sink) {
+  const TitleCharRecord& c = *context.character;
+  const double width = context.glyph->width;
+  const double sx = width > 0 ? (c.right - c.left) / width : context.ratio;
+  const double sy = (c.capY - c.baseY) / 54;
+  PieceVisitor<Sink> visitor{sink, id, context, c.left, c.baseY, sx, sy};
+  geometry::walkOutline(outline, visitor);
+}
+
+// Crosses each piece with the line as it comes.
+struct CrossingSink {
+  NodeRow& row;
+  int32_t id;
+  double y;  // the lifted line
+
+  void curve(const geometry::Point& a, const geometry::Point& b, const geometry::Point& c) {
+    handleSplineCurveForNodesRow_Title(row, id, y, a.x, a.y, b.x, b.y, c.x, c.y);
+  }
+  void edge(const geometry::Point& a, const geometry::Point& b) {
     geometry::handleLineSegmentForNodesRow(row, id, y, a.x, a.y, b.x, b.y);
+  }
+};
+
+// A line this far outside the heights of a spline piece's control points
+// cannot cross it, rounding included: rounding reaches a few units in the
+// last place, and only for well-bent pieces are the heights a bound at all.
+constexpr double PieceHeightMargin = 1e-6;
+
+// Keeps the pieces for later lines.
+struct PieceSink {
+  std::vector<TitlePiece>& pieces;
+
+  void curve(const geometry::Point& a, const geometry::Point& b, const geometry::Point& c) {
+    TitlePiece piece{a.x, a.y, b.x, b.y, c.x, c.y, -INFINITY, INFINITY, true};
+    // A piece whose height barely bends (but is not exactly straight, which
+    // the crossing nudges) has roots too ill-conditioned to bound: it is
+    // always crossed in full.
+    const double bend = 2 * (a.y - 2 * b.y + c.y);
+    const double scale = 1 + std::fabs(a.y) + std::fabs(b.y) + std::fabs(c.y);
+    if (bend == 0 || std::fabs(bend) >= 1e-6 * scale) {
+      // The nudged control of a straight piece counts too.
+      const double control = bend == 0 ? b.y + 0.0001 : b.y;
+      piece.low = std::min({a.y, b.y, control, c.y}) - PieceHeightMargin;
+      piece.high = std::max({a.y, b.y, control, c.y}) + PieceHeightMargin;
+    }
+    pieces.push_back(piece);
+  }
+  void edge(const geometry::Point& a, const geometry::Point& b) {
+    pieces.push_back({a.x, a.y, b.x, b.y, 0, 0, std::min(a.y, b.y), std::max(a.y, b.y), false});
   }
 };
 
@@ -86,12 +145,27 @@ void handleSplineCurveForNodesRow_Title(NodeRow& row, int32_t id, double y, doub
 
 void addNodesFromSplineArcPoly_Title(const double* outline, NodeRow& row, int32_t id, double y,
                                      const TitleCrossingContext& context) {
-  const TitleCharRecord& c = *context.character;
-  const double width = context.glyph->width;
-  const double sx = width > 0 ? (c.right - c.left) / width : context.ratio;
-  const double sy = (c.capY - c.baseY) / 54;
-  CrossingVisitor visitor{row, id, y + geometry::SampleLift, context, c.left, c.baseY, sx, sy};
-  geometry::walkOutline(outline, visitor);
+  CrossingSink sink{row, id, y + geometry::SampleLift};
+  walkTitleOutline(outline, id, context, sink);
+}
+
+void cutTitlePieces(const double* outline, int32_t id, const TitleCrossingContext& context,
+                    std::vector<TitlePiece>& pieces) {
+  PieceSink sink{pieces};
+  walkTitleOutline(outline, id, context, sink);
+}
+
+void addNodesFromTitlePieces(const TitlePiece* pieces, int32_t count, NodeRow& row, int32_t id,
+                             double y) {
+  const double lifted = y + geometry::SampleLift;
+  for (int32_t k = 0; k < count; k++) {
+    const TitlePiece& p = pieces[k];
+    if (lifted < p.low || lifted > p.high) continue;
+    if (p.spline)
+      geometry::handleSplinePieceForNodesRow(row, id, lifted, p.x0, p.y0, p.x1, p.y1, p.x2, p.y2);
+    else
+      geometry::handleLineSegmentForNodesRow(row, id, lifted, p.x0, p.y0, p.x1, p.y1);
+  }
 }
 
 }  // namespace title

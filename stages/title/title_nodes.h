@@ -5,6 +5,7 @@
 // block's sides. Runs on the workers; allocates nothing.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/pixel_scratch.h"
 #include "stages/title/title_glyph_set.h"
@@ -41,5 +42,27 @@ void handleSplineCurveForNodesRow_Title(NodeRow& row, int32_t id, double y, doub
 // decoration part, which has no core and so shows solid ink.
 void addNodesFromSplineArcPoly_Title(const double* outline, NodeRow& row, int32_t id, double y,
                                      const TitleCrossingContext& context);
+
+// One piece of a character's outline or core in title units, as its
+// crossings see it: joins left out and stretches made. Lines cross it only
+// between low and high (a straight edge: its ends' heights, which the
+// crossing rule tests anyway).
+struct TitlePiece {
+  double x0, y0, x1, y1, x2, y2;  // a spline piece P0, P1, P2; an edge from P0 to P1
+  double low, high;
+  bool spline;
+};
+
+// Appends the pieces of outline, in the order addNodesFromSplineArcPoly_Title
+// crosses them; they do not depend on the line, so a layout cuts each
+// character once (main thread).
+void cutTitlePieces(const double* outline, int32_t id, const TitleCrossingContext& context,
+                    std::vector<TitlePiece>& pieces);
+
+// Appends the crossings of the pieces with the line at title y, lifted as
+// addNodesFromSplineArcPoly_Title lifts it: the same crossings in the same
+// order, without walking or mapping the outline again.
+void addNodesFromTitlePieces(const TitlePiece* pieces, int32_t count, NodeRow& row, int32_t id,
+                             double y);
 
 }  // namespace title

@@ -116,7 +116,7 @@ TEST_F(TitlePixelTest, TheTitleShrinksWithDistance) {
 TEST_F(TitlePixelTest, TheCrawlPixelShowsTheCoreBlackAndTheBandInInk) {
   const int32_t text[] = {1, 0};
   layoutTitle(font.set(), text);
-  cacheTitleCores();
+  cacheTitlePieces();
   const bool savedReady = driver::StarsImageReady, savedAuto = starfield::AutoStarfield;
   const double savedCrawl = crawl::CrawlOpacity;
   driver::StarsImageReady = true;
@@ -169,35 +169,38 @@ TEST_F(TitlePixelTest, ASubRowKeepsItsFirst500Crossings) {
     r.baseY = r.lowY = -0.27;
     r.capY = r.highY = 0.27;
   }
-  TitleCoresCached = false;
   raster::RasterSubPixels_Title = 1;
-  buildTitleNodeRows(50, *scratch);  // glyph y 26.5, among the teeth
-  const NodeRow& row = scratch->nodes[0];
-  ASSERT_EQ(row.count, MaxNodesPerRow);
-  int32_t third = 0, cores = 0;
-  for (int32_t i = 0; i < row.count; i++) {
-    if (row.id[i] == CoreNode) cores++;
-    if (row.x[i] > TitleChar[2].left - 0.05) {
-      third++;
-      EXPECT_EQ(row.id[i], OutlineNode);
+  for (const bool cached : {false, true}) {
+    if (cached) cacheTitlePieces();
+    else TitlePiecesCached = false;
+    buildTitleNodeRows(50, *scratch);  // glyph y 26.5, among the teeth
+    const NodeRow& row = scratch->nodes[0];
+    ASSERT_EQ(row.count, MaxNodesPerRow) << cached;
+    int32_t third = 0, cores = 0;
+    for (int32_t i = 0; i < row.count; i++) {
+      if (row.id[i] == CoreNode) cores++;
+      if (row.x[i] > TitleChar[2].left - 0.05) {
+        third++;
+        EXPECT_EQ(row.id[i], OutlineNode);
+      }
+      if (i > 0) {
+        EXPECT_LE(row.x[i - 1], row.x[i]);
+      }
     }
-    if (i > 0) {
-      EXPECT_LE(row.x[i - 1], row.x[i]);
-    }
+    EXPECT_EQ(third, 100) << cached;
+    EXPECT_EQ(cores, 200) << cached;
   }
-  EXPECT_EQ(third, 100);
-  EXPECT_EQ(cores, 200);
 }
 
-TEST_F(TitlePixelTest, CachedCoresGiveTheSameNodeRows) {
+TEST_F(TitlePixelTest, CachedPiecesGiveTheSameNodeRows) {
   const std::vector<int32_t> text = longText("SOME TEXT QAZ.");
   layoutTitle(font.set(), text.data());
   raster::RasterSubPixels_Title = 16;
   auto rebuilt = std::make_unique<PixelScratch>();
   for (int32_t y = 0; y < frame::ImageHei; y++) {
-    TitleCoresCached = false;
+    TitlePiecesCached = false;
     buildTitleNodeRows(y, *rebuilt);
-    cacheTitleCores();
+    cacheTitlePieces();
     buildTitleNodeRows(y, *scratch);
     for (int32_t b = 0; b < 16; b++) {
       const NodeRow& a = rebuilt->nodes[b];

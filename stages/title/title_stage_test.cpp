@@ -113,33 +113,89 @@ TEST_F(TitleStageTest, JoinedTopBarsCoverTheGapBetweenEAndZ) {
   }
 }
 
-TEST_F(TitleStageTest, CachedCoresOfTheBuiltInGlyphsGiveTheSameNodeRows) {
-  // Arcs, spline pieces, holes and decorations of the real outlines.
-  setTitle({'T', 'H', 'E', ' ', 'B', 'R', 'A', 'V', 'E', ' ', 0x00C5, 'Q', 'U', 'I', 'L', 'L', '.',
-            ' ', '&', ' ', 0x00A7, '@'});
-  prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
-  ASSERT_TRUE(TitleCoresCached);
-  crawl::TitleDist = 1;
-  raster::RasterSubPixels_Title = 16;
+// Titles whose node rows and coverage the shortcuts must reproduce: arcs,
+// spline pieces, holes and decorations of the real outlines, and joined and
+// stretched bars over several rows.
+const std::vector<int32_t> ShortcutTitles[] = {
+    {'T', 'H', 'E', ' ', 'B', 'R', 'A', 'V', 'E', ' ', 0x00C5, 'Q', 'U', 'I', 'L', 'L', '.', ' ',
+     '&', ' ', 0x00A7, '@'},
+    {'E', 'Z', ' ', 'S', 'T', 'A', 'T', 'E', ' ', 'Z', 'E', 'S', 'T', ' ', 'C', 'L', 'U', 'E', ' ',
+     'S', 'E', 'T', 'S'},
+};
+
+bool severalRows() {
+  for (int32_t c = 0; c < TitleChars; c++)
+    if (TitleChar[c].inLastRow && !TitleChar[c].inFirstRow) return true;
+  return false;
+}
+
+TEST_F(TitleStageTest, CachedPiecesOfTheBuiltInGlyphsGiveTheSameNodeRows) {
   auto cached = std::make_unique<PixelScratch>();
-  auto rebuilt = std::make_unique<PixelScratch>();
-  int64_t nodes = 0;
-  for (int32_t y = 0; y < frame::ImageHei; y++) {
-    TitleCoresCached = true;
-    buildTitleNodeRows(y, *cached);
-    TitleCoresCached = false;
-    buildTitleNodeRows(y, *rebuilt);
-    for (int32_t b = 0; b < 16; b++) {
-      const NodeRow& a = cached->nodes[b];
-      const NodeRow& c = rebuilt->nodes[b];
-      ASSERT_EQ(a.count, c.count) << y << " " << b;
-      EXPECT_EQ(std::memcmp(a.x, c.x, sizeof(double) * a.count), 0) << y << " " << b;
-      EXPECT_EQ(std::memcmp(a.id, c.id, sizeof(int32_t) * a.count), 0) << y << " " << b;
-      nodes += a.count;
+  auto walked = std::make_unique<PixelScratch>();
+  for (const std::vector<int32_t>& title : ShortcutTitles) {
+    setTitle(title);
+    prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+    ASSERT_TRUE(TitlePiecesCached);
+    EXPECT_TRUE(severalRows());
+    for (const double dist : {0.55, 1.0, 2.7}) {
+      crawl::TitleDist = dist;
+      raster::RasterSubPixels_Title = 16;
+      int64_t nodes = 0;
+      for (int32_t y = 0; y < frame::ImageHei; y++) {
+        TitlePiecesCached = true;
+        buildTitleNodeRows(y, *cached);
+        TitlePiecesCached = false;
+        buildTitleNodeRows(y, *walked);
+        for (int32_t b = 0; b < 16; b++) {
+          const NodeRow& a = cached->nodes[b];
+          const NodeRow& c = walked->nodes[b];
+          ASSERT_EQ(a.count, c.count) << dist << " " << y << " " << b;
+          EXPECT_EQ(std::memcmp(a.x, c.x, sizeof(double) * a.count), 0) << y << " " << b;
+          EXPECT_EQ(std::memcmp(a.id, c.id, sizeof(int32_t) * a.count), 0) << y << " " << b;
+          nodes += a.count;
+        }
+      }
+      EXPECT_GT(nodes, 5000) << dist;
+      TitlePiecesCached = true;
     }
   }
-  EXPECT_GT(nodes, 10000);
-  TitleCoresCached = true;
+}
+
+TEST_F(TitleStageTest, CountedCoverageIsTheSampleBySampleCoverage) {
+  // The same node rows measured three ways, pixel by pixel along each row:
+  // counted, counted with the pixels that reach no crossing spared (the
+  // crawl's path), and sample by sample. The fractions must agree to the
+  // last bit, edges and corners included.
+  auto counted = std::make_unique<PixelScratch>();
+  auto spared = std::make_unique<PixelScratch>();
+  auto sampled = std::make_unique<PixelScratch>();
+  crawl::TitleOpacity = 1;
+  for (const std::vector<int32_t>& title : ShortcutTitles) {
+    setTitle(title);
+    prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+    for (const auto& [dist, samples] : {std::pair{0.55, 4}, {1.0, 7}, {2.7, 16}}) {
+      crawl::TitleDist = dist;
+      raster::RasterSubPixels_Title = samples;
+      int64_t partial = 0, mismatched = 0;
+      for (int32_t y = 0; y < frame::ImageHei; y++) {
+        buildTitleNodeRows(y, *counted);
+        *sampled = *counted;
+        spared->rowFlag = 0;
+        for (int32_t x = 0; x < frame::ImageWid; x++) {
+          const TitleCoverage a = measureTitleCoverage(x, *counted);
+          const TitleCoverage b = measureTitleCoverageBySamples(x, *sampled);
+          const TitleCoverage c = titleCoverage(x, y, *spared);
+          for (const TitleCoverage& other : {a, c})
+            if (std::memcmp(&other.cover, &b.cover, sizeof(double)) != 0 ||
+                std::memcmp(&other.band, &b.band, sizeof(double)) != 0)
+              mismatched++;
+          if ((b.cover > 0 && b.cover < 1) || (b.band > 0 && b.band < b.cover)) partial++;
+        }
+      }
+      EXPECT_EQ(mismatched, 0) << dist;
+      EXPECT_GT(partial, 200) << dist;
+    }
+  }
 }
 
 TEST_F(TitleStageTest, ThePreviewMarksTheTitleAreaAtItsDistance) {
