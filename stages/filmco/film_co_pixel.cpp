@@ -153,17 +153,17 @@ void composePixel(unsigned char* out[3], int32_t x, int32_t y) {
                                     driver::FilmCoBufferOrange.get(),
                                     driver::FilmCoBufferYellow.get()};
   const int32_t stage = timeline::RenderStage;
+  const int32_t read = filmCoImagesRead(stage);  // the others are not loaded
   const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
   const size_t o = size_t(y) * frame::ImageWid + size_t(x);
   double v[3];
   for (int c = 0; c < 3; c++) {
     int32_t values[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; k++)
-      if (images[k]) values[k] = images[k][size_t(c) * plane + o];
+      if ((read >> k & 1) && images[k]) values[k] = images[k][size_t(c) * plane + o];
     v[c] = composeFilmCoChannel(stage, FilmCoFade, values[0], values[1], values[2], values[3]);
   }
-  if (stage >= 5 && stage <= 10)
-    addShiningGlints(v, frame::pixelToScreenX(x + 0.5), frame::pixelToScreenY(y + 0.5));
+  if (stage >= 5 && stage <= 10) addShiningGlintsAtPixel(v, x, y);
   for (int c = 0; c < 3; c++) *out[c] = v[c] > 255 ? 255 : clampToByte(v[c] + 0.5);
 }
 

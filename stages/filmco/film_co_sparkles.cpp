@@ -1,7 +1,9 @@
 #include "stages/filmco/film_co_sparkles.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/frame_image.h"
 #include "core/numeric.h"
 #include "core/timeline.h"
 
@@ -51,12 +53,47 @@ double reachOf(double s) { return s / 4 * 1.001; }
 
 }  // namespace
 
+namespace {
+
+GlintFrame currentFrame() {
+  return {frame::ImageWid, frame::ImageHei, frame::ImageHeiUsed};
+}
+
+// A pixel bound from a pixel-centre coordinate, kept within a pixel of the
+// frame so that it converts to an integer whatever the glint.
+int32_t boundOf(double centre, bool low, int32_t size) {
+  const double b = low ? std::floor(centre - 0.5) - 1 : std::ceil(centre - 0.5) + 1;
+  return int32_t(std::clamp(b, -1.0, double(size)));
+}
+
+// The pixels whose centres may lie within reach of the glint: the centre
+// of column x is at x + 0.5 on screenToPixelX's scale, that of row y at
+// y + 0.5 on the scale of pixelToScreenY's inverse. A glint whose numbers
+// are not all finite gets the whole frame.
+void setPixelBox(ShiningGlint& g) {
+  if (!(std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.reach))) {
+    g.left = g.top = 0, g.right = frame::ImageWid, g.bottom = frame::ImageHei;
+    return;
+  }
+  const double used = frame::ImageHeiUsed, box = frame::ImageHeiLetterBox;
+  g.left = boundOf(frame::screenToPixelX(g.x - g.reach), true, frame::ImageWid);
+  g.right = boundOf(frame::screenToPixelX(g.x + g.reach), false, frame::ImageWid);
+  g.top = boundOf((0.5 - (g.y + g.reach)) * used + box, true, frame::ImageHei);
+  g.bottom = boundOf((0.5 - (g.y - g.reach)) * used + box, false, frame::ImageHei);
+}
+
+}  // namespace
+
 void setFilmCoProgress(double progress) {
   FilmCoProgress = progress;
   FilmCoShiningCount = 0;
+  FilmCoShiningFrame = currentFrame();
   for (const SparkleRecord& g : Sparkle) {
     double s;
-    if (glintSize(g, progress, s)) FilmCoShining[FilmCoShiningCount++] = {g.x, g.y, s, reachOf(s)};
+    if (!glintSize(g, progress, s)) continue;
+    ShiningGlint& shining = FilmCoShining[FilmCoShiningCount++];
+    shining = {g.x, g.y, s, reachOf(s)};
+    setPixelBox(shining);
   }
 }
 
@@ -97,6 +134,24 @@ void addGlints(double rgb[3], double x, double y, double p) {
 void addShiningGlints(double rgb[3], double x, double y) {
   for (int32_t i = 0; i < FilmCoShiningCount; i++) {
     const ShiningGlint& g = FilmCoShining[i];
+    addGlint(rgb, x, y, g.x, g.y, g.s, g.reach);
+  }
+}
+
+void addShiningGlintsAtPixel(double rgb[3], int32_t column, int32_t row) {
+  if (!(FilmCoShiningFrame == currentFrame())) {
+    addShiningGlints(rgb, frame::pixelToScreenX(column + 0.5), frame::pixelToScreenY(row + 0.5));
+    return;
+  }
+  bool centreKnown = false;
+  double x = 0, y = 0;
+  for (int32_t i = 0; i < FilmCoShiningCount; i++) {
+    const ShiningGlint& g = FilmCoShining[i];
+    if (column < g.left || column > g.right || row < g.top || row > g.bottom) continue;
+    if (!centreKnown) {
+      x = frame::pixelToScreenX(column + 0.5), y = frame::pixelToScreenY(row + 0.5);
+      centreKnown = true;
+    }
     addGlint(rgb, x, y, g.x, g.y, g.s, g.reach);
   }
 }

@@ -29,9 +29,20 @@ struct ShiningGlint {
   double x = 0, y = 0;
   double s = 0;      // its size now: the spot reaches s / 4
   double reach = 0;  // a little beyond that, to rule pixels out cheaply
+  // The frame pixels, inclusive, whose centres may lie within reach, a
+  // pixel wider on each side than rounding could need; for the frame size
+  // in FilmCoShiningFrame.
+  int32_t left = 0, right = -1, top = 0, bottom = -1;
 };
 inline ShiningGlint FilmCoShining[SparkleCount];
 inline int32_t FilmCoShiningCount = 0;
+
+// The frame size (width, height, rows used) the glints' pixel boxes are for.
+struct GlintFrame {
+  int32_t width = 0, height = 0, used = 0;
+  bool operator==(const GlintFrame&) const = default;
+};
+inline GlintFrame FilmCoShiningFrame;
 
 // The progress clock: 0 when stage 5 begins, 1 when stage 10 ends.
 double filmCoProgressOf(double movieTime);
@@ -55,5 +66,9 @@ inline unsigned char metalTexture(double x, double y) {
 void addGlints(double rgb[3], double x, double y, double p);
 // The same for the glints gathered by setFilmCoProgress.
 void addShiningGlints(double rgb[3], double x, double y);
+// addShiningGlints at the centre of frame pixel (column, row), trying only
+// the glints whose pixel box holds it: the same sums, and no screen point
+// is worked out where no glint can shine.
+void addShiningGlintsAtPixel(double rgb[3], int32_t column, int32_t row);
 
 }  // namespace filmco
