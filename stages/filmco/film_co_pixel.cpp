@@ -146,14 +146,17 @@ FilmCoCoverage coverageOf(int32_t x, int32_t y, int32_t pass, const RowShapes& s
   return cv;
 }
 
-// Pass 14: the glow images cross-faded by stage, then the sparkles.
-void composePixel(unsigned char* out[3], int32_t x, int32_t y) {
+// Pass 14 at one stage: the glow images cross-faded, then the sparkles. The
+// stage is a constant here, so that the blend of each channel is one
+// expression over the one or two images the stage reads.
+template <int32_t Stage>
+void composeAtStage(unsigned char* out[3], int32_t x, int32_t y) {
+  constexpr int32_t read = filmCoImagesRead(Stage);  // the others are not loaded
   const unsigned char* images[4] = {driver::FilmCoBufferGreen.get(),
                                     driver::FilmCoBufferBlue.get(),
                                     driver::FilmCoBufferOrange.get(),
                                     driver::FilmCoBufferYellow.get()};
-  const int32_t stage = timeline::RenderStage;
-  const int32_t read = filmCoImagesRead(stage);  // the others are not loaded
+  const double fade = FilmCoFade;
   const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
   const size_t o = size_t(y) * frame::ImageWid + size_t(x);
   double v[3];
@@ -161,10 +164,22 @@ void composePixel(unsigned char* out[3], int32_t x, int32_t y) {
     int32_t values[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; k++)
       if ((read >> k & 1) && images[k]) values[k] = images[k][size_t(c) * plane + o];
-    v[c] = composeFilmCoChannel(stage, FilmCoFade, values[0], values[1], values[2], values[3]);
+    v[c] = composeFilmCoChannel(Stage, fade, values[0], values[1], values[2], values[3]);
   }
-  if (stage >= 5 && stage <= 10) addShiningGlintsAtPixel(v, x, y);
+  if (Stage >= 5 && Stage <= 10) addShiningGlintsAtPixel(v, x, y);
   for (int c = 0; c < 3; c++) *out[c] = v[c] > 255 ? 255 : clampToByte(v[c] + 0.5);
+}
+
+void composePixel(unsigned char* out[3], int32_t x, int32_t y) {
+  switch (timeline::RenderStage) {
+    case 5: return composeAtStage<5>(out, x, y);
+    case 6: return composeAtStage<6>(out, x, y);
+    case 7: return composeAtStage<7>(out, x, y);
+    case 8: return composeAtStage<8>(out, x, y);
+    case 9: return composeAtStage<9>(out, x, y);
+    case 10: return composeAtStage<10>(out, x, y);
+    default: return composeAtStage<0>(out, x, y);  // no image, no sparkles: black
+  }
 }
 
 }  // namespace

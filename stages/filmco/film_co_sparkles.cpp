@@ -1,6 +1,7 @@
 #include "stages/filmco/film_co_sparkles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/frame_image.h"
@@ -88,12 +89,22 @@ void setFilmCoProgress(double progress) {
   FilmCoProgress = progress;
   FilmCoShiningCount = 0;
   FilmCoShiningFrame = currentFrame();
+  FilmCoGlintRows.assign(size_t(std::max(frame::ImageHei, 0)), 0);
+  FilmCoGlintColumns.assign(size_t(std::max(frame::ImageWid, 0)), 0);
   for (const SparkleRecord& g : Sparkle) {
     double s;
     if (!glintSize(g, progress, s)) continue;
-    ShiningGlint& shining = FilmCoShining[FilmCoShiningCount++];
+    const int32_t i = FilmCoShiningCount++;
+    ShiningGlint& shining = FilmCoShining[i];
     shining = {g.x, g.y, s, reachOf(s)};
     setPixelBox(shining);
+    const int32_t first = std::max(shining.top, 0);
+    const int32_t last = std::min(shining.bottom, frame::ImageHei - 1);
+    for (int32_t row = first; row <= last; row++) FilmCoGlintRows[size_t(row)] |= 1u << i;
+    const int32_t left = std::max(shining.left, 0);
+    const int32_t right = std::min(shining.right, frame::ImageWid - 1);
+    for (int32_t column = left; column <= right; column++)
+      FilmCoGlintColumns[size_t(column)] |= 1u << i;
   }
 }
 
@@ -138,20 +149,17 @@ void addShiningGlints(double rgb[3], double x, double y) {
   }
 }
 
-void addShiningGlintsAtPixel(double rgb[3], int32_t column, int32_t row) {
+void addGlintsAtPixel(double rgb[3], uint32_t glints, int32_t column, int32_t row) {
+  const double x = frame::pixelToScreenX(column + 0.5), y = frame::pixelToScreenY(row + 0.5);
   if (!(FilmCoShiningFrame == currentFrame())) {
-    addShiningGlints(rgb, frame::pixelToScreenX(column + 0.5), frame::pixelToScreenY(row + 0.5));
+    addShiningGlints(rgb, x, y);
     return;
   }
-  bool centreKnown = false;
-  double x = 0, y = 0;
-  for (int32_t i = 0; i < FilmCoShiningCount; i++) {
+  // In the glints' order, lowest bit first.
+  for (; glints != 0; glints &= glints - 1) {
+    const int32_t i = std::countr_zero(glints);
+    if (i >= FilmCoShiningCount) break;
     const ShiningGlint& g = FilmCoShining[i];
-    if (column < g.left || column > g.right || row < g.top || row > g.bottom) continue;
-    if (!centreKnown) {
-      x = frame::pixelToScreenX(column + 0.5), y = frame::pixelToScreenY(row + 0.5);
-      centreKnown = true;
-    }
     addGlint(rgb, x, y, g.x, g.y, g.s, g.reach);
   }
 }
