@@ -1,6 +1,8 @@
 // The film-company pixel functions: node rows built once per pixel row for
 // the shapes the pass draws, the coverage of each pixel's samples scanned
 // incrementally left to right, and the pass's colour or the composition.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "core/frame_image.h"
@@ -148,10 +150,14 @@ FilmCoCoverage coverageOf(int32_t x, int32_t y, int32_t pass, const RowShapes& s
 
 // Pass 14 at one stage: the glow images cross-faded, then the sparkles. The
 // stage is a constant here, so that the blend of each channel is one
-// expression over the one or two images the stage reads.
+// expression over the one or two images the stage reads. Two shortcuts
+// give the same bytes: where every value read is 0 each blend is 0 (for a
+// finite fade), and where no glint shines the whole-number blend stored
+// by the rounding below is the blend held to 0..255.
 template <int32_t Stage>
 void composeAtStage(unsigned char* out[3], int32_t x, int32_t y) {
   constexpr int32_t read = filmCoImagesRead(Stage);  // the others are not loaded
+  constexpr bool sparkles = Stage >= 5 && Stage <= 10;
   const unsigned char* images[4] = {driver::FilmCoBufferGreen.get(),
                                     driver::FilmCoBufferBlue.get(),
                                     driver::FilmCoBufferOrange.get(),
@@ -159,14 +165,23 @@ void composeAtStage(unsigned char* out[3], int32_t x, int32_t y) {
   const double fade = FilmCoFade;
   const size_t plane = size_t(frame::ImageWid) * frame::ImageHei;
   const size_t o = size_t(y) * frame::ImageWid + size_t(x);
-  double v[3];
-  for (int c = 0; c < 3; c++) {
-    int32_t values[4] = {0, 0, 0, 0};
+  int32_t values[3][4] = {};
+  int32_t any = 0;
+  for (int c = 0; c < 3; c++)
     for (int k = 0; k < 4; k++)
-      if ((read >> k & 1) && images[k]) values[k] = images[k][size_t(c) * plane + o];
-    v[c] = composeFilmCoChannel(Stage, fade, values[0], values[1], values[2], values[3]);
+      if ((read >> k & 1) && images[k]) any |= values[c][k] = images[k][size_t(c) * plane + o];
+  int32_t blend[3] = {0, 0, 0};
+  if (any != 0 || !std::isfinite(fade))
+    for (int c = 0; c < 3; c++)
+      blend[c] = composeFilmCoChannel(Stage, fade, values[c][0], values[c][1], values[c][2],
+                                      values[c][3]);
+  const uint32_t glints = sparkles ? shiningGlintsAtPixel(x, y) : 0;
+  if (glints == 0) {
+    for (int c = 0; c < 3; c++) *out[c] = (unsigned char)std::clamp(blend[c], 0, 255);
+    return;
   }
-  if (Stage >= 5 && Stage <= 10) addShiningGlintsAtPixel(v, x, y);
+  double v[3] = {double(blend[0]), double(blend[1]), double(blend[2])};
+  addGlintsAtPixel(v, glints, x, y);
   for (int c = 0; c < 3; c++) *out[c] = v[c] > 255 ? 255 : clampToByte(v[c] + 0.5);
 }
 

@@ -81,17 +81,22 @@ void addShiningGlints(double rgb[3], double x, double y);
 // another frame size.
 void addGlintsAtPixel(double rgb[3], uint32_t glints, int32_t column, int32_t row);
 
+// The glints whose pixel box holds frame pixel (column, row), one bit each;
+// all bits when the boxes are for another frame size or the pixel lies
+// outside the frame.
+inline uint32_t shiningGlintsAtPixel(int32_t column, int32_t row) {
+  const GlintFrame& f = FilmCoShiningFrame;
+  if (f.width != frame::ImageWid || f.height != frame::ImageHei || f.used != frame::ImageHeiUsed ||
+      column < 0 || column >= f.width || row < 0 || row >= f.height)
+    return ~0u;
+  return FilmCoGlintRows[size_t(row)] & FilmCoGlintColumns[size_t(column)];
+}
+
 // addShiningGlints at the centre of frame pixel (column, row), trying only
 // the glints whose pixel box holds it: the same sums, and no screen point
 // is worked out where no glint can shine.
 inline void addShiningGlintsAtPixel(double rgb[3], int32_t column, int32_t row) {
-  const GlintFrame& f = FilmCoShiningFrame;
-  if (f.width != frame::ImageWid || f.height != frame::ImageHei || f.used != frame::ImageHeiUsed ||
-      column < 0 || column >= f.width || row < 0 || row >= f.height) {
-    addGlintsAtPixel(rgb, ~0u, column, row);
-    return;
-  }
-  const uint32_t glints = FilmCoGlintRows[size_t(row)] & FilmCoGlintColumns[size_t(column)];
+  const uint32_t glints = shiningGlintsAtPixel(column, row);
   if (glints != 0) addGlintsAtPixel(rgb, glints, column, row);
 }
 
