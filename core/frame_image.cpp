@@ -58,6 +58,8 @@ void copyBufferToImage(const unsigned char* buffer) {
                   buffer + c * plane + size_t(y) * ImageWid, size_t(ImageWid));
 }
 
+namespace {
+
 // The frame's size and planes as locals: a byte store may alias any global,
 // so loops that read the globals would reload them at every byte.
 struct CopyTarget {
@@ -65,6 +67,8 @@ struct CopyTarget {
   size_t rowBytes = size_t(PreviewRowBytes);
   unsigned char* planes[3] = {Planes[0], Planes[1], Planes[2]};
 };
+
+}  // namespace
 
 // Applies one byte-to-byte table to every sample: both fades are a function
 // of the sample value alone, so 256 entries replace a multiply per sample.
