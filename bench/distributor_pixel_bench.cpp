@@ -2,10 +2,13 @@
 // with 4 x 4 samples as a render draws it: the one-time pass of the whole
 // static picture, and the per-frame redraw of the moving beams' bands (their
 // old and new positions, a twenty-fourth of a second apart), from the
-// render's cache of the static picture (arg 1) or drawn in full (arg 0).
+// render's cache of the static picture (arg 1) or drawn in full (arg 0);
+// and the main thread's fading copy of the buffered picture of stages 1 and 3
+// (arg: the amount taken off; 0 times the intro's multiplying fade instead).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/bench_scene.h"
 #include "core/frame_image.h"
@@ -99,6 +102,25 @@ BENCHMARK(beamBands)
     ->ArgsProduct({{0, 30, 60}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+
+void fadeCopy(benchmark::State& state) {
+  scene();
+  std::vector<unsigned char> buffer(size_t(frame::ImageWid) * frame::ImageHei * 3);
+  for (size_t i = 0; i < buffer.size(); i++) buffer[i] = (unsigned char)(i * 37 % 251);
+  const int amount = int(state.range(0));
+  for (auto _ : state) {
+    // The intro's multiplying fade of the same size beside it (arg 0).
+    if (amount > 0)
+      frame::copyBufferToImageWithSubtractiveFade(buffer.data(), amount);
+    else
+      frame::copyBufferToImageWithMultFade(buffer.data(), 0.5);
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes/s"] =
+      benchmark::Counter(double(buffer.size()) * double(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(fadeCopy)->Arg(110)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

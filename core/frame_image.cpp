@@ -58,23 +58,51 @@ void copyBufferToImage(const unsigned char* buffer) {
                   buffer + c * plane + size_t(y) * ImageWid, size_t(ImageWid));
 }
 
+namespace {
+
+// The frame's size and planes as locals: a byte store may alias any global,
+// so loops that read the globals would reload them at every byte.
+struct CopyTarget {
+  int32_t width = ImageWid, height = ImageHei;
+  size_t rowBytes = size_t(PreviewRowBytes);
+  unsigned char* planes[3] = {Planes[0], Planes[1], Planes[2]};
+};
+
+}  // namespace
+
 // Applies one byte-to-byte table to every sample: both fades are a function
 // of the sample value alone, so 256 entries replace a multiply per sample.
 static void copyBufferToImageThroughTable(const unsigned char* buffer,
                                           const unsigned char table[256]) {
-  const size_t plane = size_t(ImageWid) * ImageHei;
+  const CopyTarget t;
+  const size_t plane = size_t(t.width) * t.height;
   for (int c = 0; c < 3; c++)
-    for (int y = 0; y < ImageHei; y++) {
-      const unsigned char* from = buffer + c * plane + size_t(y) * ImageWid;
-      unsigned char* to = Planes[c] + size_t(y) * PreviewRowBytes;
-      for (int x = 0; x < ImageWid; x++) to[x] = table[from[x]];
+    for (int y = 0; y < t.height; y++) {
+      const unsigned char* from = buffer + c * plane + size_t(y) * t.width;
+      unsigned char* to = t.planes[c] + size_t(y) * t.rowBytes;
+      for (int x = 0; x < t.width; x++) to[x] = table[from[x]];
     }
 }
 
 void copyBufferToImageWithSubtractiveFade(const unsigned char* buffer, int amount) {
-  unsigned char table[256];
-  for (int v = 0; v < 256; v++) table[v] = v > amount ? (unsigned char)(v - amount) : 0;
-  copyBufferToImageThroughTable(buffer, table);
+  if (amount < 0 || amount > 255) {
+    // Outside a byte's range the table keeps the byte arithmetic's wrap.
+    unsigned char table[256];
+    for (int v = 0; v < 256; v++) table[v] = v > amount ? (unsigned char)(v - amount) : 0;
+    copyBufferToImageThroughTable(buffer, table);
+    return;
+  }
+  // A saturating subtraction, which the compiler turns into whole-vector
+  // steps: the copy runs on the main thread between a frame's passes.
+  const CopyTarget t;
+  const unsigned char a = (unsigned char)amount;
+  const size_t plane = size_t(t.width) * t.height;
+  for (int c = 0; c < 3; c++)
+    for (int y = 0; y < t.height; y++) {
+      const unsigned char* from = buffer + c * plane + size_t(y) * t.width;
+      unsigned char* to = t.planes[c] + size_t(y) * t.rowBytes;
+      for (int x = 0; x < t.width; x++) to[x] = (unsigned char)(std::max(from[x], a) - a);
+    }
 }
 
 void copyBufferToImageWithMultFade(const unsigned char* buffer, double factor) {

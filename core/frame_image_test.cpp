@@ -74,6 +74,32 @@ TEST(FrameImage, FadesAndCopies) {
   EXPECT_EQ(back, buffer);
 }
 
+// The subtractive fade of every byte value by every amount a fade can have,
+// and a little beyond, on a frame whose rows are padded: each result must be
+// the byte arithmetic's, and the padding must stay as it was.
+TEST(FrameImage, SubtractiveFadeOfEveryValue) {
+  setFrame(321, 136, 136);
+  const size_t plane = 321 * 136;
+  std::vector<unsigned char> buffer(plane * 3);
+  for (size_t i = 0; i < buffer.size(); i++) buffer[i] = (unsigned char)((i * 7 + i / 321) % 256);
+  for (int amount = -3; amount <= 258; amount++) {
+    for (int c = 0; c < 3; c++)
+      for (int y = 0; y < 136; y++) frame::Planes[c][size_t(y) * 336 + 321] = 99;
+    frame::copyBufferToImageWithSubtractiveFade(buffer.data(), amount);
+    int64_t wrong = 0;
+    for (int c = 0; c < 3; c++)
+      for (int y = 0; y < 136; y++) {
+        const unsigned char* row = frame::Planes[c] + size_t(y) * 336;
+        for (int x = 0; x < 321; x++) {
+          const int v = buffer[size_t(c) * plane + size_t(y) * 321 + size_t(x)];
+          wrong += row[x] != (v > amount ? (unsigned char)(v - amount) : 0);
+        }
+        wrong += row[321] != 99;
+      }
+    EXPECT_EQ(wrong, 0) << "amount " << amount;
+  }
+}
+
 TEST(Numeric, Helpers) {
   EXPECT_EQ(numeric::forceDiv(320, 16), 320);
   EXPECT_EQ(numeric::forceDiv(321, 16), 336);

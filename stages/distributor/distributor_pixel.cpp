@@ -320,15 +320,12 @@ struct StillPart {
 // What the moving beams add over one pixel: the far sum (white, one value).
 double farLight(int32_t column, int32_t row) {
   const int32_t n = raster::RasterSubPixels;
-  const double q = 1.0 / (n * n);
-  double far[3] = {};
-  for (int32_t a = 0; a < n; a++) {
-    const double y = frame::pixelToScreenY(row + (a + 0.5) / n);
-    for (int32_t b = 0; b < n; b++)
-      searchlightCalc(far[0], far[1], far[2], false, true,
-                      frame::pixelToScreenX(column + (b + 0.5) / n), y, q);
+  double xs[MaxSampleRows], ys[MaxSampleRows];
+  for (int32_t k = 0; k < n; k++) {
+    ys[k] = frame::pixelToScreenY(row + (k + 0.5) / n);
+    xs[k] = frame::pixelToScreenX(column + (k + 0.5) / n);
   }
-  return far[DistributorStoredChannel];
+  return farSearchlightSum(xs, ys, n, 1.0 / (n * n));
 }
 
 double composeChannel(double base, double bgOpen, double scale, double offset, double far,

@@ -88,33 +88,70 @@ void setSearchlightAngles(double seconds) {
   updateBeamDirections();
 }
 
+namespace {
+
+// One lamp's step of searchlightCalc at (dx, dy) from the lamp: multiplies
+// the share u the beams leave unlit by what this beam leaves.
+inline void shadeByLamp(int i, double dx, double dy, double& u) {
+  const double c = SearchlightCos[i], s = SearchlightSin[i];
+  const double h = dx * c + dy * s;
+  if (h <= 0) return;
+  const double p = std::fabs(dy * c - dx * s);
+  const double inner = SearchlightInnerSize[i], outer = SearchlightOuterSize[i];
+  const double intensity = SearchlightIntensity[i];
+  const double w = h * SearchlightExpansion[i] + inner;
+  if (p <= w) {
+    u *= 1 - intensity;
+    return;
+  }
+  const double v = outer * w / inner;
+  if (p > v) return;
+  const double t = intensity * 0.5 * (v - p) / (v - w);
+  u *= h >= outer ? 1 - t : 1 - t * h / outer;
+}
+
+}  // namespace
+
 void searchlightCalc(double& red, double& green, double& blue, bool near, bool all, double x,
                      double y, double weight) {
   double u = 1;
   for (int i = 0; i < SearchlightCount; i++) {
     if (SearchlightNear[i] != (near ? 1 : 0)) continue;
     if (!all && SearchlightAmplitude[i] != 0) continue;
-    const double c = SearchlightCos[i], s = SearchlightSin[i];
-    const double dx = x - SearchlightX[i], dy = y - SearchlightY[i];
-    const double h = dx * c + dy * s;
-    if (h <= 0) continue;
-    const double p = std::fabs(dy * c - dx * s);
-    const double inner = SearchlightInnerSize[i], outer = SearchlightOuterSize[i];
-    const double intensity = SearchlightIntensity[i];
-    const double w = h * SearchlightExpansion[i] + inner;
-    if (p <= w) {
-      u *= 1 - intensity;
-      continue;
-    }
-    const double v = outer * w / inner;
-    if (p > v) continue;
-    const double t = intensity * 0.5 * (v - p) / (v - w);
-    u *= h >= outer ? 1 - t : 1 - t * h / outer;
+    shadeByLamp(i, x - SearchlightX[i], y - SearchlightY[i], u);
   }
   const double light = (1 - u) * weight;
   red += light;
   green += light;
   blue += light;
+}
+
+double farSearchlightSum(const double* xs, const double* ys, int32_t n, double weight) {
+  double left = 1e300, right = -1e300;
+  for (int32_t b = 0; b < n; b++) left = std::min(left, xs[b]), right = std::max(right, xs[b]);
+  double sum = 0;
+  for (int32_t a = 0; a < n; a++) {
+    const double y = ys[a];
+    // The far lamps whose span on this row meets the samples, in lamp order.
+    int lamps[SearchlightCount];
+    SearchlightSpan spans[SearchlightCount];
+    int count = 0;
+    for (int i = 0; i < SearchlightCount; i++) {
+      if (SearchlightNear[i] != 0) continue;
+      const SearchlightSpan span = searchlightSpan(i, y);
+      if (right >= span.low && left <= span.high) lamps[count] = i, spans[count++] = span;
+    }
+    if (count == 0) continue;  // every sample of the row would add nothing
+    for (int32_t b = 0; b < n; b++) {
+      const double x = xs[b];
+      double u = 1;
+      for (int k = 0; k < count; k++)
+        if (x >= spans[k].low && x <= spans[k].high)
+          shadeByLamp(lamps[k], x - SearchlightX[lamps[k]], y - SearchlightY[lamps[k]], u);
+      sum += (1 - u) * weight;
+    }
+  }
+  return sum;
 }
 
 SearchlightBand searchlightBand(int lamp) {

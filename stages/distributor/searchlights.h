@@ -52,6 +52,12 @@ void setSearchlightAngles(double seconds);
 void searchlightCalc(double& red, double& green, double& blue, bool near, bool all, double x,
                      double y, double weight);
 
+// What searchlightCalc(near = false, all = true) adds up over a pixel's n x n
+// samples, (xs[b], ys[a]) with rows a outside, each times weight, in that
+// order; the same sum. A lamp is tried only at samples within its span
+// (searchlightSpan), which leaves every product as it was.
+double farSearchlightSum(const double* xs, const double* ys, int32_t n, double weight);
+
 // The screen x span, at height y, outside which lamp adds no light, a
 // little wider than its beam; empty (low > high) where it lights nothing.
 struct SearchlightSpan {

@@ -13,6 +13,8 @@
 namespace distributor {
 namespace {
 
+constexpr int32_t MaxSampleRowsForTest = 4;
+
 TEST(Searchlights, AnglesFollowTheTableOverTime) {
   struct Case {
     double seconds;
@@ -176,6 +178,33 @@ TEST(Searchlights, ARowsSpansHoldEverySampleABeamLights) {
           }
         EXPECT_LT(inPixels, pixels / 2) << seconds << " s";
       }
+  }
+}
+
+// The far sum over a pixel's samples, lamp by lamp only within each span,
+// must give exactly the double that searchlightCalc sample by sample gives,
+// in and around the beams, where they overlap and near their lamps.
+TEST(Searchlights, TheFarSumOfAPixelIsSearchlightCalcsSum) {
+  for (const double seconds : {0.0, 1.7, 3.45833, 6.0}) {
+    setSearchlightAngles(seconds);
+    for (const int32_t n : {1, 4}) {
+      const double step = 0.0049 / n, weight = 1.0 / (n * n);
+      int64_t pixels = 0, lit = 0, differ = 0;
+      for (double top = 0.5; top > -0.7; top -= 0.0061)
+        for (double left = -1.2; left < 1.2; left += 0.0047) {
+          double xs[MaxSampleRowsForTest], ys[MaxSampleRowsForTest];
+          for (int32_t k = 0; k < n; k++) xs[k] = left + step * k, ys[k] = top - step * k;
+          double full = 0, unused = 0;
+          for (int32_t a = 0; a < n; a++)
+            for (int32_t b = 0; b < n; b++)
+              searchlightCalc(unused, full, unused, false, true, xs[b], ys[a], weight);
+          pixels++;
+          lit += full > 0;
+          differ += farSearchlightSum(xs, ys, n, weight) != full;
+        }
+      EXPECT_EQ(differ, 0) << seconds << " s, " << n << " x " << n << " samples";
+      EXPECT_GT(lit, pixels / 20) << seconds << " s";
+    }
   }
 }
 

@@ -26,6 +26,26 @@ inline unsigned char clampToByte(double v) {
 // Pass 0 to 13: rgb holds the pixel's values on entry and gets the new ones.
 void filmCoPassColour(int32_t pass, const FilmCoCoverage& coverage, unsigned char rgb[3]);
 
+// The glow images composeFilmCoChannel reads at a stage, one bit each: 1
+// green, 2 blue, 4 orange, 8 yellow. The others may hold anything.
+constexpr int32_t filmCoImagesRead(int32_t stage) {
+  switch (stage) {
+    case 5:
+    case 6:
+      return 1;
+    case 7:
+      return 1 | 2;
+    case 8:
+      return 2 | 4;
+    case 9:
+      return 4 | 8;
+    case 10:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 // Pass 14 for one channel of one stage: the glow images' values at the pixel
 // and the fade. Returns the composed value before the sparkles.
 inline int32_t composeFilmCoChannel(int32_t stage, double fade, int32_t green, int32_t blue,

@@ -58,5 +58,24 @@ TEST(FilmCoCompose, StagesCrossFadeTheGlowImages) {
         << c.stage << " " << c.fade;
 }
 
+// The pixel loads only the images filmCoImagesRead names: whatever the
+// others hold must not change a composed value, at any stage or fade.
+TEST(FilmCoCompose, ImagesNotReadAtAStageDoNotMatter) {
+  int64_t differ = 0, tried = 0;
+  for (int32_t stage = 4; stage <= 11; stage++) {
+    const int32_t read = filmCoImagesRead(stage);
+    for (const double fade : {0.0, 0.13, 0.5, 0.77, 1.0})
+      for (int32_t v = 0; v < 256; v += 3) {
+        const int32_t values[4] = {v, (v * 7 + 11) % 256, (v * 13 + 5) % 256, 255 - v};
+        int32_t kept[4];
+        for (int k = 0; k < 4; k++) kept[k] = (read >> k & 1) ? values[k] : (v * 31 + k) % 256;
+        tried++;
+        differ += composeFilmCoChannel(stage, fade, values[0], values[1], values[2], values[3]) !=
+                  composeFilmCoChannel(stage, fade, kept[0], kept[1], kept[2], kept[3]);
+      }
+  }
+  EXPECT_EQ(differ, 0) << "of " << tried;
+}
+
 }  // namespace
 }  // namespace filmco

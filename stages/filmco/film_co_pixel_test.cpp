@@ -5,12 +5,14 @@
 
 #include "core/frame_image.h"
 #include "core/frame_size_testing.h"
+#include "core/numeric.h"
 #include "core/pixel_scratch.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "geometry/outline_font_testing.h"
 #include "stages/filmco/base_arc.h"
+#include "stages/filmco/film_co_colour.h"
 #include "stages/filmco/film_co_font.h"
 #include "stages/filmco/film_co_stage.h"
 #include "stages/filmco/film_co_text.h"
@@ -160,6 +162,66 @@ TEST_F(FilmCoPixelTest, CompositionShowsTheGlowImagesAndTheGlintsOnTop) {
   FilmCoFade = 1;
   setFilmCoProgress(0.625);
   EXPECT_EQ(pixel(2, 2), (Rgb{0, 0, 0}));
+  driver::FilmCoBufferGreen.reset();
+  driver::FilmCoBufferBlue.reset();
+  driver::FilmCoBufferOrange.reset();
+  driver::FilmCoBufferYellow.reset();
+}
+
+// Every pixel of pass 14, at every stage that composes, must be the blend of
+// all four images at the fade plus the glints, rounded: the shortcuts (only
+// the images a stage reads, black where they are all 0, glints found from
+// their boxes, the whole-number rounding where none shines) change no byte.
+TEST_F(FilmCoPixelTest, CompositionIsTheRoundedBlendPlusGlintsAtEveryPixel) {
+  ASSERT_FALSE(timeline::initTimeline());
+  ScopedFrameSize size(320, 136, 102);
+  const size_t plane = size_t(320) * 136;
+  auto fill = [&](std::unique_ptr<unsigned char[]>& buffer, uint32_t salt) {
+    buffer.reset(new unsigned char[plane * 3]);
+    for (size_t i = 0; i < plane * 3; i++) {
+      const size_t row = i % plane / 320;
+      // Black above row 60 (as outside the glow), all values and both ends below.
+      const uint32_t v = uint32_t(i * 2654435761u + salt) >> 24;
+      buffer[i] = row < 60 ? 0 : v < 30 ? 0 : v > 225 ? 255 : static_cast<unsigned char>(v);
+    }
+  };
+  fill(driver::FilmCoBufferGreen, 1);
+  fill(driver::FilmCoBufferBlue, 2);
+  fill(driver::FilmCoBufferOrange, 3);
+  fill(driver::FilmCoBufferYellow, 4);
+  numeric::seedRandom(true, 9);
+  constructSparkles();
+  FilmCoRenderMode = 14;
+  int64_t differ = 0, glinted = 0, black = 0;
+  for (int32_t stage = 5; stage <= 10; stage++)
+    for (const double fade : {0.0, 0.37, 1.0})
+      for (const double progress : {0.2, 0.4, 0.625}) {
+        timeline::RenderStage = stage;
+        FilmCoFade = fade;
+        setFilmCoProgress(progress);
+        for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + 102; y++)
+          for (int32_t x = 0; x < 320; x++) {
+            const size_t o = size_t(y) * 320 + size_t(x);
+            double v[3];
+            for (int c = 0; c < 3; c++)
+              v[c] = composeFilmCoChannel(stage, fade, driver::FilmCoBufferGreen[c * plane + o],
+                                          driver::FilmCoBufferBlue[c * plane + o],
+                                          driver::FilmCoBufferOrange[c * plane + o],
+                                          driver::FilmCoBufferYellow[c * plane + o]);
+            const double before = v[0];
+            addShiningGlints(v, frame::pixelToScreenX(x + 0.5), frame::pixelToScreenY(y + 0.5));
+            glinted += v[0] != before;
+            Rgb expected;
+            int* channels[3] = {&expected.r, &expected.g, &expected.b};
+            for (int c = 0; c < 3; c++) *channels[c] = v[c] > 255 ? 255 : clampToByte(v[c] + 0.5);
+            const Rgb drawn = pixel(x, y);
+            black += drawn == Rgb{0, 0, 0};
+            differ += !(drawn == expected);
+          }
+      }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(glinted, 1000);
+  EXPECT_GT(black, 1000);
   driver::FilmCoBufferGreen.reset();
   driver::FilmCoBufferBlue.reset();
   driver::FilmCoBufferOrange.reset();

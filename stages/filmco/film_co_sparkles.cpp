@@ -1,7 +1,10 @@
 #include "stages/filmco/film_co_sparkles.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "core/frame_image.h"
 #include "core/numeric.h"
 #include "core/timeline.h"
 
@@ -51,12 +54,57 @@ double reachOf(double s) { return s / 4 * 1.001; }
 
 }  // namespace
 
+namespace {
+
+GlintFrame currentFrame() {
+  return {frame::ImageWid, frame::ImageHei, frame::ImageHeiUsed};
+}
+
+// A pixel bound from a pixel-centre coordinate, kept within a pixel of the
+// frame so that it converts to an integer whatever the glint.
+int32_t boundOf(double centre, bool low, int32_t size) {
+  const double b = low ? std::floor(centre - 0.5) - 1 : std::ceil(centre - 0.5) + 1;
+  return int32_t(std::clamp(b, -1.0, double(size)));
+}
+
+// The pixels whose centres may lie within reach of the glint: the centre
+// of column x is at x + 0.5 on screenToPixelX's scale, that of row y at
+// y + 0.5 on the scale of pixelToScreenY's inverse. A glint whose numbers
+// are not all finite gets the whole frame.
+void setPixelBox(ShiningGlint& g) {
+  if (!(std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.reach))) {
+    g.left = g.top = 0, g.right = frame::ImageWid, g.bottom = frame::ImageHei;
+    return;
+  }
+  const double used = frame::ImageHeiUsed, box = frame::ImageHeiLetterBox;
+  g.left = boundOf(frame::screenToPixelX(g.x - g.reach), true, frame::ImageWid);
+  g.right = boundOf(frame::screenToPixelX(g.x + g.reach), false, frame::ImageWid);
+  g.top = boundOf((0.5 - (g.y + g.reach)) * used + box, true, frame::ImageHei);
+  g.bottom = boundOf((0.5 - (g.y - g.reach)) * used + box, false, frame::ImageHei);
+}
+
+}  // namespace
+
 void setFilmCoProgress(double progress) {
   FilmCoProgress = progress;
   FilmCoShiningCount = 0;
+  FilmCoShiningFrame = currentFrame();
+  FilmCoGlintRows.assign(size_t(std::max(frame::ImageHei, 0)), 0);
+  FilmCoGlintColumns.assign(size_t(std::max(frame::ImageWid, 0)), 0);
   for (const SparkleRecord& g : Sparkle) {
     double s;
-    if (glintSize(g, progress, s)) FilmCoShining[FilmCoShiningCount++] = {g.x, g.y, s, reachOf(s)};
+    if (!glintSize(g, progress, s)) continue;
+    const int32_t i = FilmCoShiningCount++;
+    ShiningGlint& shining = FilmCoShining[i];
+    shining = {g.x, g.y, s, reachOf(s)};
+    setPixelBox(shining);
+    const int32_t first = std::max(shining.top, 0);
+    const int32_t last = std::min(shining.bottom, frame::ImageHei - 1);
+    for (int32_t row = first; row <= last; row++) FilmCoGlintRows[size_t(row)] |= 1u << i;
+    const int32_t left = std::max(shining.left, 0);
+    const int32_t right = std::min(shining.right, frame::ImageWid - 1);
+    for (int32_t column = left; column <= right; column++)
+      FilmCoGlintColumns[size_t(column)] |= 1u << i;
   }
 }
 
@@ -96,6 +144,21 @@ void addGlints(double rgb[3], double x, double y, double p) {
 
 void addShiningGlints(double rgb[3], double x, double y) {
   for (int32_t i = 0; i < FilmCoShiningCount; i++) {
+    const ShiningGlint& g = FilmCoShining[i];
+    addGlint(rgb, x, y, g.x, g.y, g.s, g.reach);
+  }
+}
+
+void addGlintsAtPixel(double rgb[3], uint32_t glints, int32_t column, int32_t row) {
+  const double x = frame::pixelToScreenX(column + 0.5), y = frame::pixelToScreenY(row + 0.5);
+  if (!(FilmCoShiningFrame == currentFrame())) {
+    addShiningGlints(rgb, x, y);
+    return;
+  }
+  // In the glints' order, lowest bit first.
+  for (; glints != 0; glints &= glints - 1) {
+    const int32_t i = std::countr_zero(glints);
+    if (i >= FilmCoShiningCount) break;
     const ShiningGlint& g = FilmCoShining[i];
     addGlint(rgb, x, y, g.x, g.y, g.s, g.reach);
   }

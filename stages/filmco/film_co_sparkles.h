@@ -6,7 +6,11 @@
 // main thread (the caller seeds the random generator first); FilmCoProgress
 // changes between frames. Workers only read them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "core/frame_image.h"
 
 namespace filmco {
 
@@ -29,9 +33,26 @@ struct ShiningGlint {
   double x = 0, y = 0;
   double s = 0;      // its size now: the spot reaches s / 4
   double reach = 0;  // a little beyond that, to rule pixels out cheaply
+  // The frame pixels, inclusive, whose centres may lie within reach, a
+  // pixel wider on each side than rounding could need; for the frame size
+  // in FilmCoShiningFrame.
+  int32_t left = 0, right = -1, top = 0, bottom = -1;
 };
 inline ShiningGlint FilmCoShining[SparkleCount];
 inline int32_t FilmCoShiningCount = 0;
+
+// The frame size (width, height, rows used) the glints' pixel boxes are for.
+struct GlintFrame {
+  int32_t width = 0, height = 0, used = 0;
+  bool operator==(const GlintFrame&) const = default;
+};
+inline GlintFrame FilmCoShiningFrame;
+// For each frame row and each frame column, one bit per shining glint (bit
+// i: FilmCoShining[i]) whose box holds it: a pixel lies in the boxes of
+// the glints whose bits its row and its column share. Written with the
+// boxes.
+inline std::vector<uint32_t> FilmCoGlintRows, FilmCoGlintColumns;
+static_assert(SparkleCount <= 32, "a row's glints are the bits of one word");
 
 // The progress clock: 0 when stage 5 begins, 1 when stage 10 ends.
 double filmCoProgressOf(double movieTime);
@@ -55,5 +76,28 @@ inline unsigned char metalTexture(double x, double y) {
 void addGlints(double rgb[3], double x, double y, double p);
 // The same for the glints gathered by setFilmCoProgress.
 void addShiningGlints(double rgb[3], double x, double y);
+// addShiningGlints at the centre of frame pixel (column, row) for the glints
+// whose bits are set in glints, or for all of them when the boxes are for
+// another frame size.
+void addGlintsAtPixel(double rgb[3], uint32_t glints, int32_t column, int32_t row);
+
+// The glints whose pixel box holds frame pixel (column, row), one bit each;
+// all bits when the boxes are for another frame size or the pixel lies
+// outside the frame.
+inline uint32_t shiningGlintsAtPixel(int32_t column, int32_t row) {
+  const GlintFrame& f = FilmCoShiningFrame;
+  if (f.width != frame::ImageWid || f.height != frame::ImageHei || f.used != frame::ImageHeiUsed ||
+      column < 0 || column >= f.width || row < 0 || row >= f.height)
+    return ~0u;
+  return FilmCoGlintRows[size_t(row)] & FilmCoGlintColumns[size_t(column)];
+}
+
+// addShiningGlints at the centre of frame pixel (column, row), trying only
+// the glints whose pixel box holds it: the same sums, and no screen point
+// is worked out where no glint can shine.
+inline void addShiningGlintsAtPixel(double rgb[3], int32_t column, int32_t row) {
+  const uint32_t glints = shiningGlintsAtPixel(column, row);
+  if (glints != 0) addGlintsAtPixel(rgb, glints, column, row);
+}
 
 }  // namespace filmco

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/frame_image.h"
+#include "core/frame_size_testing.h"
 #include "core/numeric.h"
 #include "core/timeline.h"
 
@@ -80,6 +82,43 @@ TEST(FilmCoSparkles, AGlintSaturatesAtMidLifeAndReachesAQuarterUnit) {
     EXPECT_GE(rgb[0], c.least) << c.dx << " " << c.p;
     EXPECT_LE(rgb[0], c.most) << c.dx << " " << c.p;
     EXPECT_EQ(rgb[0], rgb[2]);
+  }
+}
+
+// A pixel tries only the glints whose pixel box holds it; every pixel of
+// the frame must still get exactly the sums of trying them all, over the
+// glints' lives, at frame sizes whose rows and columns round differently,
+// and also when the frame size has changed since the glints were gathered.
+TEST(FilmCoSparkles, GlintsAtAPixelAddWhatTryingEveryGlintAdds) {
+  ASSERT_FALSE(timeline::initTimeline());
+  struct Case {
+    int32_t width, height, used;
+    uint32_t seed;
+  };
+  const Case cases[] = {{480, 204, 160, 1}, {961, 540, 409, 7}, {320, 240, 240, 3}};
+  for (const Case& c : cases) {
+    ScopedFrameSize size(c.width, c.height, c.used);
+    numeric::seedRandom(true, c.seed);
+    constructSparkles();
+    int64_t litPixels = 0;
+    for (double p = 0.25; p < 0.8; p += 0.0625) {
+      setFilmCoProgress(p);
+      if (p > 0.5) frame::setImageHeiUsed(c.used - 2);  // boxes for another size
+      int64_t lit = 0, differ = 0;
+      for (int32_t row = 0; row < c.height; row++)
+        for (int32_t column = 0; column < c.width; column++) {
+          double all[3] = {1, 2, 3}, boxed[3] = {1, 2, 3};
+          addShiningGlints(all, frame::pixelToScreenX(column + 0.5),
+                           frame::pixelToScreenY(row + 0.5));
+          addShiningGlintsAtPixel(boxed, column, row);
+          lit += all[0] != 1;
+          for (int k = 0; k < 3; k++) differ += all[k] != boxed[k];
+        }
+      frame::setImageHeiUsed(c.used);
+      EXPECT_EQ(differ, 0) << c.width << "x" << c.height << " at progress " << p;
+      litPixels += lit;
+    }
+    EXPECT_GT(litPixels, int64_t(c.width) * c.height / 4) << c.width << "x" << c.height;
   }
 }
 
