@@ -139,7 +139,7 @@ void layoutCrawlText(const int32_t* text, cbf::Cbf font) {
       kept.columnFactor = kept.glyphWidth / (kept.right - kept.left);
     }
   CrawlFont = font;
-  CrawlLayoutSerial++;
+  CrawlRowSerial++;
   CrawlRowSubPixels.store(0);
 }
 
@@ -208,11 +208,13 @@ void buildCrawlRowArray(int32_t n) {
   }
   const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
   for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
-    for (int32_t j = 0; j < t; j++) CrawlSampleX[x][j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+    for (int32_t j = 0; j < t; j++)
+      CrawlSampleX[x * t + j] = frame::pixelToScreenX(x + (j + 0.5) / t);
     for (int32_t j = 0; j < tHi; j++)
-      CrawlSampleXHi[x][j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
+      CrawlSampleXHi[x * tHi + j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
   }
   BuiltFor = currentKey();
+  CrawlRowSerial++;
   CrawlRowSubPixels.store(n, std::memory_order_release);
 }
 
@@ -220,8 +222,7 @@ void readyCrawlRowArray(int32_t n) {
   if (CrawlRowSubPixels.load() != n || !(BuiltFor == currentKey())) buildCrawlRowArray(n);
 }
 
-void ensureCrawlRowArray(int32_t n) {
-  if (CrawlRowSubPixels.load(std::memory_order_acquire) == n) return;
+void rebuildStaleCrawlRowArray(int32_t n) {
   std::lock_guard<std::mutex> hold(CrawlRowLock);
   if (CrawlRowSubPixels.load(std::memory_order_acquire) != n) buildCrawlRowArray(n);
 }
