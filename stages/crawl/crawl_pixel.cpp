@@ -141,8 +141,11 @@ SampleRow sampleRow(const double* xs, int32_t samples, int32_t t, double scale) 
   return {xs, scale, t, 1 / (scale * step), xs[0] / step};
 }
 
-// Adds value to the totals of the pixels holding samples [s, e).
+// Adds value to the totals of the pixels holding samples [s, e), t samples
+// to a pixel (T: t when known here, else 0).
+template <int32_t T>
 inline void addSamples(int32_t* total, int32_t t, int32_t s, int32_t e, int32_t value) {
+  if (T != 0) t = T;
   const int32_t p = s / t, q = (e - 1) / t;
   if (p == q) {
     total[p] += value * (e - s);
@@ -159,31 +162,38 @@ inline void addSamples(int32_t* total, int32_t t, int32_t s, int32_t e, int32_t 
 // the last box nothing more. Within a box the glyph column never falls, so
 // a run of the glyph row (one column of a literal run) holds a stretch of
 // samples that read one value.
+template <int32_t T>
 void addSampleRow(const SampleRow& row, const BoxRange& range, int32_t lo, int32_t hi,
                   CbfDecoderState& state, int32_t* total) {
   const cbf::Cbf font = CrawlFont;
   const CrawlBox* box = CrawlChar + range.first;
   const CrawlBox* const end = CrawlChar + range.end;
+  const CrawlBox* measured = nullptr;
+  double columnWidth = 0;  // of the box measured, for guesses only
   int32_t s = lo;
   while (s < hi) {
     const double xc = row.at(s);
     while (box < end && box->right <= xc) box++;
     if (box == end) return;
-    if (xc < box->left) {
-      const double left = box->left;
+    const CrawlBox& b = *box;
+    if (xc < b.left) {
+      const double left = b.left;
       s = firstHolding(s + 1, hi, row.guess(left), [&](int32_t i) { return row.at(i) >= left; });
       continue;
     }
-    const int32_t u = glyphColumn(*box, xc);
-    const uint8_t value = decodeAt(font, state, box->glyph, range.glyphRow, u);
+    if (measured != box) {
+      measured = box;
+      columnWidth = 1 / b.columnFactor;
+    }
+    const int32_t u = glyphColumn(b, xc);
+    const uint8_t value = decodeAt(font, state, b.glyph, range.glyphRow, u);
     const int32_t runEnd = state.literal ? u + 1 : state.runStart + *state.cursor;
-    const CrawlBox& b = *box;
-    const double edge = std::min(b.right, b.left + runEnd / b.columnFactor);
+    const double edge = std::min(b.right, b.left + runEnd * columnWidth);
     const int32_t next = firstHolding(s + 1, hi, row.guess(edge), [&](int32_t i) {
       const double x = row.at(i);
       return x >= b.right || glyphColumn(b, x) >= runEnd;
     });
-    if (value != 0) addSamples(total, row.t, s, next, value);
+    if (value != 0) addSamples<T>(total, row.t, s, next, value);
     s = next;
   }
 }
@@ -224,9 +234,11 @@ void fillCrawlRow(int32_t y, int32_t n, PixelScratch& scratch) {
   totals.first = first / t;
   totals.end = (last - 1) / t + 1;
   std::fill(totals.total + totals.first, totals.total + totals.end, 0);
+  // The sample counts in use get their pixel arithmetic by shifts.
+  const auto add = t == 4 ? addSampleRow<4> : t == 16 ? addSampleRow<16> : t == 1 ? addSampleRow<1>
+                                                                                  : addSampleRow<0>;
   for (int32_t k = 0; k < t; k++)
-    if (lo[k] < hi[k])
-      addSampleRow(rows[k], ranges[k], lo[k], hi[k], scratch.decoder[k], totals.total);
+    if (lo[k] < hi[k]) add(rows[k], ranges[k], lo[k], hi[k], scratch.decoder[k], totals.total);
 }
 
 // The pixel's coverage bytes summed over its t x t samples; the coverage is
@@ -240,36 +252,22 @@ int32_t crawlCoverageTotal(int32_t x, int32_t y, int32_t n, PixelScratch& scratc
 
 }  // namespace
 
-double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
-  int32_t t = 0;
-  const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+
+namespace {
+
+// Crawl coverage 0..1 of a pixel total of t x t samples.
+inline double coverageOf(int32_t total, int32_t t) {
   if (total == 0) return 0;
   const double weight = 1.0 / (t * t);
   const double sum = total * weight;
   return sum / 255;
 }
 
-// The pixel composed in full: crawl coverage, title, stars and ink.
-void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
-                    PixelScratch& scratch, const unsigned char* starBuffer, bool render) {
-  if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed) {
-    *r = *g = *b = 0;
-    return;
-  }
-  double crawl = 0;
-  if (CrawlChars > 0 && CrawlOpacity > 0) {
-    const int32_t n = raster::RasterSubPixels;
-    ensureCrawlRowArray(n);
-    int32_t t = 0;
-    const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
-    if (total != 0) {
-      const double weight = 1.0 / (t * t);
-      const double sum = total * weight;
-      crawl = sum / 255;
-    }
-  }
-  const TitleCoverage title = TitleOpacity > 0 ? titleCoverage(x, y, scratch) : TitleCoverage{};
-
+// The stars (none in a preview) seen through what the title and the crawl
+// leave of them, with the ink of both added.
+inline void composeLayers(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                          int32_t y, const unsigned char* starBuffer, bool render, double crawl,
+                          const TitleCoverage& title) {
   double stars[3] = {0, 0, 0};
   if (render) {
     const double w = 1 - title.cover * TitleOpacity - crawl * CrawlOpacity;
@@ -296,6 +294,33 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   *b = static_cast<unsigned char>(std::min(255, int32_t(stars[2] + InkBlue * ink)));
 }
 
+}  // namespace
+
+// The pixel composed in full: crawl coverage, title, stars and ink.
+void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                    PixelScratch& scratch, const unsigned char* starBuffer, bool render) {
+  if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed) {
+    *r = *g = *b = 0;
+    return;
+  }
+  double crawl = 0;
+  if (CrawlChars > 0 && CrawlOpacity > 0) {
+    const int32_t n = raster::RasterSubPixels;
+    ensureCrawlRowArray(n);
+    int32_t t = 0;
+    const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+    crawl = coverageOf(total, t);
+  }
+  const TitleCoverage title = TitleOpacity > 0 ? titleCoverage(x, y, scratch) : TitleCoverage{};
+  composeLayers(r, g, b, x, y, starBuffer, render, crawl, title);
+}
+
+double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
+  int32_t t = 0;
+  const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+  return coverageOf(total, t);
+}
+
 namespace {
 
 // The two forms the workers call, composed in full. Out of line and with
@@ -310,10 +335,20 @@ namespace {
   drawCrawlPixel(r, g, b, x, y, scratch, nullptr, false);
 }
 
+// A render's pixel with crawl ink and no title, over buffered stars, its
+// row's totals at hand: drawCrawlPixel without what cannot apply.
+[[gnu::noinline]] void composeCrawlOverStars(unsigned char* r, unsigned char* g, unsigned char* b,
+                                             int32_t x, int32_t y, PixelScratch& scratch) {
+  const int32_t t = crawlSampleCount(raster::RasterSubPixels, y - frame::ImageHeiLetterBox);
+  const double crawl = coverageOf(scratch.crawlRow.total[x], t);
+  composeLayers(r, g, b, x, y, driver::CrawlBufferStars, true, crawl, TitleCoverage{});
+}
+
 // What drawCrawlPixel makes of the pixels that show no title: black outside
 // the picture; with the row's crawl totals at hand and no crawl ink here,
-// black in a preview or the buffered stars at full weight in a render. Every
-// other pixel, and the first of a row, is composed in full.
+// black in a preview or the buffered stars at full weight in a render; with
+// ink, the crawl over the buffered stars. Every other pixel, and the first of
+// a row, is composed in full.
 template <bool Render>
 inline void drawPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
                       PixelScratch& scratch) {
@@ -329,8 +364,13 @@ inline void drawPixel(unsigned char* r, unsigned char* g, unsigned char* b, int3
     if (CrawlRowSubPixels.load(std::memory_order_acquire) != raster::RasterSubPixels ||
         totals.row != y || totals.serial != CrawlRowSerial)
       return compose(r, g, b, x, y, scratch);
-    if (x >= totals.first && x < totals.end && totals.total[x] != 0)
-      return compose(r, g, b, x, y, scratch);
+    const int32_t total = x >= totals.first && x < totals.end ? totals.total[x] : 0;
+    if (total != 0) {
+      if (!Render || !starfield::AutoStarfield || !driver::StarsImageReady ||
+          !driver::CrawlBufferStars)
+        return compose(r, g, b, x, y, scratch);
+      return composeCrawlOverStars(r, g, b, x, y, scratch);
+    }
   }
   if (!Render) {
     *r = *g = *b = 0;
