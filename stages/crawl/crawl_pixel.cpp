@@ -30,10 +30,17 @@ TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch) {
   return {measured.cover, measured.band};
 }
 
+// A star buffer byte as a level: v / 255, looked up rather than divided.
+const std::array<double, 256> StarByteLevel = [] {
+  std::array<double, 256> levels{};
+  for (int32_t v = 0; v < 256; v++) levels[size_t(v)] = v / 255.0;
+  return levels;
+}();
+
 // Brightness 0..1 of the automatic starfield at the pixel.
-double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
+inline double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   if (driver::StarsImageReady && starBuffer)
-    return starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)] / 255.0;
+    return StarByteLevel[starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)]];
   const int32_t n = raster::RasterSubPixels;
   const double weight = 1.0 / (n * n);
   double s = 0;
@@ -170,6 +177,9 @@ void addSampleRow(const SampleRow& row, const BoxRange& range, int32_t lo, int32
   const CrawlBox* const end = CrawlChar + range.end;
   const CrawlBox* measured = nullptr;
   double columnWidth = 0;  // of the box measured, for guesses only
+  // Where the decoder stood before belongs to another row, maybe another
+  // layout or font: the walk starts afresh at the left.
+  state = CbfDecoderState();
   int32_t s = lo;
   while (s < hi) {
     const double xc = row.at(s);
