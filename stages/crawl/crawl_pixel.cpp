@@ -208,6 +208,8 @@ void addSampleRow(const SampleRow& row, const BoxRange& range, int32_t lo, int32
   }
 }
 
+static_assert(MaxRowColumns >= MaxCrawlColumns, "a row's totals hold every sampled column");
+
 // Sums the coverage bytes of every pixel of image row y (t x t samples each)
 // into the worker's row totals. The sums are of integers, so the order in
 // which the samples are visited does not matter.
