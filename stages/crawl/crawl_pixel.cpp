@@ -267,10 +267,17 @@ int32_t crawlCoverageTotal(int32_t x, int32_t y, int32_t n, PixelScratch& scratc
 
 namespace {
 
+// The crawl sample weight 1 / (t * t) for each sample count in use.
+const std::array<double, CrawlHiSampleRows + 1> SampleWeight = [] {
+  std::array<double, CrawlHiSampleRows + 1> weights{};
+  for (int32_t t = 1; t <= CrawlHiSampleRows; t++) weights[size_t(t)] = 1.0 / (t * t);
+  return weights;
+}();
+
 // Crawl coverage 0..1 of a pixel total of t x t samples.
 inline double coverageOf(int32_t total, int32_t t) {
   if (total == 0) return 0;
-  const double weight = 1.0 / (t * t);
+  const double weight = SampleWeight[size_t(t)];
   const double sum = total * weight;
   return sum / 255;
 }
