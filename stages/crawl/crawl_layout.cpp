@@ -28,6 +28,15 @@ struct RowKey {
 };
 RowKey BuiltFor{0, -1, -1, -1};
 
+// What the sample x tables were built for: they depend only on the image
+// width and the sample counts, not on the layout or the crawl position, so
+// a moving crawl leaves them as they are.
+struct SampleXKey {
+  int32_t wid, t, tHi;
+  bool operator==(const SampleXKey&) const = default;
+};
+SampleXKey SampleXBuiltFor{-1, 0, 0};
+
 RowKey currentKey() {
   return {CrawlBottomEdge, frame::ImageHeiUsed, frame::ImageHeiLetterBox, frame::ImageWid};
 }
@@ -207,11 +216,15 @@ void buildCrawlRowArray(int32_t n) {
     }
   }
   const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
-  for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
-    for (int32_t j = 0; j < t; j++)
-      CrawlSampleX[x * t + j] = frame::pixelToScreenX(x + (j + 0.5) / t);
-    for (int32_t j = 0; j < tHi; j++)
-      CrawlSampleXHi[x * tHi + j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
+  const SampleXKey sampleX{frame::ImageWid, t, tHi};
+  if (!(SampleXBuiltFor == sampleX)) {
+    for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
+      for (int32_t j = 0; j < t; j++)
+        CrawlSampleX[x * t + j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+      for (int32_t j = 0; j < tHi; j++)
+        CrawlSampleXHi[x * tHi + j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
+    }
+    SampleXBuiltFor = sampleX;
   }
   BuiltFor = currentKey();
   CrawlRowSerial++;
