@@ -95,6 +95,7 @@ void drawCrawlFrame(benchmark::State& state) {
   unsigned char rgb[3][1920];
   int64_t pixels = 0;
   for (auto _ : state) {
+    scratch.crawlRow.row = -1;  // as every pass starts
     for (int32_t y = 0; y < frame::ImageHei; y++) {
       int32_t* row = raster::Raster[y];
       scratch.rowFlag = 0;

@@ -25,6 +25,19 @@ struct NodeRow {
   int32_t id[MaxNodesPerRow];
 };
 
+// Crawl coverage of one image row: per column, the sum of the coverage
+// bytes of the pixel's samples, worked out for the whole row by the crawl
+// pixel on the first pixel of the row that the worker draws. Workers set row
+// to -1 at the start of every pass; the serial also keeps totals of an older
+// layout or crawl position from being read.
+constexpr int MaxRowColumns = 3840;
+struct CrawlRowTotals {
+  int32_t row = -1;             // image row held; -1: none
+  uint32_t serial = 0;          // the layout and row ranges it was summed from
+  int32_t first = 0, end = 0;   // columns outside [first, end) total 0
+  int32_t total[MaxRowColumns];
+};
+
 struct PixelScratch {
   CbfDecoderState decoder[MaxSampleRows];
   uint8_t rowFlag = 0;  // cleared whenever the worker moves to another row
@@ -32,6 +45,7 @@ struct PixelScratch {
   int32_t nodeCursor[MaxSampleRows] = {};
   uint8_t insideOutline[MaxSampleRows] = {};
   uint8_t insideCore[MaxSampleRows] = {};
+  CrawlRowTotals crawlRow;
 };
 
 // A pixel function draws column x of image row y into *r, *g, *b (the

@@ -49,6 +49,7 @@ struct WorkerState {
     std::memset(scratch.nodeCursor, 0, sizeof scratch.nodeCursor);
     std::memset(scratch.insideOutline, 0, sizeof scratch.insideOutline);
     std::memset(scratch.insideCore, 0, sizeof scratch.insideCore);
+    scratch.crawlRow.row = -1;  // no crawl row summed yet
   }
 };
 

@@ -28,6 +28,15 @@ struct RowKey {
 };
 RowKey BuiltFor{0, -1, -1, -1};
 
+// What the sample x tables were built for: they depend only on the image
+// width and the sample counts, not on the layout or the crawl position, so
+// a moving crawl leaves them as they are.
+struct SampleXKey {
+  int32_t wid, t, tHi;
+  bool operator==(const SampleXKey&) const = default;
+};
+SampleXKey SampleXBuiltFor{-1, 0, 0};
+
 RowKey currentKey() {
   return {CrawlBottomEdge, frame::ImageHeiUsed, frame::ImageHeiLetterBox, frame::ImageWid};
 }
@@ -139,7 +148,7 @@ void layoutCrawlText(const int32_t* text, cbf::Cbf font) {
       kept.columnFactor = kept.glyphWidth / (kept.right - kept.left);
     }
   CrawlFont = font;
-  CrawlLayoutSerial++;
+  CrawlRowSerial++;
   CrawlRowSubPixels.store(0);
 }
 
@@ -195,14 +204,6 @@ BoxRange boxesAtHeight(double yc, BoxRange& hint) {
   return hint;
 }
 
-// What the sample columns were last computed for: they follow the frame
-// width and the sample count alone, so most rebuilds keep them.
-struct SampleKey {
-  int32_t wid, n;
-  bool operator==(const SampleKey&) const = default;
-};
-SampleKey SamplesBuiltFor{-1, -1};
-
 }  // namespace
 
 void buildCrawlRowArray(int32_t n) {
@@ -233,16 +234,19 @@ void buildCrawlRowArray(int32_t n) {
       }
     }
   }
-  if (!(SamplesBuiltFor == SampleKey{frame::ImageWid, n})) {
-    const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
+  const int32_t t = crawlSampleCount(n, CrawlHiRows), tHi = crawlSampleCount(n, 0);
+  const SampleXKey sampleX{frame::ImageWid, t, tHi};
+  if (!(SampleXBuiltFor == sampleX)) {
     for (int32_t x = 0; x < std::min(frame::ImageWid, MaxCrawlColumns); x++) {
-      for (int32_t j = 0; j < t; j++) CrawlSampleX[x][j] = frame::pixelToScreenX(x + (j + 0.5) / t);
+      for (int32_t j = 0; j < t; j++)
+        CrawlSampleX[x * t + j] = frame::pixelToScreenX(x + (j + 0.5) / t);
       for (int32_t j = 0; j < tHi; j++)
-        CrawlSampleXHi[x][j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
+        CrawlSampleXHi[x * tHi + j] = frame::pixelToScreenX(x + (j + 0.5) / tHi);
     }
-    SamplesBuiltFor = {frame::ImageWid, n};
+    SampleXBuiltFor = sampleX;
   }
   BuiltFor = currentKey();
+  CrawlRowSerial++;
   CrawlRowSubPixels.store(n, std::memory_order_release);
 }
 
@@ -250,8 +254,7 @@ void readyCrawlRowArray(int32_t n) {
   if (CrawlRowSubPixels.load() != n || !(BuiltFor == currentKey())) buildCrawlRowArray(n);
 }
 
-void ensureCrawlRowArray(int32_t n) {
-  if (CrawlRowSubPixels.load(std::memory_order_acquire) == n) return;
+void rebuildStaleCrawlRowArray(int32_t n) {
   std::lock_guard<std::mutex> hold(CrawlRowLock);
   if (CrawlRowSubPixels.load(std::memory_order_acquire) != n) buildCrawlRowArray(n);
 }

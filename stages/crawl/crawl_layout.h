@@ -57,9 +57,11 @@ inline CrawlBox CrawlChar[MaxCrawlChars + 1];
 inline int32_t CrawlChars = 0;
 // The font the boxes were laid out in.
 inline cbf::Cbf CrawlFont = nullptr;
-// Counts the layouts made, so that what a worker noted about the boxes of an
-// earlier layout is known to be stale.
-inline uint32_t CrawlLayoutSerial = 0;
+// Counts the layouts and row-range builds made, so that coverage a worker
+// summed from earlier boxes or ranges is known to be stale. Written with
+// them: by the main thread, or by the worker rebuilding the ranges before it
+// publishes CrawlRowSubPixels.
+inline uint32_t CrawlRowSerial = 0;
 
 // Planes and stride of the frame image, stored for the pixel function.
 inline unsigned char** CrawlPlanes = nullptr;
@@ -69,11 +71,14 @@ inline int32_t CrawlRowBytes = 0;
 // the picture area (indexed from its top) use CrawlRowHi, up to 16 entries.
 inline BoxRange CrawlRow[MaxCrawlRows][4];
 inline BoxRange CrawlRowHi[CrawlHiRows][CrawlHiSampleRows];
-// Screen x of sample column j of image column x, built with the ranges:
-// CrawlSampleX for the rows of CrawlRow, CrawlSampleXHi for the top rows.
+// Screen x of the samples of an image row, built with the ranges: sample
+// column j of image column x at [x * t + j] for the row's t samples per axis.
+// The samples of all pixels of a row thus form one sequence whose screen x
+// never falls. CrawlSampleX for the rows of CrawlRow, CrawlSampleXHi for the
+// top rows.
 constexpr int MaxCrawlColumns = 3840;
-inline double CrawlSampleX[MaxCrawlColumns][4];
-inline double CrawlSampleXHi[MaxCrawlColumns][CrawlHiSampleRows];
+inline double CrawlSampleX[MaxCrawlColumns * 4];
+inline double CrawlSampleXHi[MaxCrawlColumns * CrawlHiSampleRows];
 // Sample count per axis the ranges were built for; 0: rebuild before use.
 // Reset by the main thread; set by whoever rebuilds, after the ranges.
 inline std::atomic<int32_t> CrawlRowSubPixels{0};
@@ -105,6 +110,9 @@ void buildCrawlRowArray(int32_t n);
 void readyCrawlRowArray(int32_t n);
 // Worker side: makes sure the ranges are built for n; the first worker to
 // find them stale rebuilds them while the others wait.
-void ensureCrawlRowArray(int32_t n);
+void rebuildStaleCrawlRowArray(int32_t n);
+inline void ensureCrawlRowArray(int32_t n) {
+  if (CrawlRowSubPixels.load(std::memory_order_acquire) != n) rebuildStaleCrawlRowArray(n);
+}
 
 }  // namespace crawl

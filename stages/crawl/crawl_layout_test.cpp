@@ -231,9 +231,9 @@ TEST_F(CrawlLayoutTest, SampleColumnsFollowTheWidthAndTheSampleCount) {
     const int32_t tHi = crawl::crawlSampleCount(n, 0);
     for (int32_t x : {0, 1, width / 2, width - 1}) {
       for (int32_t j = 0; j < t; j++)
-        ASSERT_EQ(crawl::CrawlSampleX[x][j], frame::pixelToScreenX(x + (j + 0.5) / t)) << x;
+        ASSERT_EQ(crawl::CrawlSampleX[x * t + j], frame::pixelToScreenX(x + (j + 0.5) / t)) << x;
       for (int32_t j = 0; j < tHi; j++)
-        ASSERT_EQ(crawl::CrawlSampleXHi[x][j], frame::pixelToScreenX(x + (j + 0.5) / tHi)) << x;
+        ASSERT_EQ(crawl::CrawlSampleXHi[x * tHi + j], frame::pixelToScreenX(x + (j + 0.5) / tHi)) << x;
     }
   }
 }

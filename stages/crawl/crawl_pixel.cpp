@@ -30,15 +30,17 @@ TitleCoverage titleCoverage(int32_t x, int32_t y, PixelScratch& scratch) {
   return {measured.cover, measured.band};
 }
 
-// Where each sample row of this worker's previous pixel found its first box:
-// the next pixel of the row starts looking there. Only a hint, checked
-// before use, so it may be stale.
-thread_local const CrawlBox* BoxHint[CrawlHiSampleRows] = {};
+// A star buffer byte as a level: v / 255, looked up rather than divided.
+const std::array<double, 256> StarByteLevel = [] {
+  std::array<double, 256> levels{};
+  for (int32_t v = 0; v < 256; v++) levels[size_t(v)] = v / 255.0;
+  return levels;
+}();
 
 // Brightness 0..1 of the automatic starfield at the pixel.
-double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
+inline double autoStarLevel(int32_t x, int32_t y, const unsigned char* starBuffer) {
   if (driver::StarsImageReady && starBuffer)
-    return starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)] / 255.0;
+    return StarByteLevel[starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)]];
   const int32_t n = raster::RasterSubPixels;
   const double weight = 1.0 / (n * n);
   double s = 0;
@@ -75,20 +77,6 @@ inline int32_t glyphColumn(const CrawlBox& box, double xc) {
   return u < box.glyphWidth - 1 ? u : box.glyphWidth - 1;
 }
 
-// A stretch of one glyph row of one box, in crawl x, that reads a single
-// coverage value: every xc in [lo, hi] lies in the box, inside [-1, 1], and
-// its glyph column lies in one run of that value. A sample's glyph column
-// never falls as xc rises, so checking the two ends proves the whole
-// stretch. Noted per sample row for the layout it was found in.
-struct ValueSpan {
-  const CrawlBox* box = nullptr;
-  uint32_t layout = 0;
-  int32_t glyphRow = -1;
-  double lo = 0, hi = -1;
-  uint8_t value = 0;
-};
-thread_local ValueSpan Span[CrawlHiSampleRows];
-
 // cbfDecode's answer when the state already stands in the run holding u of
 // the same glyph row (its loop would stop at once); otherwise cbfDecode.
 inline uint8_t decodeAt(cbf::Cbf font, CbfDecoderState& state, int32_t glyph, int32_t row,
@@ -99,137 +87,206 @@ inline uint8_t decodeAt(cbf::Cbf font, CbfDecoderState& state, int32_t glyph, in
   return cbf::cbfDecode(font, state, glyph, row, u);
 }
 
+// The first index in [lo, hi) at which a predicate that never turns false
+// again along the indices holds, or hi. Probed first at the guess and
+// beside it, then in steps doubling away from it, then by halving: a good
+// guess costs two probes, a bad one only a few more. The answer rests on
+// the probes alone.
+template <class Holds>
+inline int32_t firstHolding(int32_t lo, int32_t hi, double guess, Holds holds) {
+  if (lo >= hi) return hi;
+  const int32_t g = !(guess > lo) ? lo : guess < hi - 1 ? int32_t(guess) : hi - 1;
+  int32_t a = lo, b = hi;  // false below a, true at b (or b is hi)
+  if (holds(g)) {
+    b = g;
+    for (int32_t step = 1; b - step >= a; step *= 2) {
+      if (!holds(b - step)) {
+        a = b - step + 1;
+        break;
+      }
+      b -= step;
+    }
+  } else {
+    a = g + 1;
+    for (int32_t step = 1; a + step - 1 < b; step *= 2) {
+      const int32_t p = a + step - 1;
+      if (holds(p)) {
+        b = p;
+        break;
+      }
+      a = p + 1;
+    }
+  }
+  while (a < b) {
+    const int32_t m = a + (b - a) / 2;
+    if (holds(m))
+      b = m;
+    else
+      a = m + 1;
+  }
+  return a;
+}
+
+// One sample row of an image row: sample s (pixel s / t, sample column
+// s % t) lies at crawl x scale * xs[s], never falling as s rises, so each
+// test below holds from some sample on and the row splits into stretches
+// found by search rather than sample by sample.
+struct SampleRow {
+  const double* xs;
+  double scale;
+  int32_t t;
+  double samplesPerX, firstSample;  // a straight fit of s against crawl x
+  double at(int32_t s) const { return scale * xs[s]; }
+  // Where crawl x reaches xc, roughly: a guess for firstHolding.
+  double guess(double xc) const { return xc * samplesPerX - firstSample; }
+};
+
+// The sample rows' straight fit: screen x rises by about the same step from
+// each sample to the next.
+SampleRow sampleRow(const double* xs, int32_t samples, int32_t t, double scale) {
+  const double step = samples > 1 ? (xs[samples - 1] - xs[0]) / (samples - 1) : 1;
+  return {xs, scale, t, 1 / (scale * step), xs[0] / step};
+}
+
+// Adds value to the totals of the pixels holding samples [s, e), t samples
+// to a pixel (T: t when known here, else 0).
+template <int32_t T>
+inline void addSamples(int32_t* total, int32_t t, int32_t s, int32_t e, int32_t value) {
+  if (T != 0) t = T;
+  const int32_t p = s / t, q = (e - 1) / t;
+  if (p == q) {
+    total[p] += value * (e - s);
+    return;
+  }
+  total[p] += value * ((p + 1) * t - s);
+  for (int32_t x = p + 1; x < q; x++) total[x] += value * t;
+  total[q] += value * (e - q * t);
+}
+
+// Adds the coverage bytes of one sample row's samples [lo, hi), all within
+// crawl x -1..1, to the pixel totals. Each sample reads the first box of the
+// range whose right edge lies beyond it; left of that box it reads 0, past
+// the last box nothing more. Within a box the glyph column never falls, so
+// a run of the glyph row (one column of a literal run) holds a stretch of
+// samples that read one value.
+template <int32_t T>
+void addSampleRow(const SampleRow& row, const BoxRange& range, int32_t lo, int32_t hi,
+                  CbfDecoderState& state, int32_t* total) {
+  const cbf::Cbf font = CrawlFont;
+  const CrawlBox* box = CrawlChar + range.first;
+  const CrawlBox* const end = CrawlChar + range.end;
+  const CrawlBox* measured = nullptr;
+  double columnWidth = 0;  // of the box measured, for guesses only
+  // Where the decoder stood before belongs to another row, maybe another
+  // layout or font: the walk starts afresh at the left.
+  state = CbfDecoderState();
+  int32_t s = lo;
+  while (s < hi) {
+    const double xc = row.at(s);
+    while (box < end && box->right <= xc) box++;
+    if (box == end) return;
+    const CrawlBox& b = *box;
+    if (xc < b.left) {
+      const double left = b.left;
+      s = firstHolding(s + 1, hi, row.guess(left), [&](int32_t i) { return row.at(i) >= left; });
+      continue;
+    }
+    if (measured != box) {
+      measured = box;
+      columnWidth = 1 / b.columnFactor;
+    }
+    const int32_t u = glyphColumn(b, xc);
+    const uint8_t value = decodeAt(font, state, b.glyph, range.glyphRow, u);
+    const int32_t runEnd = state.literal ? u + 1 : state.runStart + *state.cursor;
+    const double edge = std::min(b.right, b.left + runEnd * columnWidth);
+    const int32_t next = firstHolding(s + 1, hi, row.guess(edge), [&](int32_t i) {
+      const double x = row.at(i);
+      return x >= b.right || glyphColumn(b, x) >= runEnd;
+    });
+    if (value != 0) addSamples<T>(total, row.t, s, next, value);
+    s = next;
+  }
+}
+
+static_assert(MaxRowColumns >= MaxCrawlColumns, "a row's totals hold every sampled column");
+
+// Sums the coverage bytes of every pixel of image row y (t x t samples each)
+// into the worker's row totals. The sums are of integers, so the order in
+// which the samples are visited does not matter.
+void fillCrawlRow(int32_t y, int32_t n, PixelScratch& scratch) {
+  CrawlRowTotals& totals = scratch.crawlRow;
+  totals.row = y;
+  totals.serial = CrawlRowSerial;
+  totals.first = totals.end = 0;
+  const int32_t pictureRow = y - frame::ImageHeiLetterBox;
+  const int32_t t = crawlSampleCount(n, pictureRow);
+  const BoxRange* ranges = pictureRow < CrawlHiRows ? CrawlRowHi[pictureRow] : CrawlRow[y];
+  const double* const xs = pictureRow < CrawlHiRows ? CrawlSampleXHi : CrawlSampleX;
+  const int32_t samples = std::min(frame::ImageWid, MaxCrawlColumns) * t;
+  if (samples <= 0) return;
+
+  // The samples within crawl x -1..1 of each sample row; the pixels they
+  // fall in start at 0.
+  SampleRow rows[CrawlHiSampleRows];
+  int32_t lo[CrawlHiSampleRows], hi[CrawlHiSampleRows];
+  int32_t first = samples, last = 0;
+  for (int32_t k = 0; k < t; k++) {
+    lo[k] = hi[k] = 0;
+    const BoxRange& range = ranges[k];
+    if (range.first >= range.end) continue;
+    const SampleRow& row = rows[k] = sampleRow(xs, samples, t, range.scale);
+    lo[k] = firstHolding(0, samples, row.guess(-1), [&](int32_t i) { return row.at(i) >= -1; });
+    hi[k] = firstHolding(lo[k], samples, row.guess(1), [&](int32_t i) { return row.at(i) > 1; });
+    if (lo[k] < hi[k]) {
+      first = std::min(first, lo[k]);
+      last = std::max(last, hi[k]);
+    }
+  }
+  if (first >= last) return;
+  totals.first = first / t;
+  totals.end = (last - 1) / t + 1;
+  std::fill(totals.total + totals.first, totals.total + totals.end, 0);
+  // The sample counts in use get their pixel arithmetic by shifts.
+  const auto add = t == 4 ? addSampleRow<4> : t == 16 ? addSampleRow<16> : t == 1 ? addSampleRow<1>
+                                                                                  : addSampleRow<0>;
+  for (int32_t k = 0; k < t; k++)
+    if (lo[k] < hi[k]) add(rows[k], ranges[k], lo[k], hi[k], scratch.decoder[k], totals.total);
+}
+
 // The pixel's coverage bytes summed over its t x t samples; the coverage is
 // that sum * (1 / (t * t)) / 255.
 int32_t crawlCoverageTotal(int32_t x, int32_t y, int32_t n, PixelScratch& scratch, int32_t& t) {
-  const cbf::Cbf font = CrawlFont;
-  const int32_t pictureRow = y - frame::ImageHeiLetterBox;
-  t = crawlSampleCount(n, pictureRow);
-  const BoxRange* ranges = pictureRow < CrawlHiRows ? CrawlRowHi[pictureRow] : CrawlRow[y];
-
-  // Every sample row of the pixel meets the same sample columns.
-  bool anyRow = false;
-  for (int32_t k = 0; k < t; k++) anyRow |= ranges[k].first < ranges[k].end;
-  if (!anyRow) return 0;
-  const double* const xs = pictureRow < CrawlHiRows ? CrawlSampleXHi[x] : CrawlSampleX[x];
-
-  // Coverage bytes are summed as integers; with t a power of two, as in
-  // use, that is exactly the sum of the weighted samples.
-  int32_t total = 0;
-  for (int32_t k = 0; k < t; k++) {
-    // The row ranges hold only sample rows on the text, each with its crawl
-    // height, scale and glyph row; every box of a range holds that height.
-    const BoxRange range = ranges[k];
-    if (range.first >= range.end) continue;
-    const double firstXc = range.scale * xs[0], lastXc = range.scale * xs[t - 1];
-    if (lastXc < -1 || firstXc > 1) continue;
-    // The boxes of the range stand side by side from left to right and the
-    // samples move rightwards: the box is found once, then followed.
-    const CrawlBox* const begin = CrawlChar + range.first;
-    const CrawlBox* const end = CrawlChar + range.end;
-    const CrawlBox*& hint = BoxHint[k];
-    const CrawlBox* box;
-    if (hint >= begin && hint < end && (hint == begin || hint[-1].right <= firstXc)) {
-      box = hint;
-      while (box < end && box->right <= firstXc) box++;
-    } else {
-      box = std::partition_point(begin, end,
-                                 [firstXc](const CrawlBox& b) { return b.right <= firstXc; });
-    }
-    hint = box;
-    if (box == end || lastXc < box->left) continue;  // all samples between boxes
-    CbfDecoderState& state = scratch.decoder[k];
-    if (firstXc >= -1 && lastXc <= 1 && box->left <= firstXc && lastXc < box->right) {
-      // All samples in one glyph: if they stay within one run of a single
-      // value, one decode serves them all.
-      ValueSpan& span = Span[k];
-      if (span.box == box && span.glyphRow == range.glyphRow && span.layout == CrawlLayoutSerial &&
-          firstXc >= span.lo && lastXc <= span.hi) {
-        total += t * span.value;
-        continue;
-      }
-      const int32_t u = glyphColumn(*box, firstXc), lastU = glyphColumn(*box, lastXc);
-      const uint8_t value = decodeAt(font, state, box->glyph, range.glyphRow, u);
-      if (u == lastU || (!state.literal && lastU < state.runStart + *state.cursor)) {
-        total += t * value;
-        // Stretch the span towards the end of the run (column u alone in a
-        // literal run), proving the far end before use.
-        const int32_t runEnd = state.literal ? u + 1 : state.runStart + *state.cursor;
-        double hi = lastXc;
-        const double c = box->left + (runEnd - 0.001) / box->columnFactor;
-        if (c > lastXc && c < box->right && c <= 1 && glyphColumn(*box, c) < runEnd) hi = c;
-        span = {box, CrawlLayoutSerial, range.glyphRow, firstXc, hi, value};
-        continue;
-      }
-    }
-    // A sample in the same glyph column as the one before reads the same
-    // coverage.
-    const CrawlBox* decoded = nullptr;
-    int32_t lastColumn = -1;
-    uint8_t value = 0;
-    for (int32_t j = 0; j < t; j++) {
-      const double xc = range.scale * xs[j];
-      if (xc < -1 || xc > 1) continue;
-      while (box < end && box->right <= xc) box++;
-      if (box == end) break;
-      if (xc < box->left) continue;
-      const int32_t u = glyphColumn(*box, xc);
-      if (box != decoded || u != lastColumn) {
-        value = decodeAt(font, state, box->glyph, range.glyphRow, u);
-        decoded = box;
-        lastColumn = u;
-      }
-      total += value;
-    }
-  }
-  return total;
+  t = crawlSampleCount(n, y - frame::ImageHeiLetterBox);
+  CrawlRowTotals& totals = scratch.crawlRow;
+  if (totals.row != y || totals.serial != CrawlRowSerial) fillCrawlRow(y, n, scratch);
+  return x >= totals.first && x < totals.end ? totals.total[x] : 0;
 }
 
 }  // namespace
 
-double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
-  int32_t t = 0;
-  const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+
+namespace {
+
+// The crawl sample weight 1 / (t * t) for each sample count in use.
+const std::array<double, CrawlHiSampleRows + 1> SampleWeight = [] {
+  std::array<double, CrawlHiSampleRows + 1> weights{};
+  for (int32_t t = 1; t <= CrawlHiSampleRows; t++) weights[size_t(t)] = 1.0 / (t * t);
+  return weights;
+}();
+
+// Crawl coverage 0..1 of a pixel total of t x t samples.
+inline double coverageOf(int32_t total, int32_t t) {
   if (total == 0) return 0;
-  const double weight = 1.0 / (t * t);
+  const double weight = SampleWeight[size_t(t)];
   const double sum = total * weight;
   return sum / 255;
 }
 
-void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
-                    PixelScratch& scratch, const unsigned char* starBuffer, bool render) {
-  if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed) {
-    *r = *g = *b = 0;
-    return;
-  }
-  const int32_t n = raster::RasterSubPixels;
-
-  double crawl = 0;
-  int32_t total = 0;
-  if (CrawlChars > 0 && CrawlOpacity > 0) {
-    ensureCrawlRowArray(n);
-    int32_t t = 0;
-    total = crawlCoverageTotal(x, y, n, scratch, t);
-    if (total != 0) {
-      const double weight = 1.0 / (t * t);
-      const double sum = total * weight;
-      crawl = sum / 255;
-    }
-  }
-  // No crawl ink and no title: the full weight of the stars, or black.
-  if (total == 0 && TitleOpacity <= 0 && std::isfinite(TitleOpacity) &&
-      std::isfinite(CrawlOpacity)) {
-    if (!render) {
-      *r = *g = *b = 0;
-      return;
-    }
-    if (starfield::AutoStarfield && driver::StarsImageReady && starBuffer) {
-      *r = *g = *b = StarsAlone[starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)]];
-      return;
-    }
-  }
-  const TitleCoverage title = TitleOpacity > 0 ? titleCoverage(x, y, scratch) : TitleCoverage{};
-
+// The stars (none in a preview) seen through what the title and the crawl
+// leave of them, with the ink of both added.
+inline void composeLayers(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
+                          int32_t y, const unsigned char* starBuffer, bool render, double crawl,
+                          const TitleCoverage& title) {
   double stars[3] = {0, 0, 0};
   if (render) {
     const double w = 1 - title.cover * TitleOpacity - crawl * CrawlOpacity;
@@ -256,14 +313,104 @@ void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_
   *b = static_cast<unsigned char>(std::min(255, int32_t(stars[2] + InkBlue * ink)));
 }
 
+}  // namespace
+
+// The pixel composed in full: crawl coverage, title, stars and ink.
+void drawCrawlPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                    PixelScratch& scratch, const unsigned char* starBuffer, bool render) {
+  if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed) {
+    *r = *g = *b = 0;
+    return;
+  }
+  double crawl = 0;
+  if (CrawlChars > 0 && CrawlOpacity > 0) {
+    const int32_t n = raster::RasterSubPixels;
+    ensureCrawlRowArray(n);
+    int32_t t = 0;
+    const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+    crawl = coverageOf(total, t);
+  }
+  const TitleCoverage title = TitleOpacity > 0 ? titleCoverage(x, y, scratch) : TitleCoverage{};
+  composeLayers(r, g, b, x, y, starBuffer, render, crawl, title);
+}
+
+double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch) {
+  int32_t t = 0;
+  const int32_t total = crawlCoverageTotal(x, y, n, scratch, t);
+  return coverageOf(total, t);
+}
+
+namespace {
+
+// The two forms the workers call, composed in full. Out of line and with
+// the workers' arguments, so that drawPixel below reaches them by a plain
+// jump and its own common cases need no call at all.
+[[gnu::noinline]] void composeRender(unsigned char* r, unsigned char* g, unsigned char* b,
+                                     int32_t x, int32_t y, PixelScratch& scratch) {
+  drawCrawlPixel(r, g, b, x, y, scratch, driver::CrawlBufferStars, true);
+}
+[[gnu::noinline]] void composePreview(unsigned char* r, unsigned char* g, unsigned char* b,
+                                      int32_t x, int32_t y, PixelScratch& scratch) {
+  drawCrawlPixel(r, g, b, x, y, scratch, nullptr, false);
+}
+
+// A render's pixel with crawl ink and no title, over buffered stars, its
+// row's totals at hand: drawCrawlPixel without what cannot apply.
+[[gnu::noinline]] void composeCrawlOverStars(unsigned char* r, unsigned char* g, unsigned char* b,
+                                             int32_t x, int32_t y, PixelScratch& scratch) {
+  const int32_t t = crawlSampleCount(raster::RasterSubPixels, y - frame::ImageHeiLetterBox);
+  const double crawl = coverageOf(scratch.crawlRow.total[x], t);
+  composeLayers(r, g, b, x, y, driver::CrawlBufferStars, true, crawl, TitleCoverage{});
+}
+
+// What drawCrawlPixel makes of the pixels that show no title: black outside
+// the picture; with the row's crawl totals at hand and no crawl ink here,
+// black in a preview or the buffered stars at full weight in a render; with
+// ink, the crawl over the buffered stars. Every other pixel, and the first of
+// a row, is composed in full.
+template <bool Render>
+inline void drawPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x, int32_t y,
+                      PixelScratch& scratch) {
+  if (y < frame::ImageHeiLetterBox || y >= frame::ImageHeiLetterBox + frame::ImageHeiUsed) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const auto compose = Render ? composeRender : composePreview;
+  if (!(TitleOpacity <= 0) || !std::isfinite(TitleOpacity) || !std::isfinite(CrawlOpacity))
+    return compose(r, g, b, x, y, scratch);
+  if (CrawlChars > 0 && CrawlOpacity > 0) {
+    const CrawlRowTotals& totals = scratch.crawlRow;
+    if (CrawlRowSubPixels.load(std::memory_order_acquire) != raster::RasterSubPixels ||
+        totals.row != y || totals.serial != CrawlRowSerial)
+      return compose(r, g, b, x, y, scratch);
+    const int32_t total = x >= totals.first && x < totals.end ? totals.total[x] : 0;
+    if (total != 0) {
+      if (!Render || !starfield::AutoStarfield || !driver::StarsImageReady ||
+          !driver::CrawlBufferStars)
+        return compose(r, g, b, x, y, scratch);
+      return composeCrawlOverStars(r, g, b, x, y, scratch);
+    }
+  }
+  if (!Render) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const unsigned char* const starBuffer = driver::CrawlBufferStars;
+  if (!starfield::AutoStarfield || !driver::StarsImageReady || !starBuffer)
+    return compose(r, g, b, x, y, scratch);
+  *r = *g = *b = StarsAlone[starBuffer[size_t(y) * size_t(frame::ImageWid) + size_t(x)]];
+}
+
+}  // namespace
+
 void drawCrawlPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
                           int32_t y, PixelScratch& scratch) {
-  drawCrawlPixel(r, g, b, x, y, scratch, driver::CrawlBufferStars, true);
+  drawPixel<true>(r, g, b, x, y, scratch);
 }
 
 void drawCrawlPixelPreview(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
                            int32_t y, PixelScratch& scratch) {
-  drawCrawlPixel(r, g, b, x, y, scratch, nullptr, false);
+  drawPixel<false>(r, g, b, x, y, scratch);
 }
 
 }  // namespace crawl

@@ -12,7 +12,9 @@
 namespace crawl {
 
 // Crawl coverage 0..1 of pixel (x, y) at n sub-pixels per axis, sampled
-// t x t times (crawlSampleCount). The row ranges must be current for n.
+// t x t times (crawlSampleCount). The row ranges must be current for n. The
+// first pixel of a row sums the coverage of the whole row into the scratch's
+// crawlRow; the row's later pixels read it there.
 double crawlCoverage(int32_t x, int32_t y, int32_t n, PixelScratch& scratch);
 
 // starBuffer: the full-size buffer with the starfield, or none; render:

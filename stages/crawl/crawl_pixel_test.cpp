@@ -4,7 +4,9 @@
 
 #include "core/frame_size_testing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/headless/headless_toolkit.h"
@@ -238,6 +240,296 @@ TEST_F(CrawlPixelTest, RelayoutWithTheSameBoxesReadsTheNewGlyphs) {
     }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(differing, 100);  // the two texts do read differently
+}
+
+// A font whose capitals hold, in every glyph row, fill runs of both levels,
+// a literal stretch and single columns of alternating fill, so that runs
+// begin and end inside the glyph; small letters are all literal runs.
+std::vector<unsigned char> mixedRunFont() {
+  std::vector<std::optional<cbf::CbfGlyph>> slots(128);
+  const auto glyph = [](int32_t width, auto value) {
+    cbf::CbfGlyph g;
+    g.width = width;
+    for (int32_t row = 0; row < crawltest::FontHeight; row++)
+      for (int32_t col = 0; col < width; col++) g.coverage.push_back(uint8_t(value(col, row)));
+    return g;
+  };
+  slots[1] = glyph(6, [](int32_t, int32_t) { return 255; });
+  slots[' '] = glyph(4, [](int32_t, int32_t) { return 0; });
+  for (int32_t c = 'A'; c <= 'Z'; c++)
+    slots[c] = glyph(9 + c % 3, [c](int32_t col, int32_t row) {
+      if (col < 2) return 0;
+      if (col < 4) return 255;
+      if (col < 6) return (col * 40 + row * 13 + c) % 254 + 1;
+      return col % 2 ? 255 : 0;
+    });
+  for (int32_t c = 'a'; c <= 'z'; c++)
+    slots[c] = glyph(6, [c](int32_t col, int32_t row) {
+      return crawltest::smallLetterCoverage(c, col, row);
+    });
+  std::vector<unsigned char> bytes = *cbf::writeCbf(crawltest::FontHeight, slots);
+  cbf::prepareBitmapFont(bytes);
+  return bytes;
+}
+
+// Where the samples of a picture row lie: its sample count, row ranges and
+// screen x table.
+struct SampleRows {
+  int32_t t;
+  crawl::BoxRange* ranges;
+  const double* xs;
+};
+SampleRows sampleRowsOf(int32_t y, int32_t n) {
+  const int32_t p = y - frame::ImageHeiLetterBox;
+  if (p < crawl::CrawlHiRows)
+    return {crawl::crawlSampleCount(n, p), crawl::CrawlRowHi[p], crawl::CrawlSampleXHi};
+  return {crawl::crawlSampleCount(n, p), crawl::CrawlRow[y], crawl::CrawlSampleX};
+}
+
+// A pixel's coverage bytes summed sample by sample from the boxes and row
+// ranges as they stand: each sample looks through its range for the box
+// holding it and decodes its glyph row from the start.
+int32_t plainTotal(int32_t x, int32_t y, int32_t n) {
+  const SampleRows rows = sampleRowsOf(y, n);
+  int32_t total = 0;
+  for (int32_t k = 0; k < rows.t; k++) {
+    const crawl::BoxRange& range = rows.ranges[k];
+    for (int32_t j = 0; j < rows.t; j++) {
+      const double xc = range.scale * rows.xs[x * rows.t + j];
+      if (xc < -1 || xc > 1) continue;
+      for (int32_t i = range.first; i < range.end; i++) {
+        const crawl::CrawlBox& b = CrawlChar[i];
+        if (!(b.left <= xc && xc < b.right)) continue;
+        const int32_t u = std::min(int32_t(b.glyphWidth * (xc - b.left) / (b.right - b.left)),
+                                   b.glyphWidth - 1);
+        CbfDecoderState fresh;
+        total += cbf::cbfDecode(crawl::CrawlFont, fresh, b.glyph, range.glyphRow, u);
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Whole-picture comparison of the drawn coverage with the plain sum, row by
+// row from the top (or from the bottom); counts the pixels that differ and
+// adds up the coverage seen.
+struct Comparison {
+  int mismatches = 0;
+  double coverage = 0;
+};
+Comparison compareWithPlainSums(int32_t n, PixelScratch& scratch, bool upwards = false) {
+  Comparison c;
+  for (int32_t i = 0; i < frame::ImageHeiUsed; i++) {
+    const int32_t y = frame::ImageHeiLetterBox + (upwards ? frame::ImageHeiUsed - 1 - i : i);
+    for (int32_t x = 0; x < frame::ImageWid; x++) {
+      const int32_t t = sampleRowsOf(y, n).t;
+      const int32_t total = plainTotal(x, y, n);
+      const double want = total == 0 ? 0 : total * (1.0 / (t * t)) / 255;
+      const double got = crawl::crawlCoverage(x, y, n, scratch);
+      c.mismatches += got != want;
+      c.coverage += want;
+    }
+  }
+  return c;
+}
+
+// What the boxes were moved to: how many samples now lie exactly on a box's
+// left or right edge, or on a glyph column boundary (to rounding), and how
+// many sample rows reach crawl x -1 or 1 exactly.
+struct Snapped {
+  int onLeft = 0, onRight = 0, onColumn = 0, onMargin = 0;
+};
+
+// Moves box edges onto samples: for each box, the first sample row (from the
+// top of the picture) that meets it picks one of its samples inside it and
+// puts the box's left edge at that sample's glyph column boundary, then
+// `ulps` steps further; every other box first has its right edge put
+// exactly on its last sample. The boxes keep their order.
+Snapped snapBoxesToSamples(int32_t n, int ulps) {
+  Snapped snapped;
+  std::vector<bool> done(size_t(CrawlChars), false);
+  for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + frame::ImageHeiUsed; y++) {
+    const SampleRows rows = sampleRowsOf(y, n);
+    const int32_t samples = frame::ImageWid * rows.t;
+    for (int32_t k = 0; k < rows.t; k++) {
+      const crawl::BoxRange& range = rows.ranges[k];
+      for (int32_t i = range.first; i < range.end; i++) {
+        if (done[size_t(i)]) continue;
+        crawl::CrawlBox& b = CrawlChar[i];
+        const auto at = [&](int32_t s) { return range.scale * rows.xs[s]; };
+        int32_t s0 = 0;
+        while (s0 < samples && at(s0) < std::max(b.left, -1.0)) s0++;
+        int32_t s1 = s0;
+        while (s1 + 1 < samples && at(s1 + 1) < b.right && at(s1 + 1) <= 1) s1++;
+        if (s0 >= samples || at(s0) >= b.right || at(s0) > 1 || s1 - s0 < 2) continue;
+        done[size_t(i)] = true;
+        const int32_t s = i % 3 == 0 ? s0 : (s0 + s1) / 2;
+        if (i % 2 == 0) b.right = at(s1);
+        const double x = at(s), w = b.glyphWidth;
+        const double c = std::floor(w * (x - b.left) / (b.right - b.left));
+        double left = c == 0 ? x : (w * x - c * b.right) / (w - c);
+        for (int d = 0; d < std::abs(ulps); d++) left = std::nextafter(left, ulps > 0 ? 2.0 : -2.0);
+        b.left = left;
+        b.columnFactor = b.glyphWidth / (b.right - b.left);
+      }
+    }
+  }
+  for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + frame::ImageHeiUsed; y++) {
+    const SampleRows rows = sampleRowsOf(y, n);
+    for (int32_t k = 0; k < rows.t; k++) {
+      const crawl::BoxRange& range = rows.ranges[k];
+      for (int32_t s = 0; s < frame::ImageWid * rows.t; s++) {
+        const double x = range.scale * rows.xs[s];
+        for (int32_t i = range.first; i < range.end; i++) {
+          const crawl::CrawlBox& b = CrawlChar[i];
+          snapped.onLeft += x == b.left;
+          snapped.onRight += x == b.right;
+          const double column = b.glyphWidth * (x - b.left) / (b.right - b.left);
+          snapped.onColumn += x > b.left && x < b.right &&
+                              std::abs(column - std::round(column)) < 1e-12;
+        }
+      }
+    }
+  }
+  return snapped;
+}
+
+// Sets the scale of one sample row in every few picture rows so that one of
+// its samples lands on crawl x 1 exactly (or -1, every other time).
+int snapSampleRowsToMargins(int32_t n) {
+  int hits = 0;
+  for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + frame::ImageHeiUsed;
+       y += 3) {
+    const SampleRows rows = sampleRowsOf(y, n);
+    crawl::BoxRange& range = rows.ranges[y % rows.t];
+    if (range.first >= range.end) continue;
+    const double margin = (y / 3) % 2 ? 1.0 : -1.0;
+    int32_t best = 0;
+    for (int32_t s = 1; s < frame::ImageWid * rows.t; s++)
+      if (std::abs(range.scale * rows.xs[s] - margin) < std::abs(range.scale * rows.xs[best] - margin))
+        best = s;
+    // A step of the scale towards the margin moves the product by about one
+    // unit in the last place.
+    double scale = margin / rows.xs[best];
+    for (int d = 0; d < 8 && scale * rows.xs[best] != margin; d++) {
+      const bool raise = (scale * rows.xs[best] < margin) == (rows.xs[best] > 0);
+      scale = std::nextafter(scale, raise ? 1e9 : -1e9);
+    }
+    if (scale * rows.xs[best] != margin || !(scale > 0)) continue;
+    range.scale = scale;
+    hits++;
+  }
+  return hits;
+}
+
+// The coverage of every pixel, summed a whole row at a time, equals the sum
+// of its samples taken one by one: in the top rows and below, at several
+// sample counts, and with samples right on box edges, on glyph column and run
+// boundaries and on the margins.
+TEST_F(CrawlPixelTest, RowTotalsEqualThePlainSampleSums) {
+  ScopedFrameSize smallFrame(160, 100, 80);
+  const std::vector<unsigned char> mixed = mixedRunFont();
+  enum class Snap { None, Edges, Margins };
+  struct Case {
+    const char32_t* text;
+    double edge;  // 0: the crawl preview's position
+    int32_t n;
+    Snap snap;
+    int ulps;
+  };
+  const char32_t* const prose =
+      U"A CRAWL\rqueer jumping foxes, quick brown dogs and a lazy quilt of patterned "
+      U"glyphs that wrap over several rows\r\rQ\u4e00Q aq qa\rEND OF IT";
+  const char32_t* const capitals =
+      U"CHAPTER ONE\rTHE MIXED RUNS OF EVERY CAPITAL LETTER FILL WHOLE ROWS OF THE "
+      U"CRAWL FROM MARGIN TO MARGIN\rand a lower line\rLAST";
+  // A character wider than a row sticks out past the right margin.
+  const char32_t* const wide = U"ab\r#\rcd\r#";
+  const Case cases[] = {
+      {prose, 0, 4, Snap::None, 0},        {prose, -1.7, 4, Snap::None, 0},
+      {prose, 0, 1, Snap::None, 0},        {prose, -1.7, 2, Snap::None, 0},
+      {prose, 0, 3, Snap::None, 0},        {capitals, 0, 4, Snap::None, 0},
+      {capitals, -2.5, 4, Snap::None, 0},  {capitals, 0, 4, Snap::Edges, 0},
+      {capitals, 0, 4, Snap::Edges, 1},    {capitals, 0, 4, Snap::Edges, -1},
+      {capitals, -2.5, 1, Snap::Edges, 0}, {prose, 0, 4, Snap::Edges, 0},
+      {prose, -1.7, 3, Snap::Edges, 1},    {capitals, 0, 4, Snap::Margins, 0},
+      {prose, -1.7, 1, Snap::Margins, 0},  {wide, 0, 4, Snap::Margins, 0},
+      {wide, -0.6, 1, Snap::Margins, 0},
+  };
+  Snapped seen;
+  int margins = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.text == prose ? "prose" : c.text == wide ? "wide" : "capitals") << " edge "
+                                      << c.edge << " n " << c.n << " snap " << int(c.snap)
+                                      << " ulps " << c.ulps);
+    const std::vector<int32_t> text = crawltest::longStr(c.text);
+    crawl::layoutCrawlText(text.data(), c.text == capitals ? mixed.data() : font.data());
+    crawl::CrawlBottomEdge = c.edge != 0 ? c.edge : crawl::calcCrawlBottom();
+    crawl::buildCrawlRowArray(c.n);
+    if (c.snap == Snap::Edges) {
+      const Snapped s = snapBoxesToSamples(c.n, c.ulps);
+      seen.onLeft += s.onLeft;
+      seen.onRight += s.onRight;
+      seen.onColumn += s.onColumn;
+      for (int32_t i = 1; i < CrawlChars; i++)
+        if (CrawlChar[i].top == CrawlChar[i - 1].top)
+          ASSERT_LE(CrawlChar[i - 1].right, CrawlChar[i].left) << "box " << i;
+    } else if (c.snap == Snap::Margins) {
+      margins += snapSampleRowsToMargins(c.n);
+    }
+    crawl::CrawlRowSerial++;  // the boxes and ranges were changed by hand
+    const Comparison result = compareWithPlainSums(c.n, scratch);
+    EXPECT_EQ(result.mismatches, 0);
+    EXPECT_GT(result.coverage, 50);  // the text was actually on screen
+  }
+  // The moved edges did put samples where the walk must decide exactly.
+  EXPECT_GT(seen.onLeft, 20);
+  EXPECT_GT(seen.onRight, 20);
+  EXPECT_GT(seen.onColumn, 50);
+  EXPECT_GT(margins, 10);
+}
+
+// A worker keeps one row's totals from pixel to pixel; whatever changes
+// between passes (layout, position, sample count) is read afresh, even for
+// the row it last summed: every pass starts on the row the one before ended
+// on.
+TEST_F(CrawlPixelTest, RowTotalsFollowEachPass) {
+  ScopedFrameSize smallFrame(160, 100, 80);
+  const std::vector<int32_t> first = crawltest::longStr(U"abab abab abab\rQQQQ");
+  const std::vector<int32_t> second = crawltest::longStr(U"cdcd cdcd cdcd\rMMMM");
+  struct Pass {
+    const std::vector<int32_t>* text;
+    double edge;
+    int32_t n;
+  };
+  const Pass passes[] = {{&first, 0, 1},     {&first, 0, 4},      {&second, 0, 4},
+                         {&second, -0.9, 4}, {&second, -0.9, 1}, {&first, -0.9, 4}};
+  const std::vector<int32_t>* laidOut = nullptr;
+  std::vector<double> previous;
+  int changed = 0;
+  bool upwards = false;
+  for (const Pass& pass : passes) {
+    SCOPED_TRACE(::testing::Message() << "edge " << pass.edge << " n " << pass.n);
+    if (pass.text != laidOut) crawl::layoutCrawlText(pass.text->data(), font.data());
+    laidOut = pass.text;
+    crawl::CrawlBottomEdge = pass.edge != 0 ? pass.edge : crawl::calcCrawlBottom();
+    crawl::forceCrawlRowArrayCreation();
+    raster::RasterSubPixels = pass.n;
+    crawl::readyCrawlRowArray(pass.n);
+    EXPECT_EQ(compareWithPlainSums(pass.n, scratch, upwards).mismatches, 0);
+    upwards = !upwards;
+    std::vector<double> drawn;
+    for (int32_t y = frame::ImageHeiLetterBox; y < frame::ImageHeiLetterBox + frame::ImageHeiUsed; y++)
+      for (int32_t x = 0; x < frame::ImageWid; x++) {
+        const int32_t t = sampleRowsOf(y, pass.n).t;
+        const int32_t total = plainTotal(x, y, pass.n);
+        drawn.push_back(total == 0 ? 0 : total * (1.0 / (t * t)) / 255);
+      }
+    changed += drawn != previous;
+    previous = drawn;
+  }
+  EXPECT_EQ(changed, 6);  // every pass shows something new
 }
 
 // Workers draw the crawl together; nothing readied the row ranges before the
