@@ -1,8 +1,9 @@
 // Renders the sample project at a chosen size, as BMP or PNG frames or as a
 // video, and prints, per stage and in total, the frames per second, the bytes
 // written, and beside them the time that merely writing the same files of the
-// same sizes takes (the I/O floor). Frame files are deleted soon after they
-// are whole, so a long render needs little disk space.
+// same sizes takes (the I/O floor). Frame files, and the floor's, are
+// deleted on a thread of their own soon after they are whole, so a long
+// render needs little disk space and both pay for the deletion alike.
 #include <CLI/CLI.hpp>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // Writes a file of `size` bytes the way the frame writers do (a partial file
-// renamed into place), then removes it.
+// renamed into place).
 bool writeFloorFile(const fs::path& path, uint64_t size, const std::vector<char>& bytes) {
   const std::string partial = path.string() + ".partial";
   const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -45,10 +47,59 @@ bool writeFloorFile(const fs::path& path, uint64_t size, const std::vector<char>
     size -= n;
   }
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(partial.c_str(), path.c_str()) == 0;
-  fs::remove(path);
-  return ok;
+  return ok && ::rename(partial.c_str(), path.c_str()) == 0;
 }
+
+// Removes numbered files behind a writer on a thread of its own, a few files
+// behind the last one written, as the render's frames are removed; so the
+// floor and the render pay for their housekeeping the same way.
+class TrailingRemover {
+ public:
+  explicit TrailingRemover(std::function<fs::path(int64_t)> name) : name(std::move(name)) {
+    thread = std::thread([this] { run(); });
+  }
+  // Files before `end` may go.
+  void allow(int64_t end) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      removable = end;
+    }
+    changed.notify_all();
+  }
+  // Removes everything before `end` and stops.
+  void finish(int64_t end) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      removable = end;
+      finishing = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return removable > next || finishing; });
+      const int64_t end = removable;
+      const bool last = finishing;
+      lock.unlock();
+      for (; next < end; next++) {
+        std::error_code error;
+        fs::remove(name(next), error);
+      }
+      lock.lock();
+      if (last && next >= removable) return;
+    }
+  }
+  std::function<fs::path(int64_t)> name;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int64_t removable = 0, next = 0;
+  bool finishing = false;
+  std::thread thread;
+};
 
 }  // namespace
 
@@ -187,13 +238,20 @@ int main(int argc, char** argv) {
   }
   // The floor: the same files of the same sizes, nothing drawn or encoded.
   const std::vector<char> block(size_t(std::min<uint64_t>(largest, 64 << 20)) + 1, 'x');
+  auto floorName = [&](int64_t i) { return folder / ("floor" + std::to_string(i)); };
+  TrailingRemover floorRemover(floorName);
   const auto ioBegin = Clock::now();
-  for (size_t i = 0; i < fileSizes.size(); i++)
-    if (!writeFloorFile(folder / ("floor" + std::to_string(i)), fileSizes[i], block)) {
-      std::fprintf(stderr, "Unable to write the floor's files in %s\n", folder.c_str());
-      return 1;
-    }
+  bool floorWritten = true;
+  for (size_t i = 0; i < fileSizes.size() && floorWritten; i++) {
+    floorWritten = writeFloorFile(floorName(int64_t(i)), fileSizes[i], block);
+    floorRemover.allow(int64_t(i) - 16);
+  }
   const double ioSeconds = std::chrono::duration<double>(Clock::now() - ioBegin).count();
+  floorRemover.finish(int64_t(fileSizes.size()));
+  if (!floorWritten) {
+    std::fprintf(stderr, "Unable to write the floor's files in %s\n", folder.c_str());
+    return 1;
+  }
   if (out.empty()) fs::remove_all(folder);
 
   std::printf("titlegen render benchmark: %dx%d (%d used), %.6g fps, %u threads\n", width,

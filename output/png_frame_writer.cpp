@@ -11,10 +11,13 @@
 namespace png {
 
 int PngFrameWriter::encodersFor(unsigned processors) {
-  // A quarter of the machine keeps pace with the drawing at 1920 x 1080
-  // while leaving the workers most of the processors; two at least, so a
-  // frame is compressed while the next one is drawn even on small machines.
-  return int(std::clamp(processors / 4, 2u, 6u));
+  // Half the machine: with the drawing now quick, a quarter of it (three
+  // encoders of 20-26 ms a 1920 x 1080 frame) held the render to about 120
+  // frames a second, slower than writing BMP files; half lets the encoders
+  // fill the processors the workers leave idle between passes, and more
+  // gained nothing in bench/titlegen_bench. Two at least, so a frame is
+  // compressed while the next one is drawn even on small machines.
+  return int(std::clamp(processors / 2, 2u, 8u));
 }
 
 PngFrameWriter::PngFrameWriter(int encoders) {
