@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   app.add_option("--fps", fps, "Frame rate")->check(CLI::Range(6.0, 600.0));
   app.add_option("--threads,-j", threads, "Worker threads (default: one per processor)");
   app.add_option("--out", out, "Folder for the frames (default: a temporary folder)");
-  app.add_flag("--keep", keep, "Keep the frame files");
+  app.add_flag("--keep", keep,
+               "Keep the frame files (and remove nothing while the render or the floor runs)");
   std::string format = "bmp";
   app.add_option("--format", format, "Output: bmp, png, mp4, mov or mkv")
       ->check(CLI::IsMember({"bmp", "png", "mp4", "mov", "mkv"}));
@@ -244,7 +245,8 @@ int main(int argc, char** argv) {
   bool floorWritten = true;
   for (size_t i = 0; i < fileSizes.size() && floorWritten; i++) {
     floorWritten = writeFloorFile(floorName(int64_t(i)), fileSizes[i], block);
-    floorRemover.allow(int64_t(i) - 16);
+    // With the frames kept, nothing was removed during the render either.
+    if (!keep) floorRemover.allow(int64_t(i) - 16);
   }
   const double ioSeconds = std::chrono::duration<double>(Clock::now() - ioBegin).count();
   floorRemover.finish(int64_t(fileSizes.size()));
