@@ -3,7 +3,8 @@
 // written, and beside them the time that merely writing the same files of the
 // same sizes takes (the I/O floor). Frame files, and the floor's, are
 // deleted on a thread of their own soon after they are whole, so a long
-// render needs little disk space and both pay for the deletion alike.
+// render needs little disk space and both pay for the deletion alike. It
+// also prints the writes' time alone, with each removal left out of it.
 #include <CLI/CLI.hpp>
 
 #include <fcntl.h>
@@ -250,6 +251,16 @@ int main(int argc, char** argv) {
   }
   const double ioSeconds = std::chrono::duration<double>(Clock::now() - ioBegin).count();
   floorRemover.finish(int64_t(fileSizes.size()));
+  // The strictest floor: the time of the writes alone, each file removed
+  // outside the timing, which the render never gets.
+  double writeSeconds = 0;
+  for (size_t i = 0; i < fileSizes.size() && floorWritten; i++) {
+    const auto begin = Clock::now();
+    floorWritten = writeFloorFile(floorName(int64_t(i)), fileSizes[i], block);
+    writeSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+    std::error_code error;
+    fs::remove(floorName(int64_t(i)), error);
+  }
   if (!floorWritten) {
     std::fprintf(stderr, "Unable to write the floor's files in %s\n", folder.c_str());
     return 1;
@@ -268,9 +279,10 @@ int main(int argc, char** argv) {
               timeline::SequenceTotalTime / renderSeconds, timeline::SequenceTotalTime);
   std::printf("%s writing alone (the floor): %zu files, %.1f MB, in %.2f s\n", format.c_str(),
               fileSizes.size(), bytes / 1e6, ioSeconds);
-  std::printf("RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu\n", width, height,
-              format.c_str(),
+  std::printf("the writes alone, without the removal: %.2f s\n", writeSeconds);
+  std::printf("RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu writes=%.2f\n", width,
+              height, format.c_str(),
               threads > 0 ? unsigned(threads) : std::thread::hardware_concurrency(),
-              renderSeconds, ioSeconds, (unsigned long long)bytes);
+              renderSeconds, ioSeconds, (unsigned long long)bytes, writeSeconds);
   return 0;
 }
