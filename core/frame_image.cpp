@@ -60,29 +60,31 @@ void copyBufferToImage(const unsigned char* buffer) {
 
 namespace {
 
-// The frame's size and planes as locals: a byte store may alias any global,
-// so loops that read the globals would reload them at every byte.
-struct CopyTarget {
-  int32_t width = ImageWid, height = ImageHei;
-  size_t rowBytes = size_t(PreviewRowBytes);
-  unsigned char* planes[3] = {Planes[0], Planes[1], Planes[2]};
-};
-
-}  // namespace
-
-// Applies one byte-to-byte table to every sample: both fades are a function
-// of the sample value alone, so 256 entries replace a multiply per sample.
-static void copyBufferToImageThroughTable(const unsigned char* buffer,
-                                          const unsigned char table[256]) {
-  const CopyTarget t;
-  const size_t plane = size_t(t.width) * t.height;
+// Copies the buffer into the frame image, each sample through fade (a
+// function of the sample value alone). The frame's size and planes are read
+// into locals first: a byte store may alias any global, so a loop reading
+// the globals would reload them at every byte and could not be vectorised.
+template <class Fade>
+void copyBufferToImageThrough(const unsigned char* buffer, Fade fade) {
+  const int32_t width = ImageWid, height = ImageHei;
+  const size_t rowBytes = size_t(PreviewRowBytes);
+  unsigned char* const planes[3] = {Planes[0], Planes[1], Planes[2]};
+  const size_t plane = size_t(width) * height;
   for (int c = 0; c < 3; c++)
-    for (int y = 0; y < t.height; y++) {
-      const unsigned char* from = buffer + c * plane + size_t(y) * t.width;
-      unsigned char* to = t.planes[c] + size_t(y) * t.rowBytes;
-      for (int x = 0; x < t.width; x++) to[x] = table[from[x]];
+    for (int y = 0; y < height; y++) {
+      const unsigned char* from = buffer + c * plane + size_t(y) * width;
+      unsigned char* to = planes[c] + size_t(y) * rowBytes;
+      for (int x = 0; x < width; x++) to[x] = fade(from[x]);
     }
 }
+
+// Both fades depend on the sample value alone, so 256 table entries can
+// stand for a multiply per sample.
+void copyBufferToImageThroughTable(const unsigned char* buffer, const unsigned char table[256]) {
+  copyBufferToImageThrough(buffer, [table](unsigned char v) { return table[v]; });
+}
+
+}  // namespace
 
 void copyBufferToImageWithSubtractiveFade(const unsigned char* buffer, int amount) {
   if (amount < 0 || amount > 255) {
@@ -94,15 +96,9 @@ void copyBufferToImageWithSubtractiveFade(const unsigned char* buffer, int amoun
   }
   // A saturating subtraction, which the compiler turns into whole-vector
   // steps: the copy runs on the main thread between a frame's passes.
-  const CopyTarget t;
   const unsigned char a = (unsigned char)amount;
-  const size_t plane = size_t(t.width) * t.height;
-  for (int c = 0; c < 3; c++)
-    for (int y = 0; y < t.height; y++) {
-      const unsigned char* from = buffer + c * plane + size_t(y) * t.width;
-      unsigned char* to = t.planes[c] + size_t(y) * t.rowBytes;
-      for (int x = 0; x < t.width; x++) to[x] = (unsigned char)(std::max(from[x], a) - a);
-    }
+  copyBufferToImageThrough(buffer,
+                           [a](unsigned char v) { return (unsigned char)(std::max(v, a) - a); });
 }
 
 void copyBufferToImageWithMultFade(const unsigned char* buffer, double factor) {

@@ -253,17 +253,21 @@ void fillCrawlRow(int32_t y, int32_t n, PixelScratch& scratch) {
     if (lo[k] < hi[k]) add(rows[k], ranges[k], lo[k], hi[k], scratch.decoder[k], totals.total);
 }
 
+// Column x's total in a filled row; 0 outside the columns it summed.
+inline int32_t totalAt(const CrawlRowTotals& totals, int32_t x) {
+  return x >= totals.first && x < totals.end ? totals.total[x] : 0;
+}
+
 // The pixel's coverage bytes summed over its t x t samples; the coverage is
 // that sum * (1 / (t * t)) / 255.
 int32_t crawlCoverageTotal(int32_t x, int32_t y, int32_t n, PixelScratch& scratch, int32_t& t) {
   t = crawlSampleCount(n, y - frame::ImageHeiLetterBox);
   CrawlRowTotals& totals = scratch.crawlRow;
   if (totals.row != y || totals.serial != CrawlRowSerial) fillCrawlRow(y, n, scratch);
-  return x >= totals.first && x < totals.end ? totals.total[x] : 0;
+  return totalAt(totals, x);
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -383,7 +387,7 @@ inline void drawPixel(unsigned char* r, unsigned char* g, unsigned char* b, int3
     if (CrawlRowSubPixels.load(std::memory_order_acquire) != raster::RasterSubPixels ||
         totals.row != y || totals.serial != CrawlRowSerial)
       return compose(r, g, b, x, y, scratch);
-    const int32_t total = x >= totals.first && x < totals.end ? totals.total[x] : 0;
+    const int32_t total = totalAt(totals, x);
     if (total != 0) {
       if (!Render || !starfield::AutoStarfield || !driver::StarsImageReady ||
           !driver::CrawlBufferStars)

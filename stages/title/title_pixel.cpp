@@ -125,6 +125,17 @@ void sampleColumns(double* xs, int32_t x, int32_t n, double dist) {
     xs[j] = frame::pixelToScreenX(x + SampleOffsets.offset[n][j]) * dist;
 }
 
+// Moves a sample row's cursor past the crossings left of x, toggling the
+// inside-outline and inside-core states at each.
+inline void crossTo(const NodeRow& row, double x, int32_t& cursor, uint8_t& inOutline,
+                    uint8_t& inCore) {
+  while (cursor < row.count && row.x[cursor] < x) {
+    if (row.id[cursor] == OutlineNode) inOutline ^= 1;
+    else inCore ^= 1;
+    cursor++;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -230,11 +241,7 @@ TitleCoverage measure(int32_t x, PixelScratch& scratch, RowOutlook& outlook) {
         haveColumns = true;
       }
       for (int32_t j = 0; j < n; j++) {
-        while (cursor < row.count && row.x[cursor] < xs[j]) {
-          if (row.id[cursor] == OutlineNode) inOutline ^= 1;
-          else inCore ^= 1;
-          cursor++;
-        }
+        crossTo(row, xs[j], cursor, inOutline, inCore);
         if (inOutline) {
           covered++;
           if (!inCore) banded++;
@@ -293,11 +300,7 @@ TitleCoverage measureTitleCoverageBySamples(int32_t x, PixelScratch& scratch) {
     int32_t cursor = scratch.nodeCursor[b];
     uint8_t inOutline = scratch.insideOutline[b], inCore = scratch.insideCore[b];
     for (int32_t j = 0; j < n; j++) {
-      while (cursor < row.count && row.x[cursor] < xs[j]) {
-        if (row.id[cursor] == OutlineNode) inOutline ^= 1;
-        else inCore ^= 1;
-        cursor++;
-      }
+      crossTo(row, xs[j], cursor, inOutline, inCore);
       if (inOutline) {
         coverage.cover += weight;
         if (!inCore) coverage.band += weight;
