@@ -63,21 +63,21 @@ FrameWriter::Slot* FrameWriter::takeSlot() {
   }
   output::FrameBuffer& b = slot->buffer;
   const int32_t w = frame::ImageWid, h = frame::ImageHei;
-  if (b.width != w || b.height != h || slot->bytes.empty()) {
-    try {
-      slot->bytes.resize(bmpFileBytes(w, h));
-    } catch (const std::bad_alloc&) {
-      slot->bytes = {};
+  if (b.width != w || b.height != h || !slot->bytes) {
+    slot->bytes.reset();
+    slot->size = bmpFileBytes(w, h);
+    slot->bytes.reset(new (std::nothrow) unsigned char[slot->size]);
+    if (!slot->bytes) {
       b.width = b.height = 0;
       std::lock_guard<std::mutex> lock(mutex);
       idle.push_back(slot);
       return nullptr;
     }
-    putBmpHeader(slot->bytes.data(), w, h);
+    putBmpHeader(slot->bytes.get(), w, h);
     b.width = w;
     b.height = h;
     b.rowStep = -ptrdiff_t(bmpRowBytes(w));
-    b.firstRow = slot->bytes.data() + BmpHeaderBytes - b.rowStep * (h - 1);
+    b.firstRow = slot->bytes.get() + BmpHeaderBytes - b.rowStep * (h - 1);
     b.convertRow = convertBmpRow;
   }
   b.filled = false;
@@ -175,7 +175,7 @@ void FrameWriter::run() {
     if (!slot->dropped) {
       lock.unlock();  // the slot is this thread's until it is written
       Message result =
-          writeUnrenamedFrameFileBytes(slot->file, slot->bytes.data(), slot->bytes.size());
+          writeUnrenamedFrameFileBytes(slot->file, slot->bytes.get(), slot->size);
       lock.lock();
       slot->result = std::move(result);
     }

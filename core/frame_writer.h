@@ -64,7 +64,11 @@ class FrameWriter : public output::FrameOutput {
  private:
   struct Slot {
     output::FrameBuffer buffer;
-    std::vector<unsigned char> bytes;  // the whole file
+    // The whole file. Left uninitialised when made: the header is put in
+    // once and every row (padding included) is converted into it for each
+    // frame, so zeroing it first would only cost the main thread time.
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
     FrameFile file;
     // The frame and folder the file was created for by prepare(), and what
     // creating it returned; the main thread's until the slot is queued.
