@@ -25,7 +25,7 @@ namespace workers {
 
 namespace {
 
-// Signalled under RenderLock whenever a worker ends.
+// Signalled under RenderLock when the last worker of a pass ends.
 std::condition_variable WorkerEnded;
 
 // Everything one worker owns (about 600 KB with the blur block), so it lives
@@ -58,20 +58,93 @@ std::vector<std::unique_ptr<WorkerState>> WorkerStates;
 
 // The worker threads live longer than one pass: a launch wakes them instead
 // of starting new threads, which keeps thread start-up and stack teardown
-// out of every frame. Under RenderLock: the pass number, and how many of the
-// threads may take part in it (the first ActiveWorkers by index).
-// Never destroyed: pooled threads still wait on it while the program exits.
-std::condition_variable& PassStarted = *new std::condition_variable;
-uint64_t PassNumber = 0;
-int32_t ActiveWorkers = 0;
-// Under RenderLock: whether the pass still takes workers. An open pass holds
-// one count of RenderThreads itself; the first worker to leave it (all of
-// its rows taken, or stopped) closes it. A thread that wakes only after that
+// out of every frame.
+//
+// How a pass takes workers: while it is open to more, RenderThreads holds
+// its share, the number of threads it may take (the first ones by index)
+// times ShareUnit, besides one count per worker in it. A thread joins with a
+// single compare-and-swap, which checks the share and its index and adds
+// its count, so it learns without RenderLock whether it takes part. The
+// first worker to leave the pass (all of its rows taken, or stopped) takes
+// the share away with its own count: a thread that arrives only after that
 // stays out, so the end of a pass never waits for a thread that the system
-// has not yet given a processor: the pass ends when the last worker that
+// has not yet given a processor, and the pass ends when the last worker that
 // took part in it leaves.
-bool PassOpen = false;
-int32_t PoolThreads = 0;  // main thread only
+constexpr int ShareShift = 16;
+constexpr int32_t ShareUnit = 1 << ShareShift;
+constexpr int32_t WorkersMask = ShareUnit - 1;
+// The largest share that fits; more workers than this are not started.
+constexpr int32_t MaxWorkers = 32767;
+
+// Waking a sleeping thread costs its waker a system call and, for an idle
+// processor, an interrupt to it; one thread waking every worker in turn
+// made that serial. So the wake fans out over a tree: the launch rings
+// threads 0 and 1, and each thread that wakes first rings its two children,
+// threads 2i+2 and 2i+3, so the wakes of one pass are sent from more
+// processors at each step (1, 3, 7, 15 threads awake). Each thread sleeps on
+// a bell of its own holding the number of the pass it was last rung for.
+// No thread is left asleep: a bell has one ringer (the launch or the
+// parent), which stores the new number before it notifies; wait() checks
+// the number before it sleeps, atomically with going to sleep, so a thread
+// either sees the store and does not sleep, or sleeps and is woken by the
+// notify, which nothing else waits on. By induction down the tree, every
+// thread the pass may take wakes for it, or for a later pass. (On one shared
+// counter, a notify could wake a thread already back asleep for the next
+// pass, which would sleep on without passing the wake down.) Bells are in
+// blocks that never move, because a late thread may still ring its children
+// while the main thread adds threads for the next pass.
+struct alignas(64) Bell {
+  std::atomic<uint32_t> pass{0};
+};
+constexpr int32_t BellsPerBlock = 64;
+Bell* BellBlocks[MaxWorkers / BellsPerBlock + 1];  // main thread writes, before PoolThreads
+std::atomic<int32_t> PoolThreads{0};    // threads started; set by the main thread
+std::atomic<int32_t> ActiveWorkers{0};  // threads the latest pass may take
+uint32_t PassNumber = 0;                // main thread only
+
+Bell& bell(int32_t index) { return BellBlocks[index / BellsPerBlock][index % BellsPerBlock]; }
+
+// Rings the children of thread `parent` (-1: the launch, whose children are
+// threads 0 and 1) for pass `pass`. Threads the latest pass does not take
+// are left asleep, and their subtrees with them: their indices are larger.
+void ringChildren(int32_t parent, uint32_t pass) {
+  const int32_t end = std::min({2 * parent + 4, PoolThreads.load(std::memory_order_acquire),
+                                ActiveWorkers.load(std::memory_order_relaxed)});
+  for (int32_t child = 2 * parent + 2; child < end; child++) {
+    Bell& b = bell(child);
+    b.pass.store(pass, std::memory_order_release);
+    b.pass.notify_one();
+  }
+}
+
+// Joins the open pass if it takes thread `index`.
+bool joinPass(int32_t index) {
+  int32_t v = RenderThreads.load(std::memory_order_relaxed);
+  do {
+    if (index >= v >> ShareShift) return false;  // no open pass, or not one of its threads
+  } while (!RenderThreads.compare_exchange_weak(v, v + 1, std::memory_order_acquire,
+                                                std::memory_order_relaxed));
+  return true;
+}
+
+// Leaves the pass, closing it if it is still open. Only the end of the pass
+// (RenderThreads to zero) is done under RenderLock, so that whoever waits for
+// the end sees it only after the last worker's hook has run.
+void leavePass() {
+  int32_t v = RenderThreads.load(std::memory_order_relaxed);
+  auto leave = [&v] {
+    return RenderThreads.compare_exchange_weak(v, (v & WorkersMask) - 1, std::memory_order_acq_rel);
+  };
+  while ((v & WorkersMask) > 1)
+    if (leave()) return;
+  std::lock_guard<std::mutex> lock(RenderLock);
+  v = RenderThreads.load(std::memory_order_relaxed);
+  while (!leave()) {
+  }
+  if ((v & WorkersMask) > 1) return;  // a thread joined meanwhile
+  WorkerEnded.notify_all();
+  if (!KillRenderThreads.load() && PassEndedHook) PassEndedHook();
+}
 
 void copyRasterRow(int32_t to[16], const int32_t from[16]) {
   std::memcpy(to, from, 16 * sizeof(int32_t));
@@ -189,28 +262,19 @@ void renderingThread(WorkerState* state) {
   // from the column drawn last, so a relaunch resumes exactly here.
   if (n > 0) handBack(buffers, n, r, k, x - 1, layer);
 
-  std::lock_guard<std::mutex> lock(RenderLock);
-  const int32_t leaving = PassOpen ? 2 : 1;
-  PassOpen = false;
-  const bool last = RenderThreads.fetch_sub(leaving) == leaving;
-  WorkerEnded.notify_all();
-  if (last && !KillRenderThreads.load() && PassEndedHook) PassEndedHook();
+  leavePass();
 }
 
-// One pooled thread: waits for each pass it takes part in and runs it.
+// One pooled thread: waits to be rung for each pass, rings its children,
+// and runs the pass if it takes part in it.
 void poolThread(int32_t index) {
-  uint64_t seen = 0;
+  std::atomic<uint32_t>& own = bell(index).pass;
+  uint32_t seen = 0;
   for (;;) {
-    WorkerState* state;
-    {
-      std::unique_lock<std::mutex> lock(RenderLock);
-      PassStarted.wait(lock, [&] { return PassNumber != seen; });
-      seen = PassNumber;
-      if (index >= ActiveWorkers || !PassOpen) continue;
-      RenderThreads++;
-      state = WorkerStates[index].get();
-    }
-    renderingThread(state);
+    own.wait(seen, std::memory_order_acquire);
+    seen = own.load(std::memory_order_acquire);
+    ringChildren(index, seen);
+    if (joinPass(index)) renderingThread(WorkerStates[index].get());
   }
 }
 
@@ -224,7 +288,7 @@ int32_t processorCount() {
 }
 
 void launchRenderingThreads(int32_t subPixels) {
-  const int32_t count = processorCount();
+  const int32_t count = std::min(processorCount(), MaxWorkers);
   if (!preview::UserContentChanged_EverCalled || !lifecycle::DisclaimerAgreed) return;
   if (alerts::QuitRequested) return;  // a fatal message stopped the workers for good
   if (count <= 0) {
@@ -264,25 +328,28 @@ void launchRenderingThreads(int32_t subPixels) {
   KillRenderThreads = false;
   LastRenderImageUpdateNeeded = true;
   PassesLaunched++;
-  while (int32_t(WorkerStates.size()) < count) WorkerStates.push_back(std::make_unique<WorkerState>());
-  for (; PoolThreads < count; PoolThreads++) std::thread(poolThread, PoolThreads).detach();
+  while (int32_t(WorkerStates.size()) < count)
+    WorkerStates.push_back(std::make_unique<WorkerState>());
+  for (int32_t i = PoolThreads.load(); i < count; i++) {
+    if (i % BellsPerBlock == 0) BellBlocks[i / BellsPerBlock] = new Bell[BellsPerBlock];
+    PoolThreads.store(i + 1, std::memory_order_release);
+    std::thread(poolThread, i).detach();
+  }
   {
     std::lock_guard<std::mutex> lock(RenderLock);
-    RenderThreads = 1;  // the open pass's own count
-    PassOpen = true;
-    ActiveWorkers = count;
-    PassNumber++;
+    RenderThreads = count * ShareUnit;  // the open pass's share
+    ActiveWorkers.store(count, std::memory_order_relaxed);
   }
-  PassStarted.notify_all();
+  ringChildren(-1, ++PassNumber);
   driver::startImageUpdating();
 }
 
 void killRenderingThreads() {
   KillRenderThreads = true;
   std::unique_lock<std::mutex> lock(RenderLock);
-  if (PassOpen) {  // no worker has joined it yet, or none has left
-    PassOpen = false;
-    RenderThreads--;
+  // Closes the pass if no worker has joined it yet, or none has left.
+  int32_t v = RenderThreads.load();
+  while (!RenderThreads.compare_exchange_weak(v, v & WorkersMask)) {
   }
   WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
 }

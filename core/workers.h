@@ -17,14 +17,15 @@
 
 namespace workers {
 
-// Guards the raster rows, RasterNextAvailRow, RenderThreads, BlurRow, BlurCol.
+// Guards the raster rows, RasterNextAvailRow, BlurRow, BlurCol, and the end
+// of a pass (RenderThreads reaching zero).
 inline std::mutex RenderLock;
 // Guards the frame image's pixels and ImageNeedsUpdate while workers run.
 inline std::mutex BitmapLock;
 
-// The pass in progress: the workers in it, plus one while it is open to more
-// (see workers.cpp); zero when no pass runs. Changed under RenderLock; read
-// without the lock by the waiting main thread.
+// The pass in progress: the workers in it, plus the pass's own share while
+// it is open to more (see workers.cpp); zero when no pass runs. Only the
+// value zero means anything outside workers.cpp.
 inline std::atomic<int32_t> RenderThreads{0};
 // Set by the main thread to stop the workers; cleared at each launch.
 inline std::atomic<bool> KillRenderThreads{false};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -62,6 +63,9 @@ void scratchPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t,
   if (!clean) DirtyScratchSeen++;
 }
 
+std::atomic<int64_t> PassesEnded{0};
+void countPassEnd() { PassesEnded++; }
+
 std::atomic<bool> Release{false};
 void blockingPixel(unsigned char*, unsigned char*, unsigned char*, int32_t, int32_t,
                    PixelScratch&) {
@@ -82,9 +86,11 @@ class WorkersTest : public ::testing::Test {
     StopEvery = 0;
     workers::WorkerCountOverride = 4;
     PixelFunctionOverride = patternPixel;
+    hook = workers::PassEndedHook;
   }
   void TearDown() override {
     workers::killRenderingThreads();
+    workers::PassEndedHook = hook;
     PixelFunctionOverride = nullptr;
     workers::WorkerCountOverride = 0;
     alerts::QuitRequested = false;
@@ -100,6 +106,7 @@ class WorkersTest : public ::testing::Test {
   }
   std::vector<unsigned char> image() { return frame::PreviewBitmap; }
   HeadlessToolkit tk;
+  void (*hook)() = nullptr;  // the hook the tests found, put back after each
 };
 
 TEST_F(WorkersTest, StoppedAndResumedPassesGiveTheUninterruptedImage) {
@@ -172,6 +179,41 @@ TEST_F(WorkersTest, RowsGoOutInBatchesOfEight) {
   workers::launchRenderingThreads(4);
   workers::waitForWorkers();
   for (int y = 0; y < 136; y++) EXPECT_EQ(RowOwner[y], RowOwner[y - y % 8]) << "row " << y;
+}
+
+// Passes of a few rows each, one after the other, change their worker
+// count: threads of the last pass are still going back to sleep, or have
+// not woken for it yet, when the next one starts, and the pool is larger
+// than most of the passes. Every pass must still draw all of its rows, end
+// once, and take only its first threads: over all the passes of one count,
+// no more distinct threads than that count draw.
+TEST_F(WorkersTest, ShortPassesInARowTakeOnlyTheirThreadsAndEndOnce) {
+  PixelFunctionOverride = ownerPixel;
+  workers::PassEndedHook = countPassEnd;
+  PassesEnded = 0;
+  const int32_t counts[] = {6, 1, 2, 6, 3, 1, 5, 2, 4, 1};
+  std::vector<std::thread::id> drawers[7];
+  const int passes = 400;
+  for (int pass = 0; pass < passes; pass++) {
+    const int32_t count = counts[pass % 10];
+    workers::WorkerCountOverride = count;
+    const int32_t top = (pass * 8) % 120;
+    raster::forceRasterRect(false, true, 0, top, 63, top + 16);
+    for (int y = top; y < top + 16; y++) RowOwner[y] = std::thread::id();
+    workers::launchRenderingThreads(4);
+    workers::waitForWorkers();
+    ASSERT_EQ(raster::countMarked(1), 0) << "pass " << pass;
+    ASSERT_EQ(PassesEnded.load(), pass + 1) << "pass " << pass;
+    for (int y = top; y < top + 16; y++) {
+      ASSERT_NE(RowOwner[y], std::thread::id()) << "pass " << pass << " row " << y;
+      std::vector<std::thread::id>& seen = drawers[count];
+      if (std::find(seen.begin(), seen.end(), RowOwner[y]) == seen.end())
+        seen.push_back(RowOwner[y]);
+    }
+  }
+  for (int32_t count = 1; count <= 6; count++)
+    EXPECT_LE(drawers[count].size(), size_t(count)) << count << " workers";
+  EXPECT_EQ(drawers[1].size(), 1u);
 }
 
 TEST_F(WorkersTest, WithoutAPixelFunctionMarkedPixelsTurnBlack) {
