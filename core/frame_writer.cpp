@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <cstdlib>
 #include <utility>
 
 #include "core/frame_image.h"
@@ -10,8 +9,14 @@
 namespace bmp {
 
 int FrameWriter::writersFor(unsigned processors) {
-  if (const char* w = getenv("TW")) return atoi(w);  // TUNING ONLY
-  return int(std::clamp(processors / 5, 1u, 3u));
+  // One thread copying frames into the file system was the render's limit
+  // once the drawing got quick: in bench/titlegen_bench on 15 processors,
+  // a 960 x 540 sequence took 2.8 s with one writer and 2.0 s with two or
+  // three (about the time one thread takes to write the same files alone),
+  // and at 1920 x 1080 9.6 s against 5.6 s with two and 5.2 s with three;
+  // more gained nothing clear. A quarter of the processors, one to three, so
+  // that a small machine keeps its processors for the drawing.
+  return int(std::clamp(processors / 4, 1u, 3u));
 }
 
 FrameWriter::FrameWriter(int writers)
