@@ -224,9 +224,9 @@ bool writeBmp(int fd, const unsigned char* const planes[3], int32_t rowStride, i
   return ok;
 }
 
-Message writeFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size) {
+Message writeUnrenamedFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size) {
   errno = 0;
-  return closeFrameFile(file, writeAll(file.fd, bytes, size));
+  return closeUnrenamedFrameFile(file, writeAll(file.fd, bytes, size));
 }
 
 Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
@@ -236,7 +236,12 @@ Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
 }
 
 Message closeFrameFile(FrameFile& file, bool written) {
-  // Keep the failed write's reason before close and rename can overwrite errno.
+  if (Message m = closeUnrenamedFrameFile(file, written)) return m;
+  return renameFrameFile(file);
+}
+
+Message closeUnrenamedFrameFile(FrameFile& file, bool written) {
+  // Keep the failed write's reason before close can overwrite errno.
   int error = written ? 0 : errno;
   bool ok = written;
   if (::close(file.fd) != 0 && ok) {
@@ -244,11 +249,16 @@ Message closeFrameFile(FrameFile& file, bool written) {
     error = errno;
   }
   file.fd = -1;
-  if (ok && ::rename(file.partialPath.c_str(), file.path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
   if (!ok) {
+    discardFrameFile(file);
+    return naming("Unable to write file.", file.path, error != 0 ? error : EIO);
+  }
+  return std::nullopt;
+}
+
+Message renameFrameFile(FrameFile& file) {
+  if (::rename(file.partialPath.c_str(), file.path.c_str()) != 0) {
+    const int error = errno;
     discardFrameFile(file);
     return naming("Unable to write file.", file.path, error != 0 ? error : EIO);
   }

@@ -51,6 +51,11 @@ void discardFrameFile(FrameFile& file);
 Message createNamedFrameFile(const std::string& folder, const std::string& name,
                              FrameFile& file);
 Message closeFrameFile(FrameFile& file, bool written);
+// closeFrameFile in two steps, for writers that rename their files in an
+// order of their own: the close (removing the partial file when it or the
+// writing failed), then the rename (removing it when that fails).
+Message closeUnrenamedFrameFile(FrameFile& file, bool written);
+Message renameFrameFile(FrameFile& file);
 
 // A frame file's bytes as they stand in memory: the size of a whole file,
 // its header, and one image row as the file stores it (padding included).
@@ -61,9 +66,9 @@ void putBmpHeader(unsigned char* header, int32_t width, int32_t height);
 void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width);
 
-// Writes a whole file's bytes to a created frame file, closes it and renames
-// it into place, as writeFrameFile does.
-Message writeFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size);
+// Writes a whole file's bytes to a created frame file and closes it, leaving
+// the renaming to renameFrameFile; a failure removes the partial file.
+Message writeUnrenamedFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size);
 
 // The BMP bytes of three unpadded planes, written to fd; false when a write
 // fails. The descriptor is left open.

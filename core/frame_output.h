@@ -48,6 +48,10 @@ class FrameOutput {
   // output's buffers are still being written. None (the default, or when
   // there is no memory for one): write() reads the frame image itself.
   virtual FrameBuffer* frameBuffer() { return nullptr; }
+  // Frame number `frame` is being drawn and will be handed over next: an
+  // output may get ready for it now (create its file) rather than in
+  // write(), while the workers draw. Its failure is returned by write().
+  virtual void prepare(const std::string& /*folder*/, uint32_t /*frame*/) {}
   // Takes the frame image as frame number `frame` (the folder is where frame
   // files go; an output that writes one file ignores it), from the frame
   // buffer when it is filled. Returns this frame's failure, or one found

@@ -8,22 +8,39 @@
 
 namespace bmp {
 
-FrameWriter::FrameWriter() { thread = std::thread([this] { run(); }); }
+int FrameWriter::writersFor(unsigned processors) {
+  // One thread copying frames into the file system was the render's limit
+  // once the drawing got quick: in bench/titlegen_bench on 15 processors,
+  // a 960 x 540 sequence took 2.8 s with one writer and 2.0 s with two or
+  // three (about the time one thread takes to write the same files alone),
+  // and at 1920 x 1080 9.6 s against 5.6 s with two and 5.2 s with three;
+  // more gained nothing clear. A quarter of the processors, one to three, so
+  // that a small machine keeps its processors for the drawing.
+  return int(std::clamp(processors / 4, 1u, 3u));
+}
+
+FrameWriter::FrameWriter(int writers)
+    : writerCount(writers > 0 ? writers : writersFor(std::thread::hardware_concurrency())) {
+  for (int i = 0; i < writerCount; i++) threads.emplace_back([this] { run(); });
+}
 
 FrameWriter::~FrameWriter() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     quitting = true;
   }
-  changed.notify_all();
-  thread.join();
+  work.notify_all();
+  for (std::thread& t : threads) t.join();
+  if (next) dropPrepared(next);
 }
 
 Message FrameWriter::finish() {
+  if (next) dropPrepared(next);
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return queued.empty() && !writing; });
+  done.wait(lock, [&] { return inOrder.empty(); });
   // A render that drew far ahead of the disk gives its extra memory back.
-  while (int(slots.size()) > MinRingSize && !idle.empty()) {
+  const int least = ringSize(SIZE_MAX, writerCount);
+  while (int(slots.size()) > least && !idle.empty()) {
     Slot* spare = idle.back();
     idle.pop_back();
     std::erase_if(slots, [spare](const std::unique_ptr<Slot>& s) { return s.get() == spare; });
@@ -31,17 +48,17 @@ Message FrameWriter::finish() {
   return std::exchange(failure, std::nullopt);
 }
 
-int FrameWriter::ringSize() {
-  const size_t bytes = bmpFileBytes(frame::ImageWid, frame::ImageHei);
-  return int(std::max<size_t>(MinRingSize, RingBytes / std::max<size_t>(bytes, 1)));
+int FrameWriter::ringSize(size_t frameBytes, int writers) {
+  const int least = writers + 3;
+  return int(std::max<size_t>(least, RingBytes / std::max<size_t>(frameBytes, 1)));
 }
 
 FrameWriter::Slot* FrameWriter::takeSlot() {
   Slot* slot;
   {
     std::unique_lock<std::mutex> lock(mutex);
-    const int limit = ringSize();
-    changed.wait(lock, [&] { return !idle.empty() || int(slots.size()) < limit; });
+    const int limit = ringSize(bmpFileBytes(frame::ImageWid, frame::ImageHei), writerCount);
+    done.wait(lock, [&] { return !idle.empty() || int(slots.size()) < limit; });
     if (idle.empty()) {
       slots.push_back(std::make_unique<Slot>());
       idle.push_back(slots.back().get());
@@ -51,35 +68,52 @@ FrameWriter::Slot* FrameWriter::takeSlot() {
   }
   output::FrameBuffer& b = slot->buffer;
   const int32_t w = frame::ImageWid, h = frame::ImageHei;
-  if (b.width != w || b.height != h || slot->bytes.empty()) {
-    try {
-      slot->bytes.resize(bmpFileBytes(w, h));
-    } catch (const std::bad_alloc&) {
-      slot->bytes = {};
+  if (b.width != w || b.height != h || !slot->bytes) {
+    slot->bytes.reset();
+    slot->size = bmpFileBytes(w, h);
+    slot->bytes.reset(new (std::nothrow) unsigned char[slot->size]);
+    if (!slot->bytes) {
       b.width = b.height = 0;
       std::lock_guard<std::mutex> lock(mutex);
       idle.push_back(slot);
       return nullptr;
     }
-    putBmpHeader(slot->bytes.data(), w, h);
+    putBmpHeader(slot->bytes.get(), w, h);
     b.width = w;
     b.height = h;
     b.rowStep = -ptrdiff_t(bmpRowBytes(w));
-    b.firstRow = slot->bytes.data() + BmpHeaderBytes - b.rowStep * (h - 1);
+    b.firstRow = slot->bytes.get() + BmpHeaderBytes - b.rowStep * (h - 1);
     b.convertRow = convertBmpRow;
   }
   b.filled = false;
   return slot;
 }
 
+void FrameWriter::dropPrepared(Slot* slot) {
+  if (slot->prepared && !slot->preparedFailure) discardFrameFile(slot->file);
+  slot->prepared = false;
+  slot->preparedFailure = std::nullopt;
+}
+
 output::FrameBuffer* FrameWriter::frameBuffer() {
   if (next && (next->buffer.width != frame::ImageWid || next->buffer.height != frame::ImageHei)) {
+    dropPrepared(next);
     std::lock_guard<std::mutex> lock(mutex);
     idle.push_back(next);
     next = nullptr;
   }
   if (!next) next = takeSlot();
   return next ? &next->buffer : nullptr;
+}
+
+void FrameWriter::prepare(const std::string& folder, uint32_t frame) {
+  if (!frameBuffer()) return;  // write() reports it
+  if (next->prepared && next->preparedFrame == frame && next->preparedFolder == folder) return;
+  dropPrepared(next);
+  next->prepared = true;
+  next->preparedFrame = frame;
+  next->preparedFolder = folder;
+  next->preparedFailure = createFrameFile(folder, frame, next->file);
 }
 
 Message FrameWriter::write(const std::string& folder, uint32_t frame) {
@@ -89,41 +123,70 @@ Message FrameWriter::write(const std::string& folder, uint32_t frame) {
   }
   output::FrameBuffer* buffer = frameBuffer();
   if (!buffer) return "Unable to allocate NSData object when writing file.";
-  if (Message m = createFrameFile(folder, frame, next->file)) return m;
+  if (!next->prepared || next->preparedFrame != frame || next->preparedFolder != folder) {
+    dropPrepared(next);
+    if (Message m = createFrameFile(folder, frame, next->file)) return m;
+  } else if (Message m = std::exchange(next->preparedFailure, std::nullopt)) {
+    next->prepared = false;
+    return m;
+  }
+  next->prepared = false;
   if (!buffer->filled) buffer->convertRows(0, buffer->height);
   {
     std::lock_guard<std::mutex> lock(mutex);
+    // A frame that failed while this one was made ready stops it too.
+    if (failure) {
+      discardFrameFile(next->file);
+      return std::exchange(failure, std::nullopt);
+    }
+    next->written = false;
     queued.push_back(next);
+    inOrder.push_back(next);
   }
   next = nullptr;
-  changed.notify_all();
+  work.notify_one();
   return std::nullopt;
+}
+
+void FrameWriter::renameWrittenFrames() {
+  while (!inOrder.empty() && inOrder.front()->written) {
+    Slot* slot = inOrder.front();
+    inOrder.pop_front();
+    Message result = std::exchange(slot->result, std::nullopt);
+    if (slot->dropped) {
+      if (!result) discardFrameFile(slot->file);
+      result = std::nullopt;  // the failure before it is the one that counts
+    } else if (!result) {
+      result = renameFrameFile(slot->file);
+    }
+    if (result) {
+      // The frames handed over behind a failed one are dropped, so the
+      // render stops with no frame on disk after the missing one.
+      for (Slot* behind : inOrder) behind->dropped = true;
+      if (!failure) failure = std::move(result);
+    }
+    slot->dropped = false;
+    idle.push_back(slot);
+  }
 }
 
 void FrameWriter::run() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [&] { return !queued.empty() || quitting; });
+    work.wait(lock, [&] { return !queued.empty() || quitting; });
     if (queued.empty()) return;
     Slot* slot = queued.front();
     queued.pop_front();
-    writing = true;
-    lock.unlock();  // the slot is this thread's until it is idle again
-    Message result = writeFrameFileBytes(slot->file, slot->bytes.data(), slot->bytes.size());
-    lock.lock();
-    idle.push_back(slot);
-    if (result) {
-      // The frames queued behind a failed one are dropped, so the render
-      // stops with no frame on disk after the missing one.
-      for (Slot* dropped : queued) {
-        discardFrameFile(dropped->file);
-        idle.push_back(dropped);
-      }
-      queued.clear();
-      if (!failure) failure = std::move(result);
+    if (!slot->dropped) {
+      lock.unlock();  // the slot is this thread's until it is written
+      Message result =
+          writeUnrenamedFrameFileBytes(slot->file, slot->bytes.get(), slot->size);
+      lock.lock();
+      slot->result = std::move(result);
     }
-    writing = false;
-    changed.notify_all();
+    slot->written = true;
+    renameWrittenFrames();
+    done.notify_all();
   }
 }
 

@@ -1,15 +1,21 @@
-// Writes BMP frame files on a thread of its own, so the workers draw the next
-// frames while the last ones go to disk. Each frame is a buffer of the whole
-// file's bytes, from a small ring: the workers convert their rows into it as
-// they draw (frameBuffer()), the writer thread writes it in one go. The
-// frame's partial file is created on the caller's thread (a missing folder or
-// an uncreatable file is reported at once); the bytes are written and the
+// Writes BMP frame files on a few threads of their own, so the workers draw
+// the next frames while the last ones go to disk. Each frame is a buffer of
+// the whole file's bytes, from a small ring: the workers convert their rows
+// into it as they draw (frameBuffer()), a writer thread writes it in one go.
+// The frame's partial file is created on the caller's thread (a missing
+// folder or an uncreatable file is reported at once), if possible while the
+// workers still draw the frame (prepare()); the bytes are written and the
 // file renamed into place behind the caller's back. A write, close or rename
 // that fails is reported by a later call, so no failure is ever passed over.
 //
+// Several frames are written at once, since one thread copying a frame into
+// the file system is slower than the workers draw one; their files are still
+// renamed into place in frame order, so a failure leaves no frame on disk
+// after the missing one, as with one writer.
+//
 // Main thread only. Frames in flight are bounded by a memory budget: while
-// the writer is busy with a run of frames that were quick to draw (black or
-// held stages), the workers go on drawing ahead, and the writer catches up
+// the writers are busy with a run of frames that were quick to draw (black or
+// held stages), the workers go on drawing ahead, and the writers catch up
 // during the costly frames that follow.
 #pragma once
 #include <condition_variable>
@@ -29,45 +35,76 @@ namespace bmp {
 
 class FrameWriter : public output::FrameOutput {
  public:
-  FrameWriter();
+  // writers: the number of writer threads; 0 picks one for the machine.
+  explicit FrameWriter(int writers = 0);
   ~FrameWriter() override;
 
   output::FrameBuffer* frameBuffer() override;
+  // Creates the partial file of the frame the workers now draw, so that
+  // write() only queues it.
+  void prepare(const std::string& folder, uint32_t frame) override;
   // Returns a failure found since the last call, or else creates the new
-  // frame's file and queues its bytes (converting the frame image into them
-  // unless the workers have).
+  // frame's file (unless prepare() has) and queues its bytes (converting the
+  // frame image into them unless the workers have).
   Message write(const std::string& folder, uint32_t frame) override;
   // Waits until every frame in flight is on disk; returns a failure, if any.
+  // A file prepared for a frame that was never handed over is removed.
   Message finish() override;
 
-  // At least enough for the writer to start on the next frame the moment it
-  // finishes one while the workers fill another; beyond that, as many as
-  // RingBytes holds. Slots beyond the least are freed when a render finishes.
-  static constexpr int MinRingSize = 4;
+  // The writer threads a machine of this many processors gets.
+  static int writersFor(unsigned processors);
+  // How many slots a frame of this many bytes may have, with this many
+  // writers: at least enough for each writer to start on the next frame the
+  // moment it finishes one while the workers fill another; beyond that, as
+  // many as RingBytes holds. Slots beyond the least are freed when a render
+  // finishes.
+  static int ringSize(size_t frameBytes, int writers);
   static constexpr size_t RingBytes = size_t(256) << 20;
 
  private:
   struct Slot {
     output::FrameBuffer buffer;
-    std::vector<unsigned char> bytes;  // the whole file
+    // The whole file. Left uninitialised when made: the header is put in
+    // once and every row (padding included) is converted into it for each
+    // frame, so zeroing it first would only cost the main thread time.
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
     FrameFile file;
+    // The frame and folder the file was created for by prepare(), and what
+    // creating it returned; the main thread's until the slot is queued.
+    bool prepared = false;
+    uint32_t preparedFrame = 0;
+    std::string preparedFolder;
+    Message preparedFailure;
+    // Under the mutex: the bytes are written and the file closed, and what
+    // that returned; the file waits for the frames before it to be renamed.
+    bool written = false;
+    Message result;
+    // Under the mutex: a frame before it failed, so it is removed unwritten.
+    bool dropped = false;
   };
   // A slot sized for the current frame, waiting while none is free; null
   // when there is no memory for one.
   Slot* takeSlot();
-  // How many slots the current frame size may have.
-  static int ringSize();
+  // Gives up the file prepared in a slot the main thread holds.
+  static void dropPrepared(Slot* slot);
+  // Renames the written files at the head of `inOrder` into place, in frame
+  // order; caller holds the mutex.
+  void renameWrittenFrames();
   void run();
 
   Slot* next = nullptr;  // handed out by frameBuffer(), not yet written; main thread
-  std::mutex mutex;      // guards everything below but the thread
-  std::condition_variable changed;
+  const int writerCount;
+  std::mutex mutex;      // guards everything below but the threads
+  std::condition_variable work;  // a frame is queued, or the writers are to quit
+  std::condition_variable done;  // a frame is written
   std::vector<std::unique_ptr<Slot>> slots;  // all made so far
   std::vector<Slot*> idle;
-  std::deque<Slot*> queued;
-  bool writing = false, quitting = false;
+  std::deque<Slot*> queued;   // waiting for a writer
+  std::deque<Slot*> inOrder;  // queued or being written, oldest frame first
+  bool quitting = false;
   Message failure;  // the first failure not yet returned
-  std::thread thread;  // last: it starts once everything above is set up
+  std::vector<std::thread> threads;  // last: they start once everything above is set up
 };
 
 // The render's writer; created on first use.

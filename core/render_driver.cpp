@@ -33,6 +33,7 @@ namespace {
 Toolkit& ui() { return *toolkit::TheToolkit; }
 
 void imageUpdateStep();
+bool skippingFrame();
 
 // Every pass of a render but a blur sub-pass converts the frame for the
 // output as it draws; whichever pass ends last before the frame is written
@@ -42,6 +43,9 @@ void launch() {
   if (buffer) buffer->filled = false;
   workers::ConvertInto = buffer;
   workers::launchRenderingThreads(4);
+  // The frame's file is made while the workers draw it, not after.
+  if (workers::RenderThreads.load() != 0 && !skippingFrame())
+    output::frameOutput().prepare(ui().destinationText(), RenderFrame);
 }
 
 // The pass has ended by itself, every row converted.

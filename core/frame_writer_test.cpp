@@ -1,0 +1,130 @@
+#include "core/frame_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "core/file_size_limit_testing.h"
+#include "core/frame_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FrameWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("titlegen_writer_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    useFrameSize(320, 136);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static void useFrameSize(int32_t width, int32_t height) {
+    frame::setImageWid(width);
+    frame::setImageHei(height);
+    frame::setImageHeiUsed(height);
+    frame::createBitmap();
+  }
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+  }
+  std::string bytesOf(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir;
+};
+
+// A frame whose file is made while it is drawn is written exactly as one
+// whose file is made when it is handed over; a file made for a frame that is
+// never handed over (the render stopped, or went on with another frame) is
+// removed.
+TEST_F(FrameWriterTest, PreparedFilesAreWrittenOrRemoved) {
+  bmp::FrameWriter writer(2);
+  frame::fillImage(200, 10, 90);
+  ASSERT_EQ(bmp::createAndWriteBmpFile(dir.string(), 99), std::nullopt);
+  const std::string expected = bytesOf("Frame0000000099.bmp");
+
+  writer.prepare(dir.string(), 0);
+  EXPECT_EQ(files().count("Frame0000000000.bmp.partial"), 1u);
+  EXPECT_EQ(writer.write(dir.string(), 0), std::nullopt);
+  writer.prepare(dir.string(), 1);  // then frame 2 comes instead
+  EXPECT_EQ(writer.write(dir.string(), 2), std::nullopt);
+  EXPECT_EQ(writer.write(dir.string(), 3), std::nullopt);  // never prepared
+  writer.prepare(dir.string(), 4);  // stopped while frame 4 was drawn
+  EXPECT_EQ(writer.finish(), std::nullopt);
+
+  EXPECT_EQ(files(), (std::set<std::string>{"Frame0000000000.bmp", "Frame0000000002.bmp",
+                                            "Frame0000000003.bmp", "Frame0000000099.bmp"}));
+  for (const char* name : {"Frame0000000000.bmp", "Frame0000000002.bmp", "Frame0000000003.bmp"})
+    EXPECT_EQ(bytesOf(name), expected) << name;
+}
+
+TEST_F(FrameWriterTest, AFileThatCannotBePreparedFailsItsFrame) {
+  bmp::FrameWriter writer(2);
+  const std::string missing = (dir / "missing").string();
+  writer.prepare(missing, 0);
+  EXPECT_EQ(writer.write(missing, 0), "The destination folder does not exist.");
+  EXPECT_EQ(writer.finish(), std::nullopt);
+  EXPECT_TRUE(files().empty());
+}
+
+// Frames are written several at a time but put in place in frame order: when
+// one fails, none handed over after it is left on disk, whole or partial, and
+// every one before it is.
+TEST_F(FrameWriterTest, NoFrameAfterAFailedOneIsLeftOnDisk) {
+  const size_t small = bmp::bmpFileBytes(320, 136);
+  for (int failing : {0, 3, 11}) {
+    bmp::FrameWriter writer(3);
+    Message failure;
+    {
+      const FileSizeLimit limit(small + 1);  // only the larger frame does not fit
+      for (uint32_t f = 0; f < 16 && !failure; f++) {
+        useFrameSize(int(f) == failing ? 640 : 320, 136);
+        frame::fillImage(uint8_t(f), 0, 0);
+        writer.prepare(dir.string(), f);
+        failure = writer.write(dir.string(), f);
+      }
+      // As a render does once a frame fails: it stops and waits for the rest.
+      Message rest = writer.finish();
+      if (!failure) failure = std::move(rest);
+    }
+    ASSERT_TRUE(failure) << failing;
+    EXPECT_EQ(failure->rfind("Unable to write file.", 0), 0u) << *failure;
+    std::set<std::string> expected;
+    for (int f = 0; f < failing; f++) expected.insert(bmp::frameFileName(uint32_t(f)));
+    EXPECT_EQ(files(), expected) << failing;
+    EXPECT_EQ(writer.finish(), std::nullopt) << failing;  // reported once
+    // The failure drops only the frames handed over before it was reported.
+    useFrameSize(320, 136);
+    EXPECT_EQ(writer.write(dir.string(), 20), std::nullopt) << failing;
+    EXPECT_EQ(writer.finish(), std::nullopt) << failing;
+    EXPECT_EQ(files().count(bmp::frameFileName(20)), 1u) << failing;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+}
+
+TEST(FrameWriterRing, HoldsTheBudgetAndEnoughForEveryWriter) {
+  const struct {
+    size_t frameBytes;
+    int writers, slots;
+  } cases[] = {
+      {bmp::bmpFileBytes(960, 540), 3, int(bmp::FrameWriter::RingBytes / 1555254)},
+      {bmp::bmpFileBytes(3840, 2160), 3, 10},
+      {bmp::bmpFileBytes(3840, 2160), 8, 11},
+      {SIZE_MAX, 1, 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bmp::FrameWriter::ringSize(c.frameBytes, c.writers), c.slots) << c.frameBytes;
+}
+
+}  // namespace
