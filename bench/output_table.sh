@@ -2,8 +2,9 @@
 # Prints the full sequence's time for BMP, PNG and MP4 output at each size, on
 # one worker thread and on all, beside the size on disk and the floor (the
 # same files' bytes merely written, their removal on a thread of its own as
-# the render's), the writes' time alone (removal left out) and the machine's
-# load average as the run started. Usage: bench/output_table.sh [BUILD] [SIZES...], sizes as
+# the render's), the writes' time alone (removal left out), the floor on as
+# many threads as the render writes with, and the machine's load average as
+# the run started. Usage: bench/output_table.sh [BUILD] [SIZES...], sizes as
 # WIDTHxHEIGHTxUSED (default 960x540x408 1920x1080x817 3840x2160x1634).
 # Set OUT to a folder for the frames (a RAM disk keeps the disk out of it).
 set -euo pipefail
@@ -13,7 +14,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(960x540x408 1920x1080x817 3840x2160x1634)
 out=()
 [ -n "${OUT:-}" ] && out=(--out "$OUT/titlegen_table_$$")
-printf "%-10s %-6s %7s %9s %10s %9s %7s %6s\n" size format threads seconds "MB" floor writes load
+printf "%-10s %-6s %7s %9s %10s %9s %7s %9s %6s\n" size format threads seconds "MB" floor writes parallel load
 for size in "${sizes[@]}"; do
   IFS=x read -r w h u <<<"$size"
   for format in bmp png mp4; do
@@ -26,8 +27,9 @@ for size in "${sizes[@]}"; do
       floor=$(sed -E 's/.*floor=([0-9.]+).*/\1/' <<<"$line")
       bytes=$(sed -E 's/.*bytes=([0-9]+).*/\1/' <<<"$line")
       writes=$(sed -E 's/.*writes=([0-9.]+).*/\1/' <<<"$line")
-      printf "%-10s %-6s %7s %9s %10.1f %9s %7s %6s\n" "${w}x${h}" "$format" "$threads" "$seconds" \
-        "$(awk "BEGIN { print $bytes / 1000000 }")" "$floor" "$writes" "$load"
+      parallel=$(sed -E 's/.*parallel=([0-9.]+).*/\1/' <<<"$line")
+      printf "%-10s %-6s %7s %9s %10.1f %9s %7s %9s %6s\n" "${w}x${h}" "$format" "$threads" "$seconds" \
+        "$(awk "BEGIN { print $bytes / 1000000 }")" "$floor" "$writes" "$parallel" "$load"
     done
   done
 done

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -27,7 +28,9 @@
 #include "app/render_session.h"
 #include "bench/bench_project.h"
 #include "core/bmp_writer.h"
+#include "core/frame_writer.h"
 #include "core/timeline.h"
+#include "output/png_frame_writer.h"
 #include "output/png_writer.h"
 
 namespace fs = std::filesystem;
@@ -261,6 +264,42 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::remove(floorName(int64_t(i)), error);
   }
+  // The same files written by as many threads as the render writes with (its
+  // BMP writers or PNG encoders), removed behind them as in the first floor:
+  // how quickly this machine can take the bytes at all.
+  const unsigned processors = std::thread::hardware_concurrency();
+  const int writerThreads = video ? 1
+                            : choice.png ? png::PngFrameWriter::encodersFor(processors)
+                                         : bmp::FrameWriter::writersFor(processors);
+  double parallelSeconds = 0;
+  if (floorWritten) {
+    TrailingRemover parallelRemover(floorName);
+    std::atomic<int64_t> nextFile{0};
+    std::atomic<bool> ok{true};
+    std::mutex progressMutex;
+    std::vector<int64_t> writingNow(size_t(writerThreads), 0);  // per thread
+    const auto parallelBegin = Clock::now();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < writerThreads; t++)
+      writers.emplace_back([&, t] {
+        for (;;) {
+          const int64_t i = nextFile++;
+          {
+            // Every file before the smallest one still being written is whole.
+            std::lock_guard<std::mutex> lock(progressMutex);
+            writingNow[size_t(t)] = i;
+            if (!keep)
+              parallelRemover.allow(*std::min_element(writingNow.begin(), writingNow.end()) - 16);
+          }
+          if (i >= int64_t(fileSizes.size()) || !ok) return;
+          if (!writeFloorFile(floorName(i), fileSizes[size_t(i)], block)) ok = false;
+        }
+      });
+    for (std::thread& t : writers) t.join();
+    parallelSeconds = std::chrono::duration<double>(Clock::now() - parallelBegin).count();
+    parallelRemover.finish(int64_t(fileSizes.size()));
+    floorWritten = ok;
+  }
   if (!floorWritten) {
     std::fprintf(stderr, "Unable to write the floor's files in %s\n", folder.c_str());
     return 1;
@@ -280,9 +319,12 @@ int main(int argc, char** argv) {
   std::printf("%s writing alone (the floor): %zu files, %.1f MB, in %.2f s\n", format.c_str(),
               fileSizes.size(), bytes / 1e6, ioSeconds);
   std::printf("the writes alone, without the removal: %.2f s\n", writeSeconds);
-  std::printf("RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu writes=%.2f\n", width,
-              height, format.c_str(),
-              threads > 0 ? unsigned(threads) : std::thread::hardware_concurrency(),
-              renderSeconds, ioSeconds, (unsigned long long)bytes, writeSeconds);
+  std::printf("the floor on %d threads, as many as the render writes with: %.2f s\n",
+              writerThreads, parallelSeconds);
+  std::printf(
+      "RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu writes=%.2f "
+      "parallel=%.2f writers=%d\n",
+      width, height, format.c_str(), threads > 0 ? unsigned(threads) : processors, renderSeconds,
+      ioSeconds, (unsigned long long)bytes, writeSeconds, parallelSeconds, writerThreads);
   return 0;
 }
