@@ -7,7 +7,8 @@
 // drawn the row, so no thread converts or copies whole frames one by one.
 //
 // Main thread only: the driver calls these between passes, while no worker
-// draws, so an output may read the frame image during write().
+// draws, so an output may read the frame image during write(); prepare()
+// alone is called while the workers draw, and must not touch the image.
 #pragma once
 #include <cstddef>
 #include <cstdint>
