@@ -12,9 +12,9 @@ int FrameWriter::writersFor(unsigned processors) {
   // One thread copying frames into the file system was the render's limit
   // once the drawing got quick: in bench/titlegen_bench on 15 processors,
   // a 960 x 540 sequence took 2.8 s with one writer and 2.0 s with two or
-  // three (about the time one thread takes to write the same files alone),
-  // and at 1920 x 1080 9.6 s against 5.6 s with two and 5.2 s with three;
-  // more gained nothing clear. A quarter of the processors, one to three, so
+  // three (about the time one thread takes to write the same files alone);
+  // at 1920 x 1080 the build before, with one writer, took 9.6 s, against
+  // 5.6 s with two and 5.2 s with three. More gained nothing clear. A quarter of the processors, one to three, so
   // that a small machine keeps its processors for the drawing.
   return int(std::clamp(processors / 4, 1u, 3u));
 }
