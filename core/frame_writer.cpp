@@ -123,14 +123,9 @@ Message FrameWriter::write(const std::string& folder, uint32_t frame) {
   }
   output::FrameBuffer* buffer = frameBuffer();
   if (!buffer) return "Unable to allocate NSData object when writing file.";
-  if (!next->prepared || next->preparedFrame != frame || next->preparedFolder != folder) {
-    dropPrepared(next);
-    if (Message m = createFrameFile(folder, frame, next->file)) return m;
-  } else if (Message m = std::exchange(next->preparedFailure, std::nullopt)) {
-    next->prepared = false;
-    return m;
-  }
+  prepare(folder, frame);  // a no-op when the file was made while the frame was drawn
   next->prepared = false;
+  if (Message m = std::exchange(next->preparedFailure, std::nullopt)) return m;
   if (!buffer->filled) buffer->convertRows(0, buffer->height);
   {
     std::lock_guard<std::mutex> lock(mutex);

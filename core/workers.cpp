@@ -348,9 +348,7 @@ void killRenderingThreads() {
   KillRenderThreads = true;
   std::unique_lock<std::mutex> lock(RenderLock);
   // Closes the pass if no worker has joined it yet, or none has left.
-  int32_t v = RenderThreads.load();
-  while (!RenderThreads.compare_exchange_weak(v, v & WorkersMask)) {
-  }
+  RenderThreads.fetch_and(WorkersMask);
   WorkerEnded.wait(lock, [] { return RenderThreads.load() == 0; });
 }
 
