@@ -4,6 +4,7 @@
 // The frames' own setting was picked from these figures.
 #include <CLI/CLI.hpp>
 #include <spng.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,8 +55,11 @@ int main(int argc, char** argv) {
   CLI::App app{"PNG settings on real frames: encoding time and size."};
   std::string folder;
   int every = 10;
+  int rounds = 5;
   app.add_option("folder", folder, "Folder of BMP frame files")->required();
   app.add_option("--every", every, "Take every Nth frame");
+  app.add_option("--rounds", rounds, "Time every setting this many times, in turn, and print the median")
+      ->check(CLI::Range(1, 100));
   CLI11_PARSE(app, argc, argv);
 
   std::vector<fs::path> names;
@@ -74,13 +78,35 @@ int main(int argc, char** argv) {
                  {"up", SPNG_FILTER_CHOICE_UP},
                  {"paeth", SPNG_FILTER_CHOICE_PAETH},
                  {"all", SPNG_FILTER_CHOICE_ALL}};
-  std::printf("%zu frames of %d x %d\nlevel  filters  ms/frame  MB/frame\n", frames.size(),
-              frames[0].width, frames[0].height);
-  const std::string scratch = (fs::temp_directory_path() / "titlegen_png_bench.png").string();
+  const struct {
+    const char* name;
+    int strategy;
+  } strategies[] = {{"default", Z_DEFAULT_STRATEGY}, {"rle", Z_RLE}};
+  struct Setting {
+    int level, strategy, filters;
+    const char *strategyName, *filterName;
+  };
+  std::vector<Setting> settings;
   for (int level : {1, 2, 3, 6})
-    for (const auto& f : filters) {
-      const png::Compression compression{level, f.filters};
-      uint64_t bytes = 0;
+    for (const auto& f : filters)
+      settings.push_back({level, Z_DEFAULT_STRATEGY, f.filters, "default", f.name});
+  // Run-length matching looks only one pixel back, so only the filters that
+  // turn repeats into runs are worth pairing with it; its level changes
+  // nothing but the header.
+  for (const auto& f : filters)
+    settings.push_back({1, Z_RLE, f.filters, strategies[1].name, f.name});
+  std::printf("%zu frames of %d x %d\nlevel  strategy  filters  ms/frame  MB/frame\n",
+              frames.size(), frames[0].width, frames[0].height);
+  const std::string scratch = (fs::temp_directory_path() / "titlegen_png_bench.png").string();
+  // The settings take turns, round after round, so that a machine whose
+  // speed drifts slows them all alike; the median of each is printed.
+  std::vector<std::vector<double>> times(settings.size());
+  std::vector<uint64_t> bytes(settings.size());
+  for (int round = 0; round < rounds; round++)
+    for (size_t i = 0; i < settings.size(); i++) {
+      const png::Compression compression{settings[i].level, settings[i].strategy,
+                                         settings[i].filters};
+      bytes[i] = 0;
       const auto begin = std::chrono::steady_clock::now();
       for (const Planes& p : frames) {
         const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -88,14 +114,19 @@ int main(int argc, char** argv) {
         const unsigned char* const planes[3] = {p.data.data(), p.data.data() + plane,
                                                 p.data.data() + 2 * plane};
         if (!png::writePng(fd, planes, p.width, p.width, p.height, compression)) return 1;
-        bytes += uint64_t(::lseek(fd, 0, SEEK_END));
+        bytes[i] += uint64_t(::lseek(fd, 0, SEEK_END));
         ::close(fd);
       }
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      std::printf("%5d  %-7s  %8.1f  %8.3f\n", level, f.name, 1000 * seconds / frames.size(),
-                  bytes / 1e6 / frames.size());
+      times[i].push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
+  for (size_t i = 0; i < settings.size(); i++) {
+    std::vector<double>& t = times[i];
+    std::sort(t.begin(), t.end());
+    std::printf("%5d  %-8s  %-7s  %8.1f  %8.3f\n", settings[i].level, settings[i].strategyName,
+                settings[i].filterName, 1000 * t[t.size() / 2] / frames.size(),
+                bytes[i] / 1e6 / frames.size());
+  }
   fs::remove(scratch);
   return 0;
 }

@@ -109,6 +109,8 @@ const bool HasShuffle = [] {
 }();
 #endif
 
+}  // namespace
+
 void interleave(unsigned char* out, const unsigned char* red, const unsigned char* green,
                 const unsigned char* blue, int32_t width) {
 #if defined(__x86_64__)
@@ -116,8 +118,6 @@ void interleave(unsigned char* out, const unsigned char* red, const unsigned cha
 #endif
   interleaveRow(out, red, green, blue, width);
 }
-
-}  // namespace
 
 namespace {
 

@@ -65,6 +65,10 @@ constexpr size_t BmpHeaderBytes = 54;
 void putBmpHeader(unsigned char* header, int32_t width, int32_t height);
 void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width);
+// The row's pixels alone, 3 * width bytes, blue first; the planes given the
+// other way round make them red first.
+void interleave(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                const unsigned char* blue, int32_t width);
 
 // Writes a whole file's bytes to a created frame file and closes it, leaving
 // the renaming to renameFrameFile; a failure removes the partial file.

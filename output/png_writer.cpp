@@ -1,6 +1,7 @@
 #include "output/png_writer.h"
 
 #include <spng.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,14 +13,16 @@
 
 namespace png {
 
-// zlib level 1 and no row filter, chosen with bench/png_bench on every 7th
-// frame of the sample at 1920 x 1080 (mostly black, with soft glows, stars
-// and anti-aliased letters): 23 ms and 0.117 MB a frame. The frames' long
-// runs of black compress best unfiltered: every filter made the files larger
-// (0.14 MB) and the encoding two to seven times slower, and level 6 saves a
-// fifth of the bytes for more than twice the time, which the few encoder
-// threads could not hide behind the drawing at about 75 frames a second.
-const Compression FrameCompression{1, SPNG_FILTER_CHOICE_NONE};
+// zlib level 1, its usual matching and no row filter, chosen with
+// bench/png_bench on real frames of the sample at 1920 x 1080 (mostly black,
+// with soft glows, stars and anti-aliased letters): 11 ms and 0.19 MB a
+// frame on one processor. The frames' long runs of black compress best
+// unfiltered: every filter made the files larger and the encoding half as
+// slow again or worse, and level 6 saves a fifth of the bytes for twice the
+// time, which the encoder threads could not hide behind the drawing.
+// Run-length matching alone was no faster (11.4 ms) and made the files half
+// as large again (0.28 MB).
+const Compression FrameCompression{1, Z_DEFAULT_STRATEGY, SPNG_FILTER_CHOICE_NONE};
 
 namespace {
 
@@ -68,11 +71,8 @@ std::string frameFileName(uint32_t frame) {
 
 void convertRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width) {
-  for (int32_t x = 0; x < width; x++, out += 3) {
-    out[0] = red[x];
-    out[1] = green[x];
-    out[2] = blue[x];
-  }
+  // The BMP rows' interleave, blue and red swapped.
+  bmp::interleave(out, blue, green, red, width);
 }
 
 namespace {
@@ -92,6 +92,7 @@ bool encodePng(int fd, int32_t width, int32_t height, const Compression& compres
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
   if (spng_set_png_stream(ctx.get(), writeToSink, &sink) || spng_set_ihdr(ctx.get(), &ihdr) ||
       spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level) ||
+      spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, compression.strategy) ||
       spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, compression.filters) ||
       spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
                         SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))

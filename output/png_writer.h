@@ -10,11 +10,13 @@ namespace png {
 // The file name for a frame number, "Frame0001234567.png".
 std::string frameFileName(uint32_t frame);
 
-// How hard zlib works and which row filters the encoder may choose from
-// (libspng's SPNG_FILTER_CHOICE_* bits). The frames use the defaults; the
-// benchmark compares others.
+// How hard zlib works, how it looks for repeats (Z_DEFAULT_STRATEGY, Z_RLE,
+// ...) and which row filters the encoder may choose from (libspng's
+// SPNG_FILTER_CHOICE_* bits). The frames use the defaults; the benchmark
+// compares others.
 struct Compression {
   int level;
+  int strategy;
   int filters;
 };
 extern const Compression FrameCompression;
