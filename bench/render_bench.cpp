@@ -220,6 +220,10 @@ int main(int argc, char** argv) {
         }
         removalChanged.notify_all();
       });
+  // The render has finished its output; a PNG frame that repeats the one
+  // before it was not encoded.
+  auto* pngOutput = dynamic_cast<png::PngFrameWriter*>(output.get());
+  const int64_t encoded = pngOutput ? pngOutput->encodedFrames() : 0;
   session::removeOutput(output);  // waits for the last frames
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   stopRemover();
@@ -316,6 +320,9 @@ int main(int argc, char** argv) {
   std::printf("total  %6lld  %7.2f  %8.1f   (%.2fx real time; sequence %.1f s)\n",
               (long long)frames, renderSeconds, frames / renderSeconds,
               timeline::SequenceTotalTime / renderSeconds, timeline::SequenceTotalTime);
+  if (pngOutput)
+    std::printf("frames encoded: %lld (the others repeat the frame before them)\n",
+                (long long)encoded);
   std::printf("%s writing alone (the floor): %zu files, %.1f MB, in %.2f s\n", format.c_str(),
               fileSizes.size(), bytes / 1e6, ioSeconds);
   std::printf("the writes alone, without the removal: %.2f s\n", writeSeconds);

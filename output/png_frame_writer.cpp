@@ -41,7 +41,14 @@ PngFrameWriter::~PngFrameWriter() {
 Message PngFrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [&] { return queued.empty() && encoding == 0; });
+  // The next frame handed over starts afresh.
+  if (last) stopAwaiting(std::exchange(last, nullptr));
   return std::exchange(failure, std::nullopt);
+}
+
+int64_t PngFrameWriter::encodedFrames() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return encodings;
 }
 
 std::unique_ptr<PngFrameWriter::Job> PngFrameWriter::takeJob() {
@@ -104,10 +111,68 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   if (!buffer->filled) buffer->convertRows(0, buffer->height);
   {
     std::lock_guard<std::mutex> lock(mutex);
+    next->before = std::exchange(last, next.get());
+    next->awaited = true;
+    next->encoded = next->encodedOk = false;
     queued.push_back(std::move(next));
   }
   changed.notify_all();
   return std::nullopt;
+}
+
+void PngFrameWriter::release(std::unique_ptr<Job> job) {
+  if (job->awaited) {
+    kept.push_back(std::move(job));
+  } else {
+    idle.push_back(std::move(job));
+  }
+}
+
+void PngFrameWriter::stopAwaiting(Job* job) {
+  job->awaited = false;
+  if (!job->encoded) return;  // its encoder releases it
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->get() == job) {
+      idle.push_back(std::move(*it));
+      kept.erase(it);
+      return;
+    }
+}
+
+bool PngFrameWriter::encode(Job& job) {
+  // The frame before is kept and not written to until this comparison is
+  // over; its rows were final when it was handed over.
+  Job* before = job.before;
+  const bool same = before && before->buffer.width == job.buffer.width &&
+                    before->buffer.height == job.buffer.height && before->rgb == job.rgb;
+  if (same) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return before->encoded; });
+    if (before->encodedOk) {
+      try {
+        job.png = before->png;
+      } catch (const std::bad_alloc&) {
+        job.png.clear();
+      }
+      const bool copied = job.png.size() == before->png.size();
+      stopAwaiting(std::exchange(job.before, nullptr));
+      lock.unlock();
+      changed.notify_all();  // it may be idle now
+      if (copied) return true;
+    }
+  }
+  if (job.before) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopAwaiting(std::exchange(job.before, nullptr));
+    }
+    changed.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    encodings++;
+  }
+  return encodePngRows(job.png, job.rgb.data(), job.buffer.width, job.buffer.height);
 }
 
 void PngFrameWriter::run() {
@@ -119,12 +184,16 @@ void PngFrameWriter::run() {
     queued.pop_front();
     encoding++;
     lock.unlock();
-    const bool written =
-        writePngRows(job->file.fd, job->rgb.data(), job->buffer.width, job->buffer.height);
-    Message result = bmp::closeFrameFile(job->file, written);
+    const bool encoded = encode(*job);
+    Message result = encoded ? bmp::writeUnrenamedFrameFileBytes(job->file, job->png.data(),
+                                                                 job->png.size())
+                             : bmp::closeFrameFile(job->file, false);
+    if (encoded && !result) result = bmp::renameFrameFile(job->file);
     lock.lock();
     if (result && !failure) failure = std::move(result);
-    idle.push_back(std::move(job));
+    job->encoded = true;
+    job->encodedOk = encoded;
+    release(std::move(job));
     encoding--;
     changed.notify_all();
   }

@@ -3,11 +3,15 @@
 // of RGB rows, which the workers fill as they draw (frameBuffer()). Each
 // frame's partial file is created on the caller's thread (a missing folder is
 // reported at once); an encoder encodes the rows, writes them and renames
-// the file into place. A failure is returned by the next call.
+// the file into place. A frame with the same pixels as the one handed over
+// before it (a held picture, black between the logos) is not encoded again:
+// its file gets the bytes of that one's. A failure is returned by the next
+// call.
 //
 // Main thread only, as every frame output.
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -31,17 +35,33 @@ class PngFrameWriter : public output::FrameOutput {
 
   // The encoder threads a machine of this many processors gets.
   static int encodersFor(unsigned processors);
+  // How many frames were encoded rather than repeated, since the start.
+  int64_t encodedFrames();
 
  private:
   struct Job {
     bmp::FrameFile file;
     output::FrameBuffer buffer;
     std::vector<unsigned char> rgb;  // the rows, 3 * width bytes each
+    std::vector<unsigned char> png;  // the file's bytes, once encoded
+    // The frame handed over just before this one, kept until this one has
+    // been compared with it; null when there was none since the last finish.
+    Job* before = nullptr;
+    bool awaited = false;  // the next frame is still to be compared with this one
+    bool encoded = false;  // the encoding has ended, and png holds the file when encodedOk
+    bool encodedOk = false;
   };
   // An idle buffer sized for the current frame, waiting while every one is
   // queued or encoding; null when there is no memory for it.
   std::unique_ptr<Job> takeJob();
   void giveBack(std::unique_ptr<Job> job);
+  // Under the mutex: a job whose encoding has ended goes back to idle once
+  // no later frame still has to be compared with it.
+  void release(std::unique_ptr<Job> job);
+  void stopAwaiting(Job* job);
+  // Gives the job its file's bytes: those of the frame before it when the
+  // pixels are the same, or else its own encoding.
+  bool encode(Job& job);
   void run();
 
   std::unique_ptr<Job> next;  // handed out by frameBuffer(), not yet written; main thread
@@ -49,8 +69,11 @@ class PngFrameWriter : public output::FrameOutput {
   std::condition_variable changed;
   std::vector<std::unique_ptr<Job>> idle;   // buffers to fill
   std::deque<std::unique_ptr<Job>> queued;  // frames waiting for an encoder
+  std::vector<std::unique_ptr<Job>> kept;   // encoded, but still awaited
+  Job* last = nullptr;                      // the frame handed over last, awaited
   int jobs = 0;                             // buffers made so far
   int encoding = 0;
+  int64_t encodings = 0;  // frames encoded, not taken from the one before
   bool quitting = false;
   Message failure;  // the first failure not yet returned
   int maxJobs;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/bmp_writer.h"
@@ -26,35 +27,34 @@ const Compression FrameCompression{1, Z_DEFAULT_STRATEGY, SPNG_FILTER_CHOICE_NON
 
 namespace {
 
-// The encoder's output gathered into large writes.
+// The encoder's output, gathered whole: a frame's file is one write, and a
+// frame that repeats the one before can be written from it again.
 struct Sink {
-  int fd;
-  std::vector<unsigned char> buffer;
-  bool failed = false;
-
-  bool flush() {
-    const unsigned char* data = buffer.data();
-    size_t size = buffer.size();
-    while (size > 0) {
-      const ssize_t done = ::write(fd, data, size);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) return !(failed = true);
-      data += done;
-      size -= size_t(done);
-    }
-    buffer.clear();
-    return true;
-  }
+  std::vector<unsigned char>& bytes;
 };
 
-constexpr size_t SinkBytes = 1 << 20;
-
 int writeToSink(spng_ctx*, void* user, void* data, size_t length) {
-  Sink& sink = *static_cast<Sink*>(user);
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  sink.buffer.insert(sink.buffer.end(), bytes, bytes + length);
-  if (sink.buffer.size() >= SinkBytes && !sink.flush()) return SPNG_IO_ERROR;
+  std::vector<unsigned char>& bytes = static_cast<Sink*>(user)->bytes;
+  const auto* from = static_cast<const unsigned char*>(data);
+  try {
+    bytes.insert(bytes.end(), from, from + length);
+  } catch (const std::bad_alloc&) {
+    return SPNG_IO_ERROR;
+  }
   return 0;
+}
+
+bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
+  const unsigned char* data = bytes.data();
+  size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t done = ::write(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    size -= size_t(done);
+  }
+  return true;
 }
 
 struct ContextFree {
@@ -79,12 +79,12 @@ namespace {
 
 // Encodes the rows that rowAt(y) gives, each 3 * width bytes.
 template <typename RowAt>
-bool encodePng(int fd, int32_t width, int32_t height, const Compression& compression,
-               RowAt rowAt) {
+bool encodePng(std::vector<unsigned char>& out, int32_t width, int32_t height,
+               const Compression& compression, RowAt rowAt) {
+  out.clear();
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return false;
-  Sink sink{fd, {}};
-  sink.buffer.reserve(SinkBytes + (1 << 16));
+  Sink sink{out};
   spng_ihdr ihdr{};
   ihdr.width = uint32_t(width);
   ihdr.height = uint32_t(height);
@@ -102,24 +102,27 @@ bool encodePng(int fd, int32_t width, int32_t height, const Compression& compres
     // The last row finishes the image and answers "end of image".
     if (status != 0 && !(status == SPNG_EOI && y == height - 1)) return false;
   }
-  return !sink.failed && sink.flush();
+  return true;
 }
 
 }  // namespace
 
 bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
               int32_t height, const Compression& compression) {
-  std::vector<unsigned char> row(3 * size_t(width));
-  return encodePng(fd, width, height, compression, [&](int32_t y) {
-    const size_t offset = size_t(y) * rowStride;
-    convertRgbRow(row.data(), planes[0] + offset, planes[1] + offset, planes[2] + offset, width);
-    return row.data();
-  });
+  std::vector<unsigned char> row(3 * size_t(width)), bytes;
+  return encodePng(bytes, width, height, compression,
+                   [&](int32_t y) {
+                     const size_t offset = size_t(y) * rowStride;
+                     convertRgbRow(row.data(), planes[0] + offset, planes[1] + offset,
+                                   planes[2] + offset, width);
+                     return row.data();
+                   }) &&
+         writeAll(fd, bytes);
 }
 
-bool writePngRows(int fd, const unsigned char* rows, int32_t width, int32_t height,
-                  const Compression& compression) {
-  return encodePng(fd, width, height, compression,
+bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, int32_t width,
+                   int32_t height, const Compression& compression) {
+  return encodePng(out, width, height, compression,
                    [&](int32_t y) { return rows + 3 * size_t(width) * size_t(y); });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace png {
 
@@ -27,10 +28,12 @@ extern const Compression FrameCompression;
 bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, int32_t width,
               int32_t height, const Compression& compression = FrameCompression);
 
-// The same from rows already in the file's pixel order (red, green, blue,
-// 3 * width bytes a row, rows from the top), as convertRgbRow lays them out.
-bool writePngRows(int fd, const unsigned char* rows, int32_t width, int32_t height,
-                  const Compression& compression = FrameCompression);
+// The PNG file's bytes, into `out` (replacing what it held), from rows
+// already in the file's pixel order (red, green, blue, 3 * width bytes a
+// row, rows from the top), as convertRgbRow lays them out; false when
+// encoding fails.
+bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, int32_t width,
+                   int32_t height, const Compression& compression = FrameCompression);
 void convertRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width);
 

@@ -119,6 +119,41 @@ TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   }
 }
 
+// Held pictures repeat a frame: a frame equal to the one before it takes that
+// one's bytes instead of an encoding, but only then, and only across a
+// finish when nothing was kept from before it.
+TEST_F(PngTest, AFrameEqualToTheOneBeforeIsWrittenWithoutEncoding) {
+  const ScopedFrameSize size(321, 136, 136);
+  frame::createBitmap();
+  const int seeds[] = {0, 0, 0, 1, 1, 0, 2, 2, 2, 2, 0, 1};
+  const int n = int(std::size(seeds));
+  png::PngFrameWriter writer(3);
+  for (int i = 0; i < n; i++) {
+    paintFrame(seeds[i]);
+    ASSERT_EQ(writer.write(dir.string(), uint32_t(i)), std::nullopt);
+  }
+  ASSERT_EQ(writer.finish(), std::nullopt);
+  EXPECT_EQ(writer.encodedFrames(), 6);  // the first of each run
+  // After a finish the same picture is encoded once more: the frame before
+  // it is no longer kept.
+  ASSERT_EQ(writer.write(dir.string(), uint32_t(n)), std::nullopt);
+  ASSERT_EQ(writer.finish(), std::nullopt);
+  EXPECT_EQ(writer.encodedFrames(), 7);
+
+  for (int i = 0; i <= n; i++) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = decode(dir / png::frameFileName(uint32_t(i)), width, height);
+    ASSERT_EQ(rgb.size(), size_t(321) * 136 * 3) << i;
+    const int seed = i < n ? seeds[i] : seeds[n - 1];
+    size_t wrong = 0;
+    for (int y = 0; y < 136; y++)
+      for (int x = 0; x < 321; x++)
+        for (int p = 0; p < 3; p++)
+          wrong += rgb[(size_t(y) * 321 + x) * 3 + p] != sample(p, x, y, seed);
+    EXPECT_EQ(wrong, 0u) << "frame " << i;
+  }
+}
+
 TEST_F(PngTest, AFailedFrameIsReportedAndLeavesNoFile) {
   const ScopedFrameSize size(320, 136, 136);
   frame::createBitmap();
