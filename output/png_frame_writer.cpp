@@ -34,7 +34,7 @@ PngFrameWriter::~PngFrameWriter() {
     std::lock_guard<std::mutex> lock(mutex);
     quitting = true;
   }
-  changed.notify_all();
+  work.notify_all();
   for (std::thread& t : threads) t.join();
 }
 
@@ -116,7 +116,7 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
     next->encoded = next->encodedOk = false;
     queued.push_back(std::move(next));
   }
-  changed.notify_all();
+  work.notify_one();
   return std::nullopt;
 }
 
@@ -178,7 +178,7 @@ bool PngFrameWriter::encode(Job& job) {
 void PngFrameWriter::run() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [&] { return !queued.empty() || quitting; });
+    work.wait(lock, [&] { return !queued.empty() || quitting; });
     if (queued.empty()) return;
     std::unique_ptr<Job> job = std::move(queued.front());
     queued.pop_front();

@@ -66,7 +66,8 @@ class PngFrameWriter : public output::FrameOutput {
 
   std::unique_ptr<Job> next;  // handed out by frameBuffer(), not yet written; main thread
   std::mutex mutex;  // guards everything below but the threads
-  std::condition_variable changed;
+  std::condition_variable work;     // a frame queued, or quitting: for the encoders
+  std::condition_variable changed;  // a buffer idle, an encoding ended
   std::vector<std::unique_ptr<Job>> idle;   // buffers to fill
   std::deque<std::unique_ptr<Job>> queued;  // frames waiting for an encoder
   std::vector<std::unique_ptr<Job>> kept;   // encoded, but still awaited
