@@ -25,17 +25,6 @@ namespace {
 // a frame costs a few system calls instead of one per row.
 constexpr int RowsPerWrite = 64;
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= size_t(done);
-  }
-  return true;
-}
-
 // One image row as BMP pixels (blue, green, red). Four pixels at a time go
 // out as three 32-bit words, which the compiler keeps in registers.
 static_assert(std::endian::native == std::endian::little, "the words are packed little-endian");
@@ -110,6 +99,17 @@ const bool HasShuffle = [] {
 #endif
 
 }  // namespace
+
+bool writeAll(int fd, const unsigned char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    size -= size_t(done);
+  }
+  return true;
+}
 
 void interleave(unsigned char* out, const unsigned char* red, const unsigned char* green,
                 const unsigned char* blue, int32_t width) {

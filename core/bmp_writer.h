@@ -70,6 +70,10 @@ void convertBmpRow(unsigned char* out, const unsigned char* red, const unsigned 
 void interleave(unsigned char* out, const unsigned char* red, const unsigned char* green,
                 const unsigned char* blue, int32_t width);
 
+// Writes every byte, going on after a short write or a signal; false when a
+// write fails (errno tells why).
+bool writeAll(int fd, const unsigned char* data, size_t size);
+
 // Writes a whole file's bytes to a created frame file and closes it, leaving
 // the renaming to renameFrameFile; a failure removes the partial file.
 Message writeUnrenamedFrameFileBytes(FrameFile& file, const unsigned char* bytes, size_t size);

@@ -2,10 +2,7 @@
 
 #include <spng.h>
 #include <zlib.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -42,19 +39,6 @@ int writeToSink(spng_ctx*, void* user, void* data, size_t length) {
     return SPNG_IO_ERROR;
   }
   return 0;
-}
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-  const unsigned char* data = bytes.data();
-  size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= size_t(done);
-  }
-  return true;
 }
 
 struct ContextFree {
@@ -117,7 +101,7 @@ bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, i
                                    planes[2] + offset, width);
                      return row.data();
                    }) &&
-         writeAll(fd, bytes);
+         bmp::writeAll(fd, bytes.data(), bytes.size());
 }
 
 bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, int32_t width,
