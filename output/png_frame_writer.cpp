@@ -40,7 +40,7 @@ PngFrameWriter::~PngFrameWriter() {
 
 Message PngFrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return queued.empty() && encoding == 0; });
+  changed.wait(lock, [&] { return queued.empty() && encoding == 0 && inOrder.empty(); });
   // The next frame handed over starts afresh.
   if (last) stopAwaiting(std::exchange(last, nullptr));
   return std::exchange(failure, std::nullopt);
@@ -51,17 +51,17 @@ int64_t PngFrameWriter::encodedFrames() {
   return encodings;
 }
 
-std::unique_ptr<PngFrameWriter::Job> PngFrameWriter::takeJob() {
-  std::unique_ptr<Job> job;
+PngFrameWriter::Job* PngFrameWriter::takeJob() {
+  Job* job;
   {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return !idle.empty() || jobs < maxJobs; });
+    changed.wait(lock, [&] { return !idle.empty() || int(jobs.size()) < maxJobs; });
     if (!idle.empty()) {
-      job = std::move(idle.back());
+      job = idle.back();
       idle.pop_back();
     } else {
-      job = std::make_unique<Job>();
-      jobs++;
+      jobs.push_back(std::make_unique<Job>());
+      job = jobs.back().get();
     }
   }
   output::FrameBuffer& b = job->buffer;
@@ -72,7 +72,7 @@ std::unique_ptr<PngFrameWriter::Job> PngFrameWriter::takeJob() {
     } catch (const std::bad_alloc&) {
       job->rgb = {};
       b.width = b.height = 0;
-      giveBack(std::move(job));
+      giveBack(job);
       return nullptr;
     }
     b.width = w;
@@ -85,17 +85,17 @@ std::unique_ptr<PngFrameWriter::Job> PngFrameWriter::takeJob() {
   return job;
 }
 
-void PngFrameWriter::giveBack(std::unique_ptr<Job> job) {
+void PngFrameWriter::giveBack(Job* job) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    idle.push_back(std::move(job));
+    idle.push_back(job);
   }
   changed.notify_all();
 }
 
 output::FrameBuffer* PngFrameWriter::frameBuffer() {
   if (next && (next->buffer.width != frame::ImageWid || next->buffer.height != frame::ImageHei))
-    giveBack(std::move(next));
+    giveBack(std::exchange(next, nullptr));
   if (!next) next = takeJob();
   return next ? &next->buffer : nullptr;
 }
@@ -111,32 +111,49 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   if (!buffer->filled) buffer->convertRows(0, buffer->height);
   {
     std::lock_guard<std::mutex> lock(mutex);
-    next->before = std::exchange(last, next.get());
-    next->awaited = true;
-    next->encoded = next->encodedOk = false;
-    queued.push_back(std::move(next));
+    // A frame that failed while this one was made ready stops it too.
+    if (failure) {
+      bmp::discardFrameFile(next->file);
+      return std::exchange(failure, std::nullopt);
+    }
+    Job& job = *next;
+    job.before = std::exchange(last, next);
+    job.awaited = true;
+    job.encoded = job.encodedOk = job.written = job.dropped = job.done = false;
+    job.result = std::nullopt;
+    queued.push_back(next);
+    inOrder.push_back(next);
   }
+  next = nullptr;
   work.notify_one();
   return std::nullopt;
 }
 
-void PngFrameWriter::release(std::unique_ptr<Job> job) {
-  if (job->awaited) {
-    kept.push_back(std::move(job));
-  } else {
-    idle.push_back(std::move(job));
-  }
-}
-
 void PngFrameWriter::stopAwaiting(Job* job) {
   job->awaited = false;
-  if (!job->encoded) return;  // its encoder releases it
-  for (auto it = kept.begin(); it != kept.end(); ++it)
-    if (it->get() == job) {
-      idle.push_back(std::move(*it));
-      kept.erase(it);
-      return;
+  if (job->done) idle.push_back(job);
+}
+
+void PngFrameWriter::renameWrittenFrames() {
+  while (!inOrder.empty() && inOrder.front()->written) {
+    Job* job = inOrder.front();
+    inOrder.pop_front();
+    Message result = std::exchange(job->result, std::nullopt);
+    if (job->dropped) {
+      if (!result) bmp::discardFrameFile(job->file);
+      result = std::nullopt;  // the failure before it is the one that counts
+    } else if (!result) {
+      result = bmp::renameFrameFile(job->file);
     }
+    if (result) {
+      // The frames handed over behind a failed one are dropped, so the
+      // render stops with no frame on disk after the missing one.
+      for (Job* behind : inOrder) behind->dropped = true;
+      if (!failure) failure = std::move(result);
+    }
+    job->done = true;
+    if (!job->awaited) idle.push_back(job);
+  }
 }
 
 bool PngFrameWriter::encode(Job& job) {
@@ -145,32 +162,24 @@ bool PngFrameWriter::encode(Job& job) {
   Job* before = job.before;
   const bool same = before && before->buffer.width == job.buffer.width &&
                     before->buffer.height == job.buffer.height && before->rgb == job.rgb;
-  if (same) {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return before->encoded; });
-    if (before->encodedOk) {
-      try {
-        job.png = before->png;
-      } catch (const std::bad_alloc&) {
-        job.png.clear();
-      }
-      const bool copied = job.png.size() == before->png.size();
-      stopAwaiting(std::exchange(job.before, nullptr));
-      lock.unlock();
-      changed.notify_all();  // it may be idle now
-      if (copied) return true;
-    }
-  }
-  if (job.before) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      stopAwaiting(std::exchange(job.before, nullptr));
-    }
-    changed.notify_all();
-  }
   {
-    std::lock_guard<std::mutex> lock(mutex);
-    encodings++;
+    std::unique_lock<std::mutex> lock(mutex);
+    bool copied = false;
+    if (same) {
+      changed.wait(lock, [&] { return before->encoded; });
+      if (before->encodedOk) {
+        try {
+          job.png = before->png;
+          copied = true;
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    if (before) stopAwaiting(std::exchange(job.before, nullptr));
+    if (!copied) encodings++;
+    lock.unlock();
+    changed.notify_all();  // the frame before may be idle now
+    if (copied) return true;
   }
   return encodePngRows(job.png, job.rgb.data(), job.buffer.width, job.buffer.height);
 }
@@ -180,21 +189,26 @@ void PngFrameWriter::run() {
   for (;;) {
     work.wait(lock, [&] { return !queued.empty() || quitting; });
     if (queued.empty()) return;
-    std::unique_ptr<Job> job = std::move(queued.front());
+    Job* job = queued.front();
     queued.pop_front();
     encoding++;
-    lock.unlock();
-    const bool encoded = encode(*job);
-    Message result = encoded ? bmp::writeUnrenamedFrameFileBytes(job->file, job->png.data(),
-                                                                 job->png.size())
-                             : bmp::closeFrameFile(job->file, false);
-    if (encoded && !result) result = bmp::renameFrameFile(job->file);
-    lock.lock();
-    if (result && !failure) failure = std::move(result);
+    if (job->dropped) {
+      // Removed in its turn; the frame before it is no longer compared.
+      if (job->before) stopAwaiting(std::exchange(job->before, nullptr));
+    } else {
+      lock.unlock();  // the job is this thread's until it is written
+      const bool encoded = encode(*job);
+      Message result = encoded ? bmp::writeUnrenamedFrameFileBytes(job->file, job->png.data(),
+                                                                   job->png.size())
+                               : bmp::closeUnrenamedFrameFile(job->file, false);
+      lock.lock();
+      job->encodedOk = encoded;
+      job->result = std::move(result);
+    }
     job->encoded = true;
-    job->encodedOk = encoded;
-    release(std::move(job));
+    job->written = true;
     encoding--;
+    renameWrittenFrames();
     changed.notify_all();
   }
 }

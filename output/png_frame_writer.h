@@ -2,11 +2,12 @@
 // are compressed while the workers draw the next ones. Each frame is a buffer
 // of RGB rows, which the workers fill as they draw (frameBuffer()). Each
 // frame's partial file is created on the caller's thread (a missing folder is
-// reported at once); an encoder encodes the rows, writes them and renames
-// the file into place. A frame with the same pixels as the one handed over
-// before it (a held picture, black between the logos) is not encoded again:
-// its file gets the bytes of that one's. A failure is returned by the next
-// call.
+// reported at once); an encoder encodes the rows and writes them, and the
+// files are renamed into place in frame order: when a frame fails, no frame
+// handed over after it is left on disk, and every frame before it is there.
+// A frame with the same pixels as the one handed over before it (a held
+// picture, black between the logos) is not encoded again: its file gets the
+// bytes of that one's. A failure is returned by the next call.
 //
 // Main thread only, as every frame output.
 #pragma once
@@ -50,29 +51,33 @@ class PngFrameWriter : public output::FrameOutput {
     bool awaited = false;  // the next frame is still to be compared with this one
     bool encoded = false;  // the encoding has ended, and png holds the file when encodedOk
     bool encodedOk = false;
+    bool written = false;  // its file is closed and waits its turn to be renamed
+    bool dropped = false;  // a frame before it failed: its file is removed
+    bool done = false;     // renamed or removed
+    Message result;        // the write's failure
   };
   // An idle buffer sized for the current frame, waiting while every one is
-  // queued or encoding; null when there is no memory for it.
-  std::unique_ptr<Job> takeJob();
-  void giveBack(std::unique_ptr<Job> job);
-  // Under the mutex: a job whose encoding has ended goes back to idle once
-  // no later frame still has to be compared with it.
-  void release(std::unique_ptr<Job> job);
+  // in use; null when there is no memory for it.
+  Job* takeJob();
+  void giveBack(Job* job);
+  // Under the mutex. A job that is done goes back to idle once no later
+  // frame still has to be compared with it.
   void stopAwaiting(Job* job);
+  void renameWrittenFrames();
   // Gives the job its file's bytes: those of the frame before it when the
   // pixels are the same, or else its own encoding.
   bool encode(Job& job);
   void run();
 
-  std::unique_ptr<Job> next;  // handed out by frameBuffer(), not yet written; main thread
-  std::mutex mutex;  // guards everything below but the threads
+  Job* next = nullptr;  // handed out by frameBuffer(), not yet written; main thread
+  std::mutex mutex;     // guards everything below but the threads
   std::condition_variable work;     // a frame queued, or quitting: for the encoders
   std::condition_variable changed;  // a buffer idle, an encoding ended
-  std::vector<std::unique_ptr<Job>> idle;   // buffers to fill
-  std::deque<std::unique_ptr<Job>> queued;  // frames waiting for an encoder
-  std::vector<std::unique_ptr<Job>> kept;   // encoded, but still awaited
-  Job* last = nullptr;                      // the frame handed over last, awaited
-  int jobs = 0;                             // buffers made so far
+  std::vector<std::unique_ptr<Job>> jobs;  // every buffer made so far
+  std::vector<Job*> idle;                  // buffers to fill
+  std::deque<Job*> queued;                 // frames waiting for an encoder
+  std::deque<Job*> inOrder;                // handed over, not yet renamed, in frame order
+  Job* last = nullptr;                     // the frame handed over last, awaited
   int encoding = 0;
   int64_t encodings = 0;  // frames encoded, not taken from the one before
   bool quitting = false;
