@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// User and system time of every thread of the process so far.
+double processorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Writes a file of `size` bytes the way the frame writers do (a partial file
 // renamed into place).
@@ -205,6 +214,7 @@ int main(int argc, char** argv) {
   std::vector<int64_t> stageFrames(timeline::StageCount, 0);
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
+  const double processorBefore = processorSeconds();
   const auto begin = Clock::now();
   auto last = begin;
   const Message failure = session::renderSequence(
@@ -226,6 +236,7 @@ int main(int argc, char** argv) {
   const int64_t encoded = pngOutput ? pngOutput->encodedFrames() : 0;
   session::removeOutput(output);  // waits for the last frames
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  const double renderProcessor = processorSeconds() - processorBefore;
   stopRemover();
   if (failure) {
     std::fprintf(stderr, "render failed: %s\n", failure->c_str());
@@ -320,6 +331,11 @@ int main(int argc, char** argv) {
   std::printf("total  %6lld  %7.2f  %8.1f   (%.2fx real time; sequence %.1f s)\n",
               (long long)frames, renderSeconds, frames / renderSeconds,
               timeline::SequenceTotalTime / renderSeconds, timeline::SequenceTotalTime);
+  // Beside the wall time, how much processor time the render took on all
+  // its threads: an output whose work fills every processor (PNG encoding)
+  // is held by it, one that leaves them idle by something else.
+  std::printf("processor time: %.2f s (user and system, every thread; %.1f processors busy)\n",
+              renderProcessor, renderProcessor / renderSeconds);
   if (pngOutput)
     std::printf("frames encoded: %lld (the others repeat the frame before them)\n",
                 (long long)encoded);
@@ -330,8 +346,9 @@ int main(int argc, char** argv) {
               writerThreads, parallelSeconds);
   std::printf(
       "RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu writes=%.2f "
-      "parallel=%.2f writers=%d\n",
+      "parallel=%.2f writers=%d cpu=%.2f\n",
       width, height, format.c_str(), threads > 0 ? unsigned(threads) : processors, renderSeconds,
-      ioSeconds, (unsigned long long)bytes, writeSeconds, parallelSeconds, writerThreads);
+      ioSeconds, (unsigned long long)bytes, writeSeconds, parallelSeconds, writerThreads,
+      renderProcessor);
   return 0;
 }
