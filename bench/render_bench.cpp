@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "Folder for the frames (default: a temporary folder)");
   app.add_flag("--keep", keep,
                "Keep the frame files (and remove nothing while the render or the floor runs)");
+  int bmpWriters = 0;
+  app.add_option("--writers", bmpWriters,
+                 "BMP writer threads (default: as many as a render takes on this machine)")
+      ->check(CLI::Range(1, 64));
   std::string format = "bmp";
   app.add_option("--format", format, "Output: bmp, png, mp4, mov or mkv")
       ->check(CLI::IsMember({"bmp", "png", "mp4", "mov", "mkv"}));
@@ -163,6 +167,11 @@ int main(int argc, char** argv) {
   if (Message m = session::checkOutput(choice); m || (m = session::installOutput(choice, output))) {
     std::fprintf(stderr, "%s\n", m->c_str());
     return 1;
+  }
+  // A BMP writer of another size in place of the render's own.
+  if (format == "bmp" && bmpWriters > 0) {
+    output = std::make_unique<bmp::FrameWriter>(bmpWriters);
+    output::TheFrameOutput = output.get();
   }
   auto frameName = [&](int64_t frame) {
     return folder / (choice.png ? png::frameFileName(uint32_t(frame))
@@ -285,7 +294,8 @@ int main(int argc, char** argv) {
   const unsigned processors = std::thread::hardware_concurrency();
   const int writerThreads = video ? 1
                             : choice.png ? png::PngFrameWriter::encodersFor(processors)
-                                         : bmp::FrameWriter::writersFor(processors);
+                            : bmpWriters > 0 ? bmpWriters
+                                             : bmp::FrameWriter::writersFor(processors);
   double parallelSeconds = 0;
   if (floorWritten) {
     TrailingRemover parallelRemover(floorName);
