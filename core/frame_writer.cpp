@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "core/frame_file_order.h"
 #include "core/frame_image.h"
 
 namespace bmp {
@@ -144,25 +145,10 @@ Message FrameWriter::write(const std::string& folder, uint32_t frame) {
 }
 
 void FrameWriter::renameWrittenFrames() {
-  while (!inOrder.empty() && inOrder.front()->written) {
-    Slot* slot = inOrder.front();
-    inOrder.pop_front();
-    Message result = std::exchange(slot->result, std::nullopt);
-    if (slot->dropped) {
-      if (!result) discardFrameFile(slot->file);
-      result = std::nullopt;  // the failure before it is the one that counts
-    } else if (!result) {
-      result = renameFrameFile(slot->file);
-    }
-    if (result) {
-      // The frames handed over behind a failed one are dropped, so the
-      // render stops with no frame on disk after the missing one.
-      for (Slot* behind : inOrder) behind->dropped = true;
-      if (!failure) failure = std::move(result);
-    }
+  renameInFrameOrder(inOrder, failure, [this](Slot* slot) {
     slot->dropped = false;
     idle.push_back(slot);
-  }
+  });
 }
 
 void FrameWriter::run() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/file_size_limit_testing.h"
+#include "core/frame_order_testing.h"
 #include "core/frame_image.h"
 
 namespace {
@@ -83,31 +84,14 @@ TEST_F(FrameWriterTest, AFileThatCannotBePreparedFailsItsFrame) {
 TEST_F(FrameWriterTest, NoFrameAfterAFailedOneIsLeftOnDisk) {
   const size_t small = bmp::bmpFileBytes(320, 136);
   for (int failing : {0, 3, 11}) {
-    bmp::FrameWriter writer(3);
-    Message failure;
-    {
-      const FileSizeLimit limit(small + 1);  // only the larger frame does not fit
-      for (uint32_t f = 0; f < 16 && !failure; f++) {
-        useFrameSize(int(f) == failing ? 640 : 320, 136);
-        frame::fillImage(uint8_t(f), 0, 0);
-        writer.prepare(dir.string(), f);
-        failure = writer.write(dir.string(), f);
-      }
-      // As a render does once a frame fails: it stops and waits for the rest.
-      Message rest = writer.finish();
-      if (!failure) failure = std::move(rest);
-    }
-    ASSERT_TRUE(failure) << failing;
-    EXPECT_EQ(failure->rfind("Unable to write file.", 0), 0u) << *failure;
-    std::set<std::string> expected;
-    for (int f = 0; f < failing; f++) expected.insert(bmp::frameFileName(uint32_t(f)));
-    EXPECT_EQ(files(), expected) << failing;
-    EXPECT_EQ(writer.finish(), std::nullopt) << failing;  // reported once
-    // The failure drops only the frames handed over before it was reported.
-    useFrameSize(320, 136);
-    EXPECT_EQ(writer.write(dir.string(), 20), std::nullopt) << failing;
-    EXPECT_EQ(writer.finish(), std::nullopt) << failing;
-    EXPECT_EQ(files().count(bmp::frameFileName(20)), 1u) << failing;
+    // Only the larger frame does not fit.
+    expectNoFrameAfterAFailedOne<bmp::FrameWriter>(
+        dir, failing, small + 1,
+        [](uint32_t f, bool failing) {
+          useFrameSize(failing ? 640 : 320, 136);
+          frame::fillImage(uint8_t(f), 0, 0);
+        },
+        bmp::frameFileName);
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

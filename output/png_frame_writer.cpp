@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "core/frame_file_order.h"
 #include "core/frame_image.h"
 #include "output/png_writer.h"
 
@@ -135,25 +136,10 @@ void PngFrameWriter::stopAwaiting(Job* job) {
 }
 
 void PngFrameWriter::renameWrittenFrames() {
-  while (!inOrder.empty() && inOrder.front()->written) {
-    Job* job = inOrder.front();
-    inOrder.pop_front();
-    Message result = std::exchange(job->result, std::nullopt);
-    if (job->dropped) {
-      if (!result) bmp::discardFrameFile(job->file);
-      result = std::nullopt;  // the failure before it is the one that counts
-    } else if (!result) {
-      result = bmp::renameFrameFile(job->file);
-    }
-    if (result) {
-      // The frames handed over behind a failed one are dropped, so the
-      // render stops with no frame on disk after the missing one.
-      for (Job* behind : inOrder) behind->dropped = true;
-      if (!failure) failure = std::move(result);
-    }
+  bmp::renameInFrameOrder(inOrder, failure, [this](Job* job) {
     job->done = true;
     if (!job->awaited) idle.push_back(job);
-  }
+  });
 }
 
 bool PngFrameWriter::encode(Job& job) {

@@ -9,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "core/file_size_limit_testing.h"
+#include "core/frame_order_testing.h"
 #include "core/frame_image.h"
 #include "core/frame_size_testing.h"
 #include "output/png_frame_writer.h"
@@ -167,12 +166,6 @@ void paintNoise() {
       }
 }
 
-std::set<std::string> pngFilesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
-
 // Frames are encoded several at a time but put in place in frame order: when
 // one fails, none handed over after it is left on disk, whole or partial, and
 // every one before it is. Pairs of equal frames take the repeat's path too.
@@ -180,32 +173,16 @@ TEST_F(PngTest, NoFrameAfterAFailedOneIsLeftOnDisk) {
   const ScopedFrameSize size(320, 136, 136);
   frame::createBitmap();
   for (int failing : {0, 3, 11}) {
-    png::PngFrameWriter writer(3);
-    Message failure;
-    {
-      const FileSizeLimit limit(16384);  // a flat frame fits, a noisy one does not
-      for (uint32_t f = 0; f < 16 && !failure; f++) {
-        if (int(f) == failing)
-          paintNoise();
-        else
-          frame::fillImage(uint8_t(f / 2), 0, 0);
-        failure = writer.write(dir.string(), f);
-      }
-      // As a render does once a frame fails: it stops and waits for the rest.
-      Message rest = writer.finish();
-      if (!failure) failure = std::move(rest);
-    }
-    ASSERT_TRUE(failure) << failing;
-    EXPECT_EQ(failure->rfind("Unable to write file.", 0), 0u) << *failure;
-    std::set<std::string> expected;
-    for (int f = 0; f < failing; f++) expected.insert(png::frameFileName(uint32_t(f)));
-    EXPECT_EQ(pngFilesIn(dir), expected) << failing;
-    EXPECT_EQ(writer.finish(), std::nullopt) << failing;  // reported once
-    // The failure drops only the frames handed over before it was reported.
-    frame::fillImage(1, 2, 3);
-    EXPECT_EQ(writer.write(dir.string(), 20), std::nullopt) << failing;
-    EXPECT_EQ(writer.finish(), std::nullopt) << failing;
-    EXPECT_EQ(pngFilesIn(dir).count(png::frameFileName(20)), 1u) << failing;
+    // A flat frame fits, a noisy one does not.
+    expectNoFrameAfterAFailedOne<png::PngFrameWriter>(
+        dir, failing, 16384,
+        [](uint32_t f, bool failing) {
+          if (failing)
+            paintNoise();
+          else
+            frame::fillImage(uint8_t(f / 2), 0, 0);
+        },
+        png::frameFileName);
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
