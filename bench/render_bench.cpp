@@ -341,9 +341,9 @@ int main(int argc, char** argv) {
   std::printf("total  %6lld  %7.2f  %8.1f   (%.2fx real time; sequence %.1f s)\n",
               (long long)frames, renderSeconds, frames / renderSeconds,
               timeline::SequenceTotalTime / renderSeconds, timeline::SequenceTotalTime);
-  // Beside the wall time, how much processor time the render took on all
-  // its threads: an output whose work fills every processor (PNG encoding)
-  // is held by it, one that leaves them idle by something else.
+  // Beside the wall time, the processor time the render took on all its
+  // threads: what an output costs the machine, which the wall time hides
+  // while the work still finds idle processors.
   std::printf("processor time: %.2f s (user and system, every thread; %.1f processors busy)\n",
               renderProcessor, renderProcessor / renderSeconds);
   if (pngOutput)
