@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "core/file_size_limit_testing.h"
 #include "core/frame_order_testing.h"
 #include "core/frame_image.h"
 

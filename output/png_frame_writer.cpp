@@ -1,7 +1,6 @@
 #include "output/png_frame_writer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 

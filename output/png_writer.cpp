@@ -24,14 +24,11 @@ const Compression FrameCompression{1, Z_DEFAULT_STRATEGY, SPNG_FILTER_CHOICE_NON
 
 namespace {
 
-// The encoder's output, gathered whole: a frame's file is one write, and a
-// frame that repeats the one before can be written from it again.
-struct Sink {
-  std::vector<unsigned char>& bytes;
-};
-
+// The encoder's output, gathered whole into the vector `user` points to: a
+// frame's file is one write, and a frame that repeats the one before can be
+// written from it again.
 int writeToSink(spng_ctx*, void* user, void* data, size_t length) {
-  std::vector<unsigned char>& bytes = static_cast<Sink*>(user)->bytes;
+  auto& bytes = *static_cast<std::vector<unsigned char>*>(user);
   const auto* from = static_cast<const unsigned char*>(data);
   try {
     bytes.insert(bytes.end(), from, from + length);
@@ -68,13 +65,12 @@ bool encodePng(std::vector<unsigned char>& out, int32_t width, int32_t height,
   out.clear();
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return false;
-  Sink sink{out};
   spng_ihdr ihdr{};
   ihdr.width = uint32_t(width);
   ihdr.height = uint32_t(height);
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  if (spng_set_png_stream(ctx.get(), writeToSink, &sink) || spng_set_ihdr(ctx.get(), &ihdr) ||
+  if (spng_set_png_stream(ctx.get(), writeToSink, &out) || spng_set_ihdr(ctx.get(), &ihdr) ||
       spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level) ||
       spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, compression.strategy) ||
       spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, compression.filters) ||
