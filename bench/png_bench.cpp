@@ -95,6 +95,11 @@ int main(int argc, char** argv) {
   // nothing but the header.
   for (const auto& f : filters)
     settings.push_back({1, Z_RLE, f.filters, strategies[1].name, f.name});
+  // Huffman codes alone, and fixed codes, to see what the matching and the
+  // codes' tables cost.
+  settings.push_back({1, Z_HUFFMAN_ONLY, SPNG_FILTER_CHOICE_NONE, "huffman", "none"});
+  settings.push_back({1, Z_HUFFMAN_ONLY, SPNG_FILTER_CHOICE_UP, "huffman", "up"});
+  settings.push_back({1, Z_FIXED, SPNG_FILTER_CHOICE_NONE, "fixed", "none"});
   std::printf("%zu frames of %d x %d\nlevel  strategy  filters  ms/frame  MB/frame\n",
               frames.size(), frames[0].width, frames[0].height);
   const std::string scratch = (fs::temp_directory_path() / "titlegen_png_bench.png").string();

@@ -5,10 +5,14 @@
 // deleted on a thread of their own soon after they are whole, so a long
 // render needs little disk space and both pay for the deletion alike. It
 // also prints the writes' time alone, with each removal left out of it.
+// With --keep --sync, on a folder on a real disk, it measures a user's
+// render instead: every file kept, and the time taken until they are all on
+// the disk.
 #include <CLI/CLI.hpp>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +118,16 @@ class TrailingRemover {
   std::thread thread;
 };
 
+// Waits until everything written to the file system that holds `folder`
+// is on its disk.
+bool syncFileSystem(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +144,11 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "Folder for the frames (default: a temporary folder)");
   app.add_flag("--keep", keep,
                "Keep the frame files (and remove nothing while the render or the floor runs)");
+  bool sync = false;
+  app.add_flag("--sync", sync,
+               "Count the time until the files are on the disk: the render's and the floor's "
+               "times each end with the file system synced (with --keep, on a real disk)")
+      ->needs("--keep");
   int bmpWriters = 0;
   app.add_option("--writers", bmpWriters,
                  "BMP writer threads (default: as many as a render takes on this machine)")
@@ -143,6 +162,11 @@ int main(int argc, char** argv) {
                                             ("titlegen_bench_" + std::to_string(::getpid()))
                                       : fs::path(out);
   fs::create_directories(folder);
+  // Nothing written before the benchmark counts against the render.
+  if (sync && !syncFileSystem(folder)) {
+    std::fprintf(stderr, "Unable to sync the file system of %s\n", folder.c_str());
+    return 1;
+  }
 
   const session::ProjectSettings project =
       bench::sampleProjectAt(width, height, used, std::to_string(fps));
@@ -244,11 +268,16 @@ int main(int argc, char** argv) {
   auto* pngOutput = dynamic_cast<png::PngFrameWriter*>(output.get());
   const int64_t encoded = pngOutput ? pngOutput->encodedFrames() : 0;
   session::removeOutput(output);  // waits for the last frames
+  const bool renderSynced = !sync || syncFileSystem(folder);
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   const double renderProcessor = processorSeconds() - processorBefore;
   stopRemover();
   if (failure) {
     std::fprintf(stderr, "render failed: %s\n", failure->c_str());
+    return 1;
+  }
+  if (!renderSynced) {
+    std::fprintf(stderr, "Unable to sync the file system of %s\n", folder.c_str());
     return 1;
   }
 
@@ -276,6 +305,7 @@ int main(int argc, char** argv) {
     // With the frames kept, nothing was removed during the render either.
     if (!keep) floorRemover.allow(int64_t(i) - 16);
   }
+  if (floorWritten && sync) floorWritten = syncFileSystem(folder);
   const double ioSeconds = std::chrono::duration<double>(Clock::now() - ioBegin).count();
   floorRemover.finish(int64_t(fileSizes.size()));
   // The strictest floor: the time of the writes alone, each file removed

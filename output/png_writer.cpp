@@ -19,7 +19,15 @@ namespace png {
 // slow again or worse, and level 6 saves a fifth of the bytes for twice the
 // time, which the encoder threads could not hide behind the drawing.
 // Run-length matching alone was no faster (11.4 ms) and made the files half
-// as large again (0.28 MB).
+// as large again (0.28 MB). In another run, on other frames, Huffman codes
+// alone took nearly three times as long and made the files five times as
+// large (51 ms and 1.19 MB, against 18 ms and 0.22 MB), and fixed codes were
+// no faster and a fifth larger.
+// So set, the full sequence at 1920 x 1080, rendered into a folder on this
+// machine's disk and kept, is on the disk in 9.2 s, against 15.8 s for its
+// BMP frames (bench/disk_table.sh, medians of 3). On a RAM disk, where the
+// BMP frames cost only memory copies, it takes a third longer than them:
+// zlib then needs more processor time than the BMP frames' writes.
 const Compression FrameCompression{1, Z_DEFAULT_STRATEGY, SPNG_FILTER_CHOICE_NONE};
 
 namespace {
