@@ -26,8 +26,9 @@ namespace png {
 // So set, the full sequence at 1920 x 1080, rendered into a folder on this
 // machine's disk and kept, is on the disk in 9.2 s, against 15.8 s for its
 // BMP frames (bench/disk_table.sh, medians of 3). On a RAM disk, where the
-// BMP frames cost only memory copies, it takes a third longer than them:
-// zlib then needs more processor time than the BMP frames' writes.
+// BMP frames cost only memory copies, it took from a little less to a third
+// more time than them in our runs: zlib needs more processor time than the
+// BMP frames' writes.
 const Compression FrameCompression{1, Z_DEFAULT_STRATEGY, SPNG_FILTER_CHOICE_NONE};
 
 namespace {
