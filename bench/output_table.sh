@@ -4,8 +4,9 @@
 # same files' bytes merely written, their removal on a thread of its own as
 # the render's), the writes' time alone (removal left out), the floor on as
 # many threads as the render writes with, the processor time the render took
-# on all its threads, and the machine's load average as the run started. Usage: bench/output_table.sh [BUILD] [SIZES...], sizes as
-# WIDTHxHEIGHTxUSED (default 960x540x408 1920x1080x817 3840x2160x1634).
+# on all its threads, and the machine's load average as the run started.
+# Usage: bench/output_table.sh [BUILD] [SIZES...], sizes as WIDTHxHEIGHTxUSED
+# (default 960x540x408 1920x1080x817 3840x2160x1634).
 # Set OUT to a folder for the frames (a RAM disk keeps the disk out of it).
 set -euo pipefail
 build=${1:-build}

@@ -78,10 +78,6 @@ int main(int argc, char** argv) {
                  {"up", SPNG_FILTER_CHOICE_UP},
                  {"paeth", SPNG_FILTER_CHOICE_PAETH},
                  {"all", SPNG_FILTER_CHOICE_ALL}};
-  const struct {
-    const char* name;
-    int strategy;
-  } strategies[] = {{"default", Z_DEFAULT_STRATEGY}, {"rle", Z_RLE}};
   struct Setting {
     int level, strategy, filters;
     const char *strategyName, *filterName;
@@ -94,7 +90,7 @@ int main(int argc, char** argv) {
   // turn repeats into runs are worth pairing with it; its level changes
   // nothing but the header.
   for (const auto& f : filters)
-    settings.push_back({1, Z_RLE, f.filters, strategies[1].name, f.name});
+    settings.push_back({1, Z_RLE, f.filters, "rle", f.name});
   // Huffman codes alone, and fixed codes, to see what the matching and the
   // codes' tables cost.
   settings.push_back({1, Z_HUFFMAN_ONLY, SPNG_FILTER_CHOICE_NONE, "huffman", "none"});

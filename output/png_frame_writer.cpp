@@ -42,7 +42,7 @@ Message PngFrameWriter::finish() {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [&] { return queued.empty() && encoding == 0 && inOrder.empty(); });
   // The next frame handed over starts afresh.
-  if (last) stopAwaiting(std::exchange(last, nullptr));
+  stopAwaiting(last);
   return std::exchange(failure, std::nullopt);
 }
 
@@ -129,9 +129,11 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   return std::nullopt;
 }
 
-void PngFrameWriter::stopAwaiting(Job* job) {
+void PngFrameWriter::stopAwaiting(Job*& job) {
+  if (!job) return;
   job->awaited = false;
   if (job->done) idle.push_back(job);
+  job = nullptr;
 }
 
 void PngFrameWriter::renameWrittenFrames() {
@@ -160,7 +162,7 @@ bool PngFrameWriter::encode(Job& job) {
         }
       }
     }
-    if (before) stopAwaiting(std::exchange(job.before, nullptr));
+    stopAwaiting(job.before);
     if (!copied) encodings++;
     lock.unlock();
     changed.notify_all();  // the frame before may be idle now
@@ -179,7 +181,7 @@ void PngFrameWriter::run() {
     encoding++;
     if (job->dropped) {
       // Removed in its turn; the frame before it is no longer compared.
-      if (job->before) stopAwaiting(std::exchange(job->before, nullptr));
+      stopAwaiting(job->before);
     } else {
       lock.unlock();  // the job is this thread's until it is written
       const bool encoded = encode(*job);

@@ -60,9 +60,10 @@ class PngFrameWriter : public output::FrameOutput {
   // in use; null when there is no memory for it.
   Job* takeJob();
   void giveBack(Job* job);
-  // Under the mutex. A job that is done goes back to idle once no later
+  // Under the mutex: lets go of the frame `job` points to, if any, and
+  // clears the pointer. A job that is done goes back to idle once no later
   // frame still has to be compared with it.
-  void stopAwaiting(Job* job);
+  void stopAwaiting(Job*& job);
   void renameWrittenFrames();
   // Gives the job its file's bytes: those of the frame before it when the
   // pixels are the same, or else its own encoding.
