@@ -54,7 +54,7 @@ TEST_F(FrameWriterTest, PreparedFilesAreWrittenOrRemoved) {
   const std::string expected = bytesOf("Frame0000000099.bmp");
 
   writer.prepare(dir.string(), 0);
-  EXPECT_EQ(files().count("Frame0000000000.bmp.partial"), 1u);
+  EXPECT_EQ(files().count(bmp::partialFileName(0)), 1u);
   EXPECT_EQ(writer.write(dir.string(), 0), std::nullopt);
   writer.prepare(dir.string(), 1);  // then frame 2 comes instead
   EXPECT_EQ(writer.write(dir.string(), 2), std::nullopt);
