@@ -1,12 +1,14 @@
 #include "core/frame_folder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/bmp_writer.h"
 #include "core/frame_image.h"
@@ -84,6 +86,40 @@ TEST_F(FrameFolderTest, AnotherProcessIsRefusedTheFramesHeld) {
   int status = -1;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Renders in several processes coming and going at once, each removing the
+// lock file when it is the last: never do two hold the same frames at once,
+// however their opens, locks and removals interleave.
+TEST_F(FrameFolderTest, RendersComingAndGoingNeverHoldTheSameFramesAtOnce) {
+  constexpr int Processes = 4, Rounds = 1500;
+  const fs::path marker = dir / "holder";
+  std::vector<pid_t> children;
+  for (int p = 0; p < Processes; p++) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int held = 0;
+      for (int round = 0; round < Rounds; round++) {
+        bmp::FrameFolder folder;
+        if (folder.open(dir.string(), 0, -1)) continue;
+        // Only the holder may make the marker; a second holder finds it there.
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) _exit(2);
+        ::close(fd);
+        ::unlink(marker.c_str());
+        held++;
+      }
+      _exit(held > 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << child;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: two held the folder at once; 1: never held";
+  }
+  EXPECT_FALSE(lockFileThere());
 }
 
 TEST_F(FrameFolderTest, FoldersThatCannotBeOpenedSayWhy) {
