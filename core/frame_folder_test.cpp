@@ -149,7 +149,7 @@ TEST_F(FrameFolderTest, FoldersThatCannotBeOpenedSayWhy) {
 
 // Renders in two processes write the same frame under different partial
 // names, and neither removes the other's.
-TEST_F(FrameFolderTest, PartialNamesAreEachProcesssOwn) {
+TEST_F(FrameFolderTest, PartialNamesBelongToTheirProcess) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t child = ::fork();
