@@ -15,7 +15,6 @@
 
 #include "core/frame_image.h"
 #include "core/numeric.h"
-#include "core/paths.h"
 
 namespace bmp {
 
@@ -137,35 +136,41 @@ std::string frameFileName(uint32_t frame) {
   return name;
 }
 
-std::string partialFileName(uint32_t frame) { return frameFileName(frame) + ".partial"; }
+std::string partialNameOf(const std::string& name) {
+  return name + "." + std::to_string(::getpid()) + ".partial";
+}
 
-Message createFrameFile(const std::string& folder, uint32_t frame, FrameFile& file) {
+std::string partialFileName(uint32_t frame) { return partialNameOf(frameFileName(frame)); }
+
+Message createFrameFile(const FrameFolder& folder, uint32_t frame, FrameFile& file) {
   return createNamedFrameFile(folder, frameFileName(frame), file);
 }
 
-Message createNamedFrameFile(const std::string& folder, const std::string& name,
+Message createNamedFrameFile(const FrameFolder& folder, const std::string& name,
                              FrameFile& file) {
-  const std::string dir = paths::expandTilde(folder);
-  struct stat info;
-  if (::stat(dir.c_str(), &info) != 0) return "The destination folder does not exist.";
-  file.path = dir + "/" + name;
-  file.partialPath = file.path + ".partial";
+  file.folderFd = folder.fd();
+  file.name = name;
+  file.partialName = partialNameOf(name);
+  file.path = folder.pathOf(name);
   // A folder in the frame's place could never be replaced by the file.
-  if (::lstat(file.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+  struct stat info;
+  if (::fstatat(file.folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(info.st_mode))
     return naming("Unable to create file.", file.path, EISDIR);
-  // A partial file left by a killed render is replaced. The exclusive create
-  // never follows a symlink planted in its place.
-  ::unlink(file.partialPath.c_str());
-  file.fd = ::open(file.partialPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   0644);
-  if (file.fd < 0) return naming("Unable to create file.", file.partialPath, errno);
+  // A partial file of this name is this process's, or one left by a killed
+  // render that had its id: replaced. Other renders' are not ours to touch.
+  // The exclusive create never follows a symlink planted in its place.
+  ::unlinkat(file.folderFd, file.partialName.c_str(), 0);
+  file.fd = ::openat(file.folderFd, file.partialName.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (file.fd < 0) return naming("Unable to create file.", folder.pathOf(file.partialName), errno);
   return std::nullopt;
 }
 
 void discardFrameFile(FrameFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
-  ::unlink(file.partialPath.c_str());
+  if (!file.partialName.empty()) ::unlinkat(file.folderFd, file.partialName.c_str(), 0);
 }
 
 size_t bmpRowBytes(int32_t width) { return 4 * ((3 * size_t(width) + 3) / 4); }
@@ -257,7 +262,7 @@ Message closeUnrenamedFrameFile(FrameFile& file, bool written) {
 }
 
 Message renameFrameFile(FrameFile& file) {
-  if (::rename(file.partialPath.c_str(), file.path.c_str()) != 0) {
+  if (::renameat(file.folderFd, file.partialName.c_str(), file.folderFd, file.name.c_str()) != 0) {
     const int error = errno;
     discardFrameFile(file);
     return naming("Unable to write file.", file.path, error != 0 ? error : EIO);
@@ -266,8 +271,10 @@ Message renameFrameFile(FrameFile& file) {
 }
 
 Message createAndWriteBmpFile(const std::string& folder, uint32_t frame) {
+  FrameFolder open;
+  if (Message m = open.open(folder, frame, frame)) return m;
   FrameFile file;
-  if (Message m = createFrameFile(folder, frame, file)) return m;
+  if (Message m = createFrameFile(open, frame, file)) return m;
   const unsigned char* const planes[3] = {frame::Planes[0], frame::Planes[1], frame::Planes[2]};
   return writeFrameFile(file, planes, frame::PreviewRowBytes, frame::ImageWid, frame::ImageHei);
 }

@@ -9,15 +9,19 @@
 #include <cstdint>
 #include <string>
 
+#include "core/frame_folder.h"
 #include "core/message.h"
 
 namespace bmp {
 
 // The file name for a frame number, "Frame0001234567.bmp".
 std::string frameFileName(uint32_t frame);
-// The name a frame is written under before it is renamed into place,
-// "Frame0001234567.bmp.partial"; never taken for a frame.
+// The name a frame file is written under before it is renamed into place:
+// the name with this process's id and ".partial" added, so that renders in
+// two processes never share one ("Frame0001234567.bmp.4711.partial").
+// Never taken for a frame.
 std::string partialFileName(uint32_t frame);
+std::string partialNameOf(const std::string& name);
 
 // Writes the frame image as frame file number `frame` into the folder.
 // Every write and the close are checked; a failure returns its message.
@@ -26,29 +30,31 @@ Message createAndWriteBmpFile(const std::string& folder, uint32_t frame);
 // A frame file being written: the pixels go to the partial file, which
 // replaces the frame file only once it is whole, so a frame file is either
 // complete or absent, whatever stops the program. An existing frame file or
-// symlink of that name is replaced, never written through.
+// symlink of that name is replaced, never written through. Both names are
+// in the open folder the file was created in.
 struct FrameFile {
   int fd = -1;
-  std::string path;         // the frame file
-  std::string partialPath;  // where it is written first
+  int folderFd = -1;        // the FrameFolder's, open while the file is
+  std::string name;         // the frame file
+  std::string partialName;  // where it is written first
+  std::string path;         // the frame file's path, for messages
 };
 
 // The two halves of createAndWriteBmpFile, for writing on another thread: the
-// partial file is created (and the folder checked) first, replacing one left
-// by an earlier run; then the pixels, given as three unpadded planes, are
-// written, the file closed and renamed into place. writeFrameFile closes the
-// file and removes the partial file in any case.
-Message createFrameFile(const std::string& folder, uint32_t frame, FrameFile& file);
+// partial file is created first, replacing one this process left; then the
+// pixels, given as three unpadded planes, are written, the file closed and
+// renamed into place. writeFrameFile closes the file and removes the partial
+// file in any case.
+Message createFrameFile(const FrameFolder& folder, uint32_t frame, FrameFile& file);
 Message writeFrameFile(FrameFile& file, const unsigned char* const planes[3],
                        int32_t rowStride, int32_t width, int32_t height);
 // Gives up a created frame file without writing it.
 void discardFrameFile(FrameFile& file);
 
 // The same steps for a frame file of another format: the file name is the
-// caller's (its partial file is the name with ".partial" added), and once the
-// caller has written the descriptor, closeFrameFile closes it and renames it
-// into place when `written`, or else removes it.
-Message createNamedFrameFile(const std::string& folder, const std::string& name,
+// caller's, and once the caller has written the descriptor, closeFrameFile
+// closes it and renames it into place when `written`, or else removes it.
+Message createNamedFrameFile(const FrameFolder& folder, const std::string& name,
                              FrameFile& file);
 Message closeFrameFile(FrameFile& file, bool written);
 // closeFrameFile in two steps, for writers that rename their files in an

@@ -235,10 +235,11 @@ TEST_F(BmpFileTest, StalePartialFilesAndSymlinksAreReplacedNotWrittenThrough) {
   const fs::path outside = dir / "outside";
   fs::create_directories(outside);
   std::ofstream(outside / "target") << "not a frame";
-  // A killed render's partial file, and symlinks where the files go.
-  std::ofstream(dir / "Frame0000000006.bmp.partial") << "half a frame";
+  // A partial file of a killed render that had this process's id, and
+  // symlinks where the files go.
+  std::ofstream(dir / bmp::partialFileName(6)) << "half a frame";
   fs::create_symlink(outside / "target", dir / "Frame0000000007.bmp");
-  fs::create_symlink(outside / "target", dir / "Frame0000000008.bmp.partial");
+  fs::create_symlink(outside / "target", dir / bmp::partialFileName(8));
   for (uint32_t frame : {6u, 7u, 8u}) EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), frame), std::nullopt);
 
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"Frame0000000006.bmp", "Frame0000000007.bmp",

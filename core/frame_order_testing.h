@@ -53,3 +53,30 @@ void expectNoFrameAfterAFailedOne(const std::filesystem::path& dir, int failing,
   EXPECT_EQ(writer.finish(), std::nullopt) << failing;
   EXPECT_EQ(files().count(nameOf(20)), 1u) << failing;
 }
+
+// Hands frames 0 and 1 to a new writer, renames `dir` to `moved`, hands over
+// frames 2 and 3 under the old name, and starts on frame 4 (prepare()) but
+// stops there, as a render does whose folder is renamed while it runs. Every
+// frame handed over is then in `moved`, whole, and nothing else: neither the
+// partial file of the frame that was stopped nor the lock file.
+template <typename Writer>
+void expectARenamedFolderKeepsItsFrames(const std::filesystem::path& dir,
+                                        const std::filesystem::path& moved,
+                                        std::string (*nameOf)(uint32_t)) {
+  Writer writer(2);
+  for (uint32_t f = 0; f < 4; f++) {
+    if (f == 2) std::filesystem::rename(dir, moved);
+    writer.prepare(dir.string(), f);
+    ASSERT_EQ(writer.write(dir.string(), f), std::nullopt) << f;
+  }
+  writer.prepare(dir.string(), 4);
+  EXPECT_EQ(writer.finish(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  std::set<std::string> names, expected;
+  for (const auto& entry : std::filesystem::directory_iterator(moved)) {
+    names.insert(entry.path().filename());
+    EXPECT_GT(std::filesystem::file_size(entry.path()), 0u) << entry.path();
+  }
+  for (uint32_t f = 0; f < 4; f++) expected.insert(nameOf(f));
+  EXPECT_EQ(names, expected);
+}

@@ -49,6 +49,13 @@ class FrameOutput {
   // output's buffers are still being written. None (the default, or when
   // there is no memory for one): write() reads the frame image itself.
   virtual FrameBuffer* frameBuffer() { return nullptr; }
+  // A render of frames first to last (last -1: to the end) into `folder`
+  // starts, before anything is drawn: an output of frame files takes the
+  // folder for the render's length, or says why it cannot (another render
+  // is writing those frames into it). An output of one file ignores it.
+  virtual Message begin(const std::string& /*folder*/, int64_t /*first*/, int64_t /*last*/) {
+    return std::nullopt;
+  }
   // Frame number `frame` is being drawn and will be handed over next: an
   // output may get ready for it now (create its file) rather than in
   // write(), while the workers draw. Its failure is returned by write().
@@ -58,8 +65,9 @@ class FrameOutput {
   // buffer when it is filled. Returns this frame's failure, or one found
   // since the last call.
   virtual Message write(const std::string& folder, uint32_t frame) = 0;
-  // Waits until every frame handed over is written; returns the first
-  // failure not yet returned. Called whenever the render ends.
+  // Waits until every frame handed over is written and lets the folder go;
+  // returns the first failure not yet returned. Called whenever the render
+  // ends.
   virtual Message finish() = 0;
   // The last frame was handed over: finishes and makes the output whole. A
   // video is complete only after this; frame files are whole one by one.

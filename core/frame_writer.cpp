@@ -35,10 +35,28 @@ FrameWriter::~FrameWriter() {
   if (next) dropPrepared(next);
 }
 
-Message FrameWriter::finish() {
+void FrameWriter::settle() {
   if (next) dropPrepared(next);
   std::unique_lock<std::mutex> lock(mutex);
   done.wait(lock, [&] { return inOrder.empty(); });
+}
+
+Message FrameWriter::openFolder(const std::string& name, int64_t first, int64_t last) {
+  if (frameFolder.isOpen() && frameFolder.given() == name) return std::nullopt;
+  settle();
+  return frameFolder.open(name, first, last);
+}
+
+Message FrameWriter::begin(const std::string& name, int64_t first, int64_t last) {
+  settle();
+  frameFolder.close();
+  return openFolder(name, first, last);
+}
+
+Message FrameWriter::finish() {
+  settle();
+  frameFolder.close();
+  std::unique_lock<std::mutex> lock(mutex);
   // A render that drew far ahead of the disk gives its extra memory back.
   const int least = ringSize(SIZE_MAX, writerCount);
   while (int(slots.size()) > least && !idle.empty()) {
@@ -111,10 +129,11 @@ void FrameWriter::prepare(const std::string& folder, uint32_t frame) {
   if (!frameBuffer()) return;  // write() reports it
   if (next->prepared && next->preparedFrame == frame && next->preparedFolder == folder) return;
   dropPrepared(next);
+  Message opened = openFolder(folder);
   next->prepared = true;
   next->preparedFrame = frame;
   next->preparedFolder = folder;
-  next->preparedFailure = createFrameFile(folder, frame, next->file);
+  next->preparedFailure = opened ? opened : createFrameFile(frameFolder, frame, next->file);
 }
 
 Message FrameWriter::write(const std::string& folder, uint32_t frame) {

@@ -7,6 +7,8 @@
 // workers still draw the frame (prepare()); the bytes are written and the
 // file renamed into place behind the caller's back. A write, close or rename
 // that fails is reported by a later call, so no failure is ever passed over.
+// The folder is held open (and its frames locked) from begin(), or the first
+// frame into it, until finish().
 //
 // Several frames are written at once, since one thread copying a frame into
 // the file system is slower than the workers draw one; their files are still
@@ -40,6 +42,9 @@ class FrameWriter : public output::FrameOutput {
   ~FrameWriter() override;
 
   output::FrameBuffer* frameBuffer() override;
+  // Opens the folder for the render's frames, refusing one that another
+  // render is writing them into.
+  Message begin(const std::string& folder, int64_t first, int64_t last) override;
   // Creates the partial file of the frame the workers now draw, so that
   // write() only queues it.
   void prepare(const std::string& folder, uint32_t frame) override;
@@ -48,7 +53,8 @@ class FrameWriter : public output::FrameOutput {
   // frame image into them unless the workers have).
   Message write(const std::string& folder, uint32_t frame) override;
   // Waits until every frame in flight is on disk; returns a failure, if any.
-  // A file prepared for a frame that was never handed over is removed.
+  // A file prepared for a frame that was never handed over is removed, and
+  // the folder is let go.
   Message finish() override;
 
   // The writer threads a machine of this many processors gets.
@@ -91,7 +97,16 @@ class FrameWriter : public output::FrameOutput {
   // Renames the written files at the head of `inOrder` into place, in frame
   // order; caller holds the mutex.
   void renameWrittenFrames();
+  // Drops the prepared file and waits until no frame is in flight.
+  void settle();
+  // Opens the folder unless it is the one open, for every frame from
+  // `first` on; the folder before is let go once its frames are written.
+  Message openFolder(const std::string& name, int64_t first = 0, int64_t last = -1);
   void run();
+
+  // The folder frames are written into; main thread, but its descriptor is
+  // read by the writers while frames are in flight.
+  FrameFolder frameFolder;
 
   Slot* next = nullptr;  // handed out by frameBuffer(), not yet written; main thread
   const int writerCount;

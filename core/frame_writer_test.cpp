@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "core/frame_folder.h"
 #include "core/frame_order_testing.h"
 #include "core/frame_image.h"
 
@@ -54,7 +55,7 @@ TEST_F(FrameWriterTest, PreparedFilesAreWrittenOrRemoved) {
   const std::string expected = bytesOf("Frame0000000099.bmp");
 
   writer.prepare(dir.string(), 0);
-  EXPECT_EQ(files().count("Frame0000000000.bmp.partial"), 1u);
+  EXPECT_EQ(files().count(bmp::partialFileName(0)), 1u);
   EXPECT_EQ(writer.write(dir.string(), 0), std::nullopt);
   writer.prepare(dir.string(), 1);  // then frame 2 comes instead
   EXPECT_EQ(writer.write(dir.string(), 2), std::nullopt);
@@ -94,6 +95,24 @@ TEST_F(FrameWriterTest, NoFrameAfterAFailedOneIsLeftOnDisk) {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
+}
+
+TEST_F(FrameWriterTest, ARenamedFolderKeepsItsFrames) {
+  const fs::path moved = dir.string() + "-moved";
+  expectARenamedFolderKeepsItsFrames<bmp::FrameWriter>(dir, moved, bmp::frameFileName);
+  fs::remove_all(moved);
+}
+
+// The writer holds its folder from the first frame until finish(): another
+// render of any frame into it is refused meanwhile, and none after.
+TEST_F(FrameWriterTest, TheFolderIsHeldUntilFinish) {
+  bmp::FrameWriter writer(2);
+  frame::fillImage(1, 2, 3);
+  ASSERT_EQ(writer.write(dir.string(), 7), std::nullopt);
+  EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), 500), bmp::folderInUseMessage(dir.string()));
+  EXPECT_EQ(writer.finish(), std::nullopt);
+  EXPECT_EQ(bmp::createAndWriteBmpFile(dir.string(), 500), std::nullopt);
+  EXPECT_EQ(files(), (std::set<std::string>{"Frame0000000007.bmp", "Frame0000000500.bmp"}));
 }
 
 TEST(FrameWriterRing, HoldsTheBudgetAndEnoughForEveryWriter) {

@@ -475,6 +475,15 @@ void handleGoStopButton() {
     return;
   }
   RangeFirstStage = stageOfFrame(RangeFirstFrame);
+  // Taken for the whole render, so a second render of these frames into the
+  // folder is refused now rather than spoiling this one's files.
+  if (Message refused = output::frameOutput().begin(ui().destinationText(), RangeFirstFrame,
+                                                    RangeLastFrame)) {
+    alerts::alert(*refused);
+    RenderFailure = *refused;
+    stopRender();
+    return;
+  }
 
   double beforeCrawl = 0;
   for (int s = 0; s <= 16; s++) beforeCrawl += timeline::getSequenceTime(s);

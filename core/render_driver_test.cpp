@@ -10,6 +10,7 @@
 #include "app/headless/headless_testing.h"
 #include "core/alerts.h"
 #include "core/file_size_limit_testing.h"
+#include "core/frame_folder.h"
 #include "core/frame_image.h"
 #include "core/lifecycle_state.h"
 #include "core/preview_state.h"
@@ -163,6 +164,28 @@ TEST_F(DriverTest, AMissingDestinationStopsBeforeTheFirstFrame) {
   EXPECT_EQ(tk.alerts.back(), "Alert: The destination folder does not exist.");
   EXPECT_EQ(driver::RenderFrame, 0);
   EXPECT_EQ(filesWritten(), 0u);
+}
+
+// The Go action takes the folder before drawing anything, so a folder that
+// another render is writing into is refused at once; once that render has
+// ended, the folder is free again.
+TEST_F(DriverTest, AFolderAnotherRenderWritesIntoIsRefusedAtTheStart) {
+  bmp::FrameFolder other;
+  ASSERT_EQ(other.open(dir.string(), 0, -1), std::nullopt);
+  render();
+  const std::string refusal = bmp::folderInUseMessage(dir.string());
+  EXPECT_EQ(driver::RenderFailure, refusal);
+  EXPECT_EQ(tk.alerts.back(), "Alert: " + refusal);
+  EXPECT_EQ(driver::RenderFrame, 0);
+  EXPECT_EQ(driver::WhichPreview, 0);
+  EXPECT_EQ(tk.status, "Idle");
+  EXPECT_EQ(filesWritten(), 1u);  // the other render's lock file alone
+  other.close();
+  driver::RangeLastFrame = 5;
+  render();
+  driver::RangeLastFrame = -1;
+  EXPECT_TRUE(driver::RenderCompleted) << driver::RenderFailure;
+  EXPECT_EQ(filesWritten(), 6u);
 }
 
 TEST_F(DriverTest, AFailedWriteStopsTheRenderWithItsMessage) {

@@ -38,9 +38,27 @@ PngFrameWriter::~PngFrameWriter() {
   for (std::thread& t : threads) t.join();
 }
 
-Message PngFrameWriter::finish() {
+void PngFrameWriter::settle() {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [&] { return queued.empty() && encoding == 0 && inOrder.empty(); });
+}
+
+Message PngFrameWriter::openFolder(const std::string& name, int64_t first, int64_t last) {
+  if (frameFolder.isOpen() && frameFolder.given() == name) return std::nullopt;
+  settle();
+  return frameFolder.open(name, first, last);
+}
+
+Message PngFrameWriter::begin(const std::string& name, int64_t first, int64_t last) {
+  settle();
+  frameFolder.close();
+  return openFolder(name, first, last);
+}
+
+Message PngFrameWriter::finish() {
+  settle();
+  frameFolder.close();
+  std::unique_lock<std::mutex> lock(mutex);
   // The next frame handed over starts afresh.
   stopAwaiting(last);
   return std::exchange(failure, std::nullopt);
@@ -107,7 +125,9 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   }
   output::FrameBuffer* buffer = frameBuffer();
   if (!buffer) return "Unable to allocate NSData object when writing file.";
-  if (Message m = bmp::createNamedFrameFile(folder, frameFileName(frame), next->file)) return m;
+  if (Message m = openFolder(folder)) return m;
+  if (Message m = bmp::createNamedFrameFile(frameFolder, frameFileName(frame), next->file))
+    return m;
   if (!buffer->filled) buffer->convertRows(0, buffer->height);
   {
     std::lock_guard<std::mutex> lock(mutex);

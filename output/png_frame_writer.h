@@ -7,7 +7,9 @@
 // handed over after it is left on disk, and every frame before it is there.
 // A frame with the same pixels as the one handed over before it (a held
 // picture, black between the logos) is not encoded again: its file gets the
-// bytes of that one's. A failure is returned by the next call.
+// bytes of that one's. A failure is returned by the next call. The folder is
+// held open (and its frames locked) from begin(), or the first frame into
+// it, until finish().
 //
 // Main thread only, as every frame output.
 #pragma once
@@ -31,6 +33,7 @@ class PngFrameWriter : public output::FrameOutput {
   ~PngFrameWriter() override;
 
   output::FrameBuffer* frameBuffer() override;
+  Message begin(const std::string& folder, int64_t first, int64_t last) override;
   Message write(const std::string& folder, uint32_t frame) override;
   Message finish() override;
 
@@ -65,11 +68,19 @@ class PngFrameWriter : public output::FrameOutput {
   // frame still has to be compared with it.
   void stopAwaiting(Job*& job);
   void renameWrittenFrames();
+  // Waits until no frame is in flight.
+  void settle();
+  // Opens the folder unless it is the one open, for every frame from
+  // `first` on; the folder before is let go once its frames are written.
+  Message openFolder(const std::string& name, int64_t first = 0, int64_t last = -1);
   // Gives the job its file's bytes: those of the frame before it when the
   // pixels are the same, or else its own encoding.
   bool encode(Job& job);
   void run();
 
+  // The folder frames are written into; main thread, but its descriptor is
+  // read by the encoders while frames are in flight.
+  bmp::FrameFolder frameFolder;
   Job* next = nullptr;  // handed out by frameBuffer(), not yet written; main thread
   std::mutex mutex;     // guards everything below but the threads
   std::condition_variable work;     // a frame queued, or quitting: for the encoders

@@ -188,6 +188,17 @@ TEST_F(PngTest, NoFrameAfterAFailedOneIsLeftOnDisk) {
   }
 }
 
+TEST_F(PngTest, ARenamedFolderKeepsItsFrames) {
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  paintFrame(2);
+  const fs::path moved = dir.string() + "-moved";
+  expectARenamedFolderKeepsItsFrames<png::PngFrameWriter>(dir, moved, png::frameFileName);
+  uint32_t width = 0, height = 0;
+  EXPECT_EQ(decode(moved / png::frameFileName(3), width, height).size(), 320u * 136 * 3);
+  fs::remove_all(moved);
+}
+
 TEST_F(PngTest, AFailedFrameIsReportedAndLeavesNoFile) {
   const ScopedFrameSize size(320, 136, 136);
   frame::createBitmap();

@@ -314,7 +314,7 @@ TEST_F(CliTest, RefusedRendersSayWhyAndWriteNothing) {
   } cases[] = {
       {"render --out " + quoted(dir / "missing"), "The destination folder does not exist."},
       {"render --out " + quoted(dir / "plain-file"),
-       "Unable to create file. " + (dir / "plain-file" / "Frame0000000000.bmp.partial").string() +
+       "Unable to create file. " + (dir / "plain-file" / ".titlegen-render.lock").string() +
            " (Not a directory)"},
       {"render --out " + quoted(dir / "Desktop"),
        "You may not store hundreds of image files in a location called \u201CDesktop\u201D."},
