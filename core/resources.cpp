@@ -52,7 +52,8 @@ std::vector<std::string> resourceFoldersFor(const std::string& chosen,
   }
   // Installed: bin/titlegen beside share/titlegen under one prefix, wherever
   // that prefix was put (/usr, ~/.local, a package unpacked elsewhere).
-  folders.push_back((fs::path(programFolder) / ".." / "share" / "titlegen").lexically_normal().string());
+  fs::path installed = fs::path(programFolder) / ".." / "share" / "titlegen";
+  folders.push_back(installed.lexically_normal().string());
   return folders;
 }
 
