@@ -19,27 +19,48 @@ fs::path executableFolder() {
   return exe.parent_path();
 }
 
+// Whether folder is the build tree or lies inside it, compared by whole path
+// components so that a sibling such as build-asan/ is not taken for build/.
+bool insideBuildTree([[maybe_unused]] const fs::path& folder) {
+#ifdef TITLEGEN_BUILD_TREE
+  std::error_code error;
+  fs::path tree = fs::weakly_canonical(TITLEGEN_BUILD_TREE, error);
+  if (error) return false;
+  fs::path relative = folder.lexically_normal().lexically_relative(tree);
+  return !relative.empty() && *relative.begin() != "..";
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+std::vector<std::string> resourceFoldersFor(const std::string& chosen,
+                                            const std::string& programFolder) {
+  std::vector<std::string> folders;
+  if (!chosen.empty()) folders.push_back(chosen);
+  if (programFolder.empty()) return folders;
+  if (insideBuildTree(programFolder)) {
+#ifdef TITLEGEN_BUILD_RESOURCES
+    // Pictures the build generates live in the build tree, not the sources.
+    folders.push_back(TITLEGEN_BUILD_RESOURCES);
+#endif
+#ifdef TITLEGEN_SOURCE_RESOURCES
+    folders.push_back(TITLEGEN_SOURCE_RESOURCES);
+#endif
+    return folders;
+  }
+  // Installed: bin/titlegen beside share/titlegen under one prefix, wherever
+  // that prefix was put (/usr, ~/.local, a package unpacked elsewhere).
+  fs::path installed = fs::path(programFolder) / ".." / "share" / "titlegen";
+  folders.push_back(installed.lexically_normal().string());
+  return folders;
+}
 
 std::vector<std::string> resourceFolders() {
   if (OnlyFolders) return *OnlyFolders;
-  std::vector<std::string> folders;
-  if (const char* chosen = std::getenv("TITLEGEN_RESOURCES"); chosen && *chosen)
-    folders.push_back(chosen);
-  fs::path exeFolder = executableFolder();
-  if (!exeFolder.empty())
-    folders.push_back((exeFolder / ".." / "share" / "titlegen").lexically_normal().string());
-#ifdef TITLEGEN_INSTALL_RESOURCES
-  folders.push_back(TITLEGEN_INSTALL_RESOURCES);
-#endif
-#ifdef TITLEGEN_BUILD_RESOURCES
-  // Pictures the build generates live in the build tree, not the sources.
-  folders.push_back(TITLEGEN_BUILD_RESOURCES);
-#endif
-#ifdef TITLEGEN_SOURCE_RESOURCES
-  folders.push_back(TITLEGEN_SOURCE_RESOURCES);
-#endif
-  return folders;
+  const char* chosen = std::getenv("TITLEGEN_RESOURCES");
+  return resourceFoldersFor(chosen ? chosen : "", executableFolder().string());
 }
 
 std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path) {

@@ -1,7 +1,8 @@
 // The application's resource files (bitmap fonts, images), found by name and
-// type wherever titlegen runs from: a folder named by TITLEGEN_RESOURCES, the
-// install location, or, for a build-tree run, the build tree's generated
-// resources/ and the source tree's resources/.
+// type wherever titlegen runs from: a folder named by TITLEGEN_RESOURCES, then
+// either, for a program of the build tree, the build tree's generated
+// resources/ and the source tree's resources/, or, for an installed program,
+// only ../share/titlegen beside the program's own folder.
 #pragma once
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ inline std::optional<std::vector<std::string>> OnlyFolders;
 
 // The folders searched, in order; the first one holding the file wins.
 std::vector<std::string> resourceFolders();
+
+// The folders searched by a program that runs from programFolder (empty when
+// the system won't say), after chosen (the TITLEGEN_RESOURCES folder, empty
+// for none). An installed program never reads the build or source trees, even
+// when they are still there: it would hide a broken installation.
+std::vector<std::string> resourceFoldersFor(const std::string& chosen,
+                                            const std::string& programFolder);
 
 // The whole file "<name>.<type>", or none when no folder has it or it
 // cannot be read.

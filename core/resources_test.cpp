@@ -59,6 +59,34 @@ TEST_F(Resources, TheEnvironmentFolderComesBeforeTheBuiltInOnes) {
 #endif
 }
 
+#if defined(TITLEGEN_BUILD_TREE) && defined(TITLEGEN_BUILD_RESOURCES) && \
+    defined(TITLEGEN_SOURCE_RESOURCES)
+TEST(ResourceFolders, BuildTreeProgramsReadTheTreesAndInstalledOnesOnlyTheirShareFolder) {
+  const fs::path tree = fs::weakly_canonical(TITLEGEN_BUILD_TREE);
+  const std::string treeFolders[] = {TITLEGEN_BUILD_RESOURCES, TITLEGEN_SOURCE_RESOURCES};
+  struct Case {
+    std::string chosen, programFolder;
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {"", tree.string(), {treeFolders[0], treeFolders[1]}},
+      {"/chosen", (tree / "app" / "qt").string(), {"/chosen", treeFolders[0], treeFolders[1]}},
+      // A sibling whose name starts with the tree's, and the tree's own
+      // parent, are outside it.
+      {"", tree.string() + "-asan", {(tree.parent_path() / "share" / "titlegen").string()}},
+      {"", tree.parent_path().string(),
+       {(tree.parent_path().parent_path() / "share" / "titlegen").string()}},
+      {"/chosen", "/opt/tg/bin", {"/chosen", "/opt/tg/share/titlegen"}},
+      {"", "/opt/tg/bin", {"/opt/tg/share/titlegen"}},
+      {"/chosen", "", {"/chosen"}},
+      {"", "", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(resourceFoldersFor(c.chosen, c.programFolder), c.folders)
+        << "chosen \"" << c.chosen << "\", program in \"" << c.programFolder << "\"";
+}
+#endif
+
 TEST_F(Resources, MissingFilesFoldersAndPathLikeNamesGiveNothing) {
   OnlyFolders = std::vector<std::string>{first.string()};
   EXPECT_EQ(read("Searchlight Mask", "bmp"), std::nullopt);

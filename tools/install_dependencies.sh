@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
           libspng-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
           libavutil-dev
 
+          # the package test: the desktop entry's validator, a copyright file reader
+          desktop-file-utils python3-debian
+
           # the farm test: a one-node Slurm cluster, and a YAML reader for the job template
           slurm-wlm munge python3-yaml)
 missing=()
