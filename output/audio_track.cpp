@@ -24,6 +24,8 @@ struct AudioTrack::State {
   AVCodecContext* encoder = nullptr;
   AVStream* stream = nullptr;
   SwrContext* resampler = nullptr;
+  AVChannelLayout inputLayout{};  // what the resampler takes: layout, format, rate
+  int inputFormat = -1, inputRate = 0;
   AVAudioFifo* fifo = nullptr;  // resampled samples waiting for the encoder
   AVFrame* decoded = nullptr;
   AVFrame* frame = nullptr;
@@ -36,6 +38,7 @@ struct AudioTrack::State {
     avcodec_free_context(&decoder);
     avcodec_free_context(&encoder);
     swr_free(&resampler);
+    av_channel_layout_uninit(&inputLayout);
     if (fifo) av_audio_fifo_free(fifo);
     av_frame_free(&decoded);
     av_frame_free(&frame);
@@ -88,21 +91,42 @@ struct AudioTrack::State {
   // Samples per encoder frame; codecs that take any count get 1024.
   int frameSize() const { return encoder->frame_size > 0 ? encoder->frame_size : 1024; }
 
+  // The channel layout of a decoded frame; one the decoder leaves unnamed
+  // gets the usual layout of its channel count.
+  static AVChannelLayout layoutOf(const AVFrame* in) {
+    AVChannelLayout layout{};
+    if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&layout, in->ch_layout.nb_channels);
+    else
+      av_channel_layout_copy(&layout, &in->ch_layout);
+    return layout;
+  }
+
+  // Makes the resampler take the frame's layout, format and rate. Joined
+  // files and chained streams change them part way; the resampler set up for
+  // the old ones is drained into the fifo first, so no sound is lost.
+  bool followInput(const AVFrame* in) {
+    AVChannelLayout layout = layoutOf(in);
+    const bool same = resampler && in->format == inputFormat && in->sample_rate == inputRate &&
+                      av_channel_layout_compare(&layout, &inputLayout) == 0;
+    if (same || (resampler && !convert(nullptr))) {
+      av_channel_layout_uninit(&layout);
+      return same;  // not the same: draining the old one failed
+    }
+    swr_free(&resampler);
+    av_channel_layout_uninit(&inputLayout);
+    inputLayout = layout;
+    inputFormat = in->format;
+    inputRate = in->sample_rate;
+    return swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, SampleRate,
+                               &inputLayout, AVSampleFormat(inputFormat), inputRate, 0,
+                               nullptr) >= 0 &&
+           swr_init(resampler) >= 0;
+  }
+
   // Resamples a decoded frame (or, given none, what the resampler still
   // holds) into the fifo. False when memory runs out.
-  bool resample(const AVFrame* in) {
-    if (!resampler) {
-      AVChannelLayout layout;
-      if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&layout, in->ch_layout.nb_channels);
-      else
-        av_channel_layout_copy(&layout, &in->ch_layout);
-      const int failed =
-          swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, SampleRate,
-                              &layout, AVSampleFormat(in->format), in->sample_rate, 0, nullptr);
-      av_channel_layout_uninit(&layout);
-      if (failed < 0 || swr_init(resampler) < 0) return false;
-    }
+  bool convert(const AVFrame* in) {
     const int capacity = swr_get_out_samples(resampler, in ? in->nb_samples : 0);
     if (capacity <= 0) return true;
     uint8_t** buffer = nullptr;
@@ -118,6 +142,13 @@ struct AudioTrack::State {
     return ok;
   }
 
+  // Resamples a decoded frame into the fifo. False when memory runs out.
+  bool resample(const AVFrame* in) {
+    // A frame that says nothing of its sound is skipped, as a broken packet is.
+    if (in->ch_layout.nb_channels <= 0 || in->sample_rate <= 0) return true;
+    return followInput(in) && convert(in);
+  }
+
   // Decodes until the fifo has grown; false once the music is used up. A
   // packet that does not decode is skipped, as players do.
   bool decodeMore() {
@@ -126,7 +157,7 @@ struct AudioTrack::State {
       if (decoderDrained) {
         if (resamplerDrained || !resampler) return false;
         resamplerDrained = true;
-        if (!resample(nullptr)) return false;
+        if (!convert(nullptr)) return false;
         continue;
       }
       const int received = avcodec_receive_frame(decoder, decoded);
