@@ -118,7 +118,7 @@ struct VideoWriter::State {
   Container container{};
   std::string path, partialPath;
   int fd = -1;
-  bool ioFailed = false;
+  int ioError = 0;  // why a write to the file failed (an errno); on the thread writing
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
   AVCodecContext* encoder = nullptr;
@@ -174,8 +174,8 @@ struct VideoWriter::State {
       const ssize_t done = ::write(s.fd, data, size_t(left));
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) {
-        s.ioFailed = true;
-        return AVERROR(EIO);
+        s.ioError = done < 0 ? errno : EIO;
+        return AVERROR(s.ioError);
       }
       data += done;
       left -= int(done);
@@ -302,7 +302,17 @@ struct VideoWriter::State {
     }
   }
 
-  Message writeFailure() const { return "Unable to write the video file " + path + "."; }
+  // Says why the file could not be written, as the frame writers do, when
+  // the system gave a reason: a full disk is "No space left on device".
+  Message writeFailure(int error = 0) const {
+    if (error == 0) error = ioError;
+    if (error == 0) return "Unable to write the video file " + path + ".";
+    return "Unable to write the video file " + path + ": " + std::strerror(error) + ".";
+  }
+
+  // The music's packets go through the same file: its failure to write is
+  // the file's.
+  Message audioFailure(Message m) const { return ioError != 0 ? writeFailure() : m; }
 
   // The music up to the end of the frames encoded so far.
   int64_t audioEnd() const {
@@ -320,7 +330,7 @@ struct VideoWriter::State {
     if (avcodec_send_frame(encoder, converted) < 0) return std::string("Unable to encode the video.");
     if (Message m = writePackets()) return m;
     if (audio)
-      if (Message m = audio->writeUntil(audioEnd())) return m;
+      if (Message m = audio->writeUntil(audioEnd())) return audioFailure(m);
     return std::nullopt;
   }
 
@@ -440,15 +450,15 @@ Message VideoWriter::complete() {
   if (avcodec_send_frame(s.encoder, nullptr) < 0) return std::string("Unable to encode the video.");
   if (Message m = s.writePackets()) return m;
   if (s.audio)
-    if (Message m = s.audio->finish(s.audioEnd())) return m;
+    if (Message m = s.audio->finish(s.audioEnd())) return s.audioFailure(m);
   if (av_write_trailer(s.format) < 0) return s.writeFailure();
   s.headerWritten = false;
   avio_flush(s.io);
-  if (s.ioFailed || s.io->error < 0) return s.writeFailure();
+  if (s.ioError != 0 || s.io->error < 0) return s.writeFailure();
   const int fd = s.fd;
   s.fd = -1;
   if (::close(fd) != 0 || ::rename(s.partialPath.c_str(), s.path.c_str()) != 0)
-    return s.writeFailure();
+    return s.writeFailure(errno);
   s.completed = true;
   return std::nullopt;
 }
