@@ -45,11 +45,40 @@ struct AudioTrack::State {
     av_packet_free(&packet);
   }
 
+  // The libraries open the music file itself through this, and whatever a
+  // playlist or a list of files inside it names: only the music file, once,
+  // is let through, so that the music never reads other files or the network.
+  std::string url;
+  bool urlOpened = false;
+  int (*openDefault)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+
+  static int openMusicOnly(AVFormatContext* format, AVIOContext** io, const char* name, int flags,
+                           AVDictionary** options) {
+    State& s = *static_cast<State*>(format->opaque);
+    if (s.urlOpened || name != s.url) return AVERROR(EPERM);
+    s.urlOpened = true;
+    return s.openDefault(format, io, name, flags, options);
+  }
+
   Message openInput() {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return "The audio file does not exist: " + path;
+    // A pipe or a device would keep the render waiting, or never end.
+    if (!S_ISREG(info.st_mode))
+      return "The audio file must be a plain file, not a folder, pipe or device: " + path;
     const std::string unreadable = "The audio file holds no sound that can be read: " + path;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return unreadable;
+    input = avformat_alloc_context();
+    if (!input) return "Unable to allocate the audio buffers.";
+    input->opaque = this;
+    openDefault = input->io_open;
+    input->io_open = openMusicOnly;
+    // "file:" keeps a name with a colon in it a local path.
+    url = "file:" + path;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&input, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return unreadable;  // input is freed
     if (avformat_find_stream_info(input, nullptr) < 0) return unreadable;
     const AVCodec* codec = nullptr;
     inputStream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);

@@ -15,6 +15,7 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -66,6 +67,35 @@ const AVCodec* videoEncoder(Container c) {
   return avcodec_find_encoder(AV_CODEC_ID_FFV1);
 }
 
+// A path with its folders resolved; for a file that does not exist yet, its
+// folder resolved and its name kept. Empty when the folder cannot be.
+std::string resolvedPath(const std::string& path) {
+  if (char* full = ::realpath(path.c_str(), nullptr)) {
+    std::string result = full;
+    std::free(full);
+    return result;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char* full = ::realpath(folder.c_str(), nullptr);
+  if (!full) return "";
+  std::string result = full;
+  std::free(full);
+  if (result.back() != '/') result += '/';
+  return result + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether the music file (which exists) is the file the render writes or
+// replaces: the same device and inode, whatever the spelling, links
+// included, or for a file not there yet the same resolved path.
+bool isSameFile(const std::string& music, const std::string& written) {
+  struct stat a, b;
+  if (::stat(written.c_str(), &b) == 0)
+    return ::stat(music.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  const std::string target = resolvedPath(written);
+  return !target.empty() && target == resolvedPath(music);
+}
+
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
 using IoBytes = const uint8_t*;
 #else
@@ -108,8 +138,13 @@ Message checkVideoSettings(const VideoSettings& s) {
     return "ProRes video needs an even frame width; the frame is " + std::to_string(s.width) +
            " pixels wide.";
   if (!videoEncoder(*container)) return std::string("This build has no encoder for that video.");
-  if (!s.audio.empty())
-    if (Message m = AudioTrack::check(paths::expandTilde(s.audio))) return m;
+  if (s.audio.empty()) return std::nullopt;
+  const std::string music = paths::expandTilde(s.audio), video = paths::expandTilde(s.path);
+  if (Message m = AudioTrack::check(music)) return m;
+  // The video would replace the music while it is read; a partial file of
+  // the same name is replaced before the render starts.
+  if (isSameFile(music, video) || isSameFile(music, video + ".partial"))
+    return "The audio file cannot be the video file it goes into: " + music;
   return std::nullopt;
 }
 

@@ -17,6 +17,7 @@ extern "C" {
 #include <signal.h>
 #include <spawn.h>
 #include <spng.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -551,6 +552,13 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
   writeProject(dir / "odd.orvt", 321, 137, "6");
   std::ofstream(dir / "notes.txt") << "not a sound";
   fs::create_directories(dir / "folder.mp4");
+  // Music the video would replace: under the video's own name, spelt
+  // otherwise or through a link, or under the name of its partial file.
+  writeWav(dir / "song.mkv", 8000, 1, 1);
+  writeWav(dir / "v.mkv.partial", 8000, 1, 1);
+  fs::create_symlink(dir / "song.mkv", dir / "link.mkv");
+  const std::string song = readAll(dir / "song.mkv");
+  const char* const itself = "The audio file cannot be the video file it goes into: ";
   const std::string p = quoted(dir / "p.orvt");
   const std::string v = quoted(dir / "t.mp4");
   const struct {
@@ -577,6 +585,14 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
        "ProRes video needs an even frame width"},
       {p + " --video " + quoted(dir / "missing" / "t.mp4"), 1, "Unable to create the video file"},
       {p + " --video " + quoted(dir / "folder.mp4"), 1, "a folder has that name"},
+      {p + " --video " + quoted(dir / "song.mkv") + " --audio " + quoted(dir / "song.mkv"), 2,
+       itself},
+      {p + " --video " + quoted(dir / "song.mkv") + " --audio " + quoted(dir / "." / "song.mkv"),
+       2, itself},
+      {p + " --video " + quoted(dir / "link.mkv") + " --audio " + quoted(dir / "song.mkv"), 2,
+       itself},
+      {p + " --video " + quoted(dir / "v.mkv") + " --audio " + quoted(dir / "v.mkv.partial"), 2,
+       itself},
   };
   const std::vector<std::string> before = namesIn(dir);
   for (const auto& c : cases) {
@@ -585,9 +601,48 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
     EXPECT_EQ(namesIn(dir), before) << c.arguments;
   }
+  EXPECT_TRUE(readAll(dir / "song.mkv") == song);
   // An odd frame size is no trouble for lossless RGB.
   EXPECT_EQ(run("render --quiet " + quoted(dir / "odd.orvt") + " --video " +
                 quoted(dir / "t.mkv")).status, 0);
+}
+
+// The program given at most a minute: a render that waits on its music
+// fails with the status of timeout(1), 124.
+Outcome runWithinAMinute(const std::string& arguments) {
+  return shell("timeout 60 " + std::string(TITLEGEN_BINARY) + " " + arguments);
+}
+
+TEST_F(OutputTest, MusicThatIsNoPlainFileIsRefusedAtOnce) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0644), 0);
+  fs::create_directories(dir / "folder.wav");
+  for (const fs::path& music : {dir / "pipe.wav", fs::path("/dev/zero"), dir / "folder.wav"}) {
+    const Outcome r = runWithinAMinute("render --quiet " + quoted(dir / "p.orvt") + " --video " +
+                                       quoted(dir / "t.mkv") + " --audio " + quoted(music));
+    EXPECT_EQ(r.status, 2) << music << "\n" << r.output;
+    EXPECT_NE(r.output.find("The audio file must be a plain file, not a folder, pipe or device: " +
+                            music.string()),
+              std::string::npos)
+        << r.output;
+  }
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"folder.wav", "p.orvt", "pipe.wav"}));
+}
+
+// A playlist is music that names other files; the music is read from the
+// one file given, never from the files (or addresses) inside it.
+TEST_F(OutputTest, AMusicPlaylistIsNotFollowed) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  ASSERT_TRUE(writeTone(dir / "tone.aac", {"adts", "aac", 48000, 2, 440, 3}));
+  std::ofstream(dir / "list.m3u8") << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n"
+                                   << "#EXTINF:3.0,\n" << (dir / "tone.aac").string()
+                                   << "\n#EXT-X-ENDLIST\n";
+  const Outcome r = run("render --quiet " + quoted(dir / "p.orvt") + " --video " +
+                        quoted(dir / "t.mkv") + " --audio " + quoted(dir / "list.m3u8"));
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("The audio file holds no sound that can be read: "), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir / "t.mkv"));
 }
 
 TEST_F(OutputTest, AStoppedVideoRenderLeavesNoFile) {
