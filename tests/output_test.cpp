@@ -473,12 +473,14 @@ TEST_F(OutputTest, MusicThatChangesItsLayoutOrRateKeepsItsPitch) {
   } cases[] = {
       {"mono.mp3", {"mp3", "libmp3lame", 44100, 2, 440, 2}, {"mp3", "libmp3lame", 44100, 1, 660, 2},
        "mono.mp4"},
-      {"mono.aac", {"adts", "aac", 48000, 2, 440, 2}, {"adts", "aac", 48000, 1, 660, 2}, "mono.mov"},
+      {"mono.aac", {"adts", "aac", 48000, 2, 440, 2}, {"adts", "aac", 48000, 1, 660, 2},
+       "mono.mov"},
       {"mono.ogg", {"ogg", "libvorbis", 44100, 2, 440, 2}, {"ogg", "libvorbis", 44100, 1, 660, 2},
        "mono.mkv"},
       {"rate.mp3", {"mp3", "libmp3lame", 44100, 2, 440, 2}, {"mp3", "libmp3lame", 22050, 2, 660, 2},
        "rate.mkv"},
-      {"rate.aac", {"adts", "aac", 48000, 1, 440, 2}, {"adts", "aac", 24000, 2, 660, 2}, "rate.mp4"},
+      {"rate.aac", {"adts", "aac", 48000, 1, 440, 2}, {"adts", "aac", 24000, 2, 660, 2},
+       "rate.mp4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.music);
