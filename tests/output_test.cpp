@@ -647,6 +647,36 @@ TEST_F(OutputTest, AMusicPlaylistIsNotFollowed) {
   EXPECT_FALSE(fs::exists(dir / "t.mkv"));
 }
 
+// A disk that fills up during the render: a small memory file system of its
+// own, which needs root to mount.
+TEST_F(OutputTest, AFullDiskFailsTheVideoWithTheReason) {
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  if (shell("mount -t tmpfs -o size=256k tmpfs " + quoted(small)).status != 0)
+    GTEST_SKIP() << "a small file system cannot be mounted here (it needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { shell("umount " + quoted(at)); }
+  } unmount{small};
+  writeProject(dir / "p.orvt", 320, 136, "24");
+  writeWav(dir / "music.wav", 48000, 2, 10);
+  const struct {
+    const char* file;
+    std::string music;
+  } cases[] = {{"t.mkv", ""}, {"t.mov", " --audio " + quoted(dir / "music.wav")}};
+  for (const auto& c : cases) {
+    const fs::path video = small / c.file;
+    const Outcome r = run("render --quiet " + quoted(dir / "p.orvt") + " --video " +
+                          quoted(video) + c.music);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Unable to write the video file " + video.string() +
+                            ": No space left on device."),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::is_empty(small)) << c.file;
+  }
+}
+
 TEST_F(OutputTest, AStoppedVideoRenderLeavesNoFile) {
   writeProject(dir / "p.orvt", 1280, 720, "24");
   const fs::path video = dir / "t.mp4";
