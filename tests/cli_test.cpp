@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -737,12 +738,15 @@ class SpawnedRender {
     }
     return false;
   }
+  // Writes to its standard input; a render that has ended takes nothing.
   void send(const std::string& bytes) {
+    void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
     for (size_t at = 0; at < bytes.size();) {
       const ssize_t n = ::write(input, bytes.data() + at, bytes.size() - at);
-      if (n <= 0) return;
+      if (n <= 0) break;
       at += size_t(n);
     }
+    std::signal(SIGPIPE, before);
   }
   void closeInput() {
     if (input >= 0) ::close(input);
