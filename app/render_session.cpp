@@ -1,5 +1,7 @@
 #include "app/render_session.h"
 
+#include <algorithm>
+
 #include "app/headless/headless_toolkit.h"
 #include "app/settings_validation.h"
 #include "core/alerts.h"
@@ -135,10 +137,13 @@ Message renderSequence(HeadlessToolkit& tk, const std::string& folder,
 }
 
 int32_t framesWritten() {
+  // RenderFrame is the number of the next frame, and a range's frames are
+  // numbered from its first one.
+  const int32_t handedOver = std::max(0, driver::RenderFrame - driver::RangeFirstFrame);
   // A failed write is found when the next frame is handed over, so the frame
   // counted last is the one that failed.
   const bool writeFailed = driver::RenderFailure.rfind("Unable to write file.", 0) == 0;
-  return writeFailed && driver::RenderFrame > 0 ? driver::RenderFrame - 1 : driver::RenderFrame;
+  return writeFailed && handedOver > 0 ? handedOver - 1 : handedOver;
 }
 
 }  // namespace session

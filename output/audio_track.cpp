@@ -24,6 +24,8 @@ struct AudioTrack::State {
   AVCodecContext* encoder = nullptr;
   AVStream* stream = nullptr;
   SwrContext* resampler = nullptr;
+  AVChannelLayout inputLayout{};  // what the resampler takes: layout, format, rate
+  int inputFormat = -1, inputRate = 0;
   AVAudioFifo* fifo = nullptr;  // resampled samples waiting for the encoder
   AVFrame* decoded = nullptr;
   AVFrame* frame = nullptr;
@@ -36,17 +38,47 @@ struct AudioTrack::State {
     avcodec_free_context(&decoder);
     avcodec_free_context(&encoder);
     swr_free(&resampler);
+    av_channel_layout_uninit(&inputLayout);
     if (fifo) av_audio_fifo_free(fifo);
     av_frame_free(&decoded);
     av_frame_free(&frame);
     av_packet_free(&packet);
   }
 
+  // The libraries open the music file itself through this, and whatever a
+  // playlist or a list of files inside it names: only the music file, once,
+  // is let through, so that the music never reads other files or the network.
+  std::string url;
+  bool urlOpened = false;
+  int (*openDefault)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+
+  static int openMusicOnly(AVFormatContext* format, AVIOContext** io, const char* name, int flags,
+                           AVDictionary** options) {
+    State& s = *static_cast<State*>(format->opaque);
+    if (s.urlOpened || name != s.url) return AVERROR(EPERM);
+    s.urlOpened = true;
+    return s.openDefault(format, io, name, flags, options);
+  }
+
   Message openInput() {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return "The audio file does not exist: " + path;
+    // A pipe or a device would keep the render waiting, or never end.
+    if (!S_ISREG(info.st_mode))
+      return "The audio file must be a plain file, not a folder, pipe or device: " + path;
     const std::string unreadable = "The audio file holds no sound that can be read: " + path;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return unreadable;
+    input = avformat_alloc_context();
+    if (!input) return "Unable to allocate the audio buffers.";
+    input->opaque = this;
+    openDefault = input->io_open;
+    input->io_open = openMusicOnly;
+    // "file:" keeps a name with a colon in it a local path.
+    url = "file:" + path;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&input, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return unreadable;  // input is freed
     if (avformat_find_stream_info(input, nullptr) < 0) return unreadable;
     const AVCodec* codec = nullptr;
     inputStream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -88,21 +120,42 @@ struct AudioTrack::State {
   // Samples per encoder frame; codecs that take any count get 1024.
   int frameSize() const { return encoder->frame_size > 0 ? encoder->frame_size : 1024; }
 
+  // The channel layout of a decoded frame; one the decoder leaves unnamed
+  // gets the usual layout of its channel count.
+  static AVChannelLayout layoutOf(const AVFrame* in) {
+    AVChannelLayout layout{};
+    if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&layout, in->ch_layout.nb_channels);
+    else
+      av_channel_layout_copy(&layout, &in->ch_layout);
+    return layout;
+  }
+
+  // Makes the resampler take the frame's layout, format and rate. Joined
+  // files and chained streams change them part way; the resampler set up for
+  // the old ones is drained into the fifo first, so no sound is lost.
+  bool followInput(const AVFrame* in) {
+    AVChannelLayout layout = layoutOf(in);
+    const bool same = resampler && in->format == inputFormat && in->sample_rate == inputRate &&
+                      av_channel_layout_compare(&layout, &inputLayout) == 0;
+    if (same || (resampler && !convert(nullptr))) {
+      av_channel_layout_uninit(&layout);
+      return same;  // not the same: draining the old one failed
+    }
+    swr_free(&resampler);
+    av_channel_layout_uninit(&inputLayout);
+    inputLayout = layout;
+    inputFormat = in->format;
+    inputRate = in->sample_rate;
+    return swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, SampleRate,
+                               &inputLayout, AVSampleFormat(inputFormat), inputRate, 0,
+                               nullptr) >= 0 &&
+           swr_init(resampler) >= 0;
+  }
+
   // Resamples a decoded frame (or, given none, what the resampler still
   // holds) into the fifo. False when memory runs out.
-  bool resample(const AVFrame* in) {
-    if (!resampler) {
-      AVChannelLayout layout;
-      if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&layout, in->ch_layout.nb_channels);
-      else
-        av_channel_layout_copy(&layout, &in->ch_layout);
-      const int failed =
-          swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, SampleRate,
-                              &layout, AVSampleFormat(in->format), in->sample_rate, 0, nullptr);
-      av_channel_layout_uninit(&layout);
-      if (failed < 0 || swr_init(resampler) < 0) return false;
-    }
+  bool convert(const AVFrame* in) {
     const int capacity = swr_get_out_samples(resampler, in ? in->nb_samples : 0);
     if (capacity <= 0) return true;
     uint8_t** buffer = nullptr;
@@ -118,6 +171,13 @@ struct AudioTrack::State {
     return ok;
   }
 
+  // Resamples a decoded frame into the fifo. False when memory runs out.
+  bool resample(const AVFrame* in) {
+    // A frame that says nothing of its sound is skipped, as a broken packet is.
+    if (in->ch_layout.nb_channels <= 0 || in->sample_rate <= 0) return true;
+    return followInput(in) && convert(in);
+  }
+
   // Decodes until the fifo has grown; false once the music is used up. A
   // packet that does not decode is skipped, as players do.
   bool decodeMore() {
@@ -126,7 +186,7 @@ struct AudioTrack::State {
       if (decoderDrained) {
         if (resamplerDrained || !resampler) return false;
         resamplerDrained = true;
-        if (!resample(nullptr)) return false;
+        if (!convert(nullptr)) return false;
         continue;
       }
       const int received = avcodec_receive_frame(decoder, decoded);

@@ -21,7 +21,9 @@ class AudioTrack {
   static constexpr int SampleRate = 48000;
 
   // Opens the music file and reads its first packets: a message when it is
-  // missing or holds no sound that can be decoded.
+  // missing, is no plain file (a folder, pipe or device) or holds no sound
+  // that can be decoded. Only the file itself is read, never files or
+  // addresses that a playlist in it names.
   static Message check(const std::string& path);
   // Opens the music file and adds its stream, encoded with the codec (an
   // AVCodecID), to the output; before the output's header is written.

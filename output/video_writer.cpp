@@ -15,6 +15,7 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -66,6 +67,35 @@ const AVCodec* videoEncoder(Container c) {
   return avcodec_find_encoder(AV_CODEC_ID_FFV1);
 }
 
+// A path with its folders resolved; for a file that does not exist yet, its
+// folder resolved and its name kept. Empty when the folder cannot be.
+std::string resolvedPath(const std::string& path) {
+  if (char* full = ::realpath(path.c_str(), nullptr)) {
+    std::string result = full;
+    std::free(full);
+    return result;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char* full = ::realpath(folder.c_str(), nullptr);
+  if (!full) return "";
+  std::string result = full;
+  std::free(full);
+  if (result.back() != '/') result += '/';
+  return result + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether the music file (which exists) is the file the render writes or
+// replaces: the same device and inode, whatever the spelling, links
+// included, or for a file not there yet the same resolved path.
+bool isSameFile(const std::string& music, const std::string& written) {
+  struct stat a, b;
+  if (::stat(written.c_str(), &b) == 0)
+    return ::stat(music.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  const std::string target = resolvedPath(written);
+  return !target.empty() && target == resolvedPath(music);
+}
+
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
 using IoBytes = const uint8_t*;
 #else
@@ -108,8 +138,13 @@ Message checkVideoSettings(const VideoSettings& s) {
     return "ProRes video needs an even frame width; the frame is " + std::to_string(s.width) +
            " pixels wide.";
   if (!videoEncoder(*container)) return std::string("This build has no encoder for that video.");
-  if (!s.audio.empty())
-    if (Message m = AudioTrack::check(paths::expandTilde(s.audio))) return m;
+  if (s.audio.empty()) return std::nullopt;
+  const std::string music = paths::expandTilde(s.audio), video = paths::expandTilde(s.path);
+  if (Message m = AudioTrack::check(music)) return m;
+  // The video would replace the music while it is read; a partial file of
+  // the same name is replaced before the render starts.
+  if (isSameFile(music, video) || isSameFile(music, video + ".partial"))
+    return "The audio file cannot be the video file it goes into: " + music;
   return std::nullopt;
 }
 
@@ -118,7 +153,7 @@ struct VideoWriter::State {
   Container container{};
   std::string path, partialPath;
   int fd = -1;
-  bool ioFailed = false;
+  int ioError = 0;  // why a write to the file failed (an errno); on the thread writing
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
   AVCodecContext* encoder = nullptr;
@@ -174,8 +209,8 @@ struct VideoWriter::State {
       const ssize_t done = ::write(s.fd, data, size_t(left));
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) {
-        s.ioFailed = true;
-        return AVERROR(EIO);
+        s.ioError = done < 0 ? errno : EIO;
+        return AVERROR(s.ioError);
       }
       data += done;
       left -= int(done);
@@ -302,7 +337,17 @@ struct VideoWriter::State {
     }
   }
 
-  Message writeFailure() const { return "Unable to write the video file " + path + "."; }
+  // Says why the file could not be written, as the frame writers do, when
+  // the system gave a reason: a full disk is "No space left on device".
+  Message writeFailure(int error = 0) const {
+    if (error == 0) error = ioError;
+    if (error == 0) return "Unable to write the video file " + path + ".";
+    return "Unable to write the video file " + path + ": " + std::strerror(error) + ".";
+  }
+
+  // The music's packets go through the same file: its failure to write is
+  // the file's.
+  Message audioFailure(Message m) const { return ioError != 0 ? writeFailure() : m; }
 
   // The music up to the end of the frames encoded so far.
   int64_t audioEnd() const {
@@ -320,7 +365,7 @@ struct VideoWriter::State {
     if (avcodec_send_frame(encoder, converted) < 0) return std::string("Unable to encode the video.");
     if (Message m = writePackets()) return m;
     if (audio)
-      if (Message m = audio->writeUntil(audioEnd())) return m;
+      if (Message m = audio->writeUntil(audioEnd())) return audioFailure(m);
     return std::nullopt;
   }
 
@@ -440,15 +485,15 @@ Message VideoWriter::complete() {
   if (avcodec_send_frame(s.encoder, nullptr) < 0) return std::string("Unable to encode the video.");
   if (Message m = s.writePackets()) return m;
   if (s.audio)
-    if (Message m = s.audio->finish(s.audioEnd())) return m;
+    if (Message m = s.audio->finish(s.audioEnd())) return s.audioFailure(m);
   if (av_write_trailer(s.format) < 0) return s.writeFailure();
   s.headerWritten = false;
   avio_flush(s.io);
-  if (s.ioFailed || s.io->error < 0) return s.writeFailure();
+  if (s.ioError != 0 || s.io->error < 0) return s.writeFailure();
   const int fd = s.fd;
   s.fd = -1;
   if (::close(fd) != 0 || ::rename(s.partialPath.c_str(), s.path.c_str()) != 0)
-    return s.writeFailure();
+    return s.writeFailure(errno);
   s.completed = true;
   return std::nullopt;
 }

@@ -48,7 +48,8 @@ struct VideoSettings {
 
 // What can be refused before anything is written: the extension, a quality
 // for a format that has none, a frame size the format cannot hold, a music
-// file that is missing or holds no sound. None when the settings can work.
+// file that is missing, holds no sound or is the video file itself. None
+// when the settings can work.
 Message checkVideoSettings(const VideoSettings& settings);
 
 class VideoWriter : public output::FrameOutput {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/file_size_limit_testing.h"
 #include "core/frame_image.h"
@@ -40,34 +41,69 @@ TEST(VideoContainer, TheExtensionChoosesIt) {
   for (auto c : cases) EXPECT_EQ(video::containerForPath(c.path), c.container) << c.path;
 }
 
-TEST(VideoWriter, AFullDiskRemovesThePartialVideo) {
+// A second of 16-bit stereo noise at 48 kHz, as a WAV file.
+void writeNoiseWav(const fs::path& path) {
+  constexpr uint32_t Bytes = 48000 * 4;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + Bytes);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(48000);
+  u32(48000 * 4);
+  u16(4);
+  u16(16);
+  out << "data";
+  u32(Bytes);
+  for (uint32_t k = 0; k < Bytes; k++) out.put(char((k * 2654435761u) >> 24));
+}
+
+// A full disk fails the render with the reason and the file's name, with or
+// without music, and leaves nothing behind.
+TEST(VideoWriter, AFullDiskSaysWhyAndRemovesThePartialVideo) {
   const fs::path dir = fs::temp_directory_path() / ("titlegen_video_" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  const fs::path music =
+      fs::temp_directory_path() / ("titlegen_music_" + std::to_string(::getpid()) + ".wav");
+  writeNoiseWav(music);
   const ScopedFrameSize size(320, 136, 136);
   frame::createBitmap();
-  video::VideoSettings settings;
-  settings.path = (dir / "t.mkv").string();
-  settings.width = 320;
-  settings.height = 136;
-  settings.rate = {24, 1};
-  Message failure;
-  {
-    std::unique_ptr<video::VideoWriter> writer;
-    ASSERT_EQ(video::VideoWriter::open(settings, writer), std::nullopt);
-    EXPECT_TRUE(fs::exists(dir / "t.mkv.partial"));
-    const FileSizeLimit diskFull(64 * 1024);
-    for (uint32_t i = 0; i < 40 && !failure; i++) {
-      // Noise, which a lossless codec cannot shrink.
-      for (int c = 0; c < 3; c++)
-        for (size_t k = 0; k < frame::PreviewBitmap.size() / 3; k++)
-          frame::Planes[c][k] = uint8_t((k * 2654435761u + i * 40503u + c * 977u) >> 13);
-      failure = writer->write("", i);
+  const struct {
+    const char* file;
+    bool withMusic;
+  } cases[] = {{"t.mkv", false}, {"t.mov", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    video::VideoSettings settings;
+    settings.path = (dir / c.file).string();
+    if (c.withMusic) settings.audio = music.string();
+    settings.width = 320;
+    settings.height = 136;
+    settings.rate = {24, 1};
+    Message failure;
+    {
+      std::unique_ptr<video::VideoWriter> writer;
+      ASSERT_EQ(video::VideoWriter::open(settings, writer), std::nullopt);
+      EXPECT_TRUE(fs::exists(settings.path + ".partial"));
+      const FileSizeLimit diskFull(64 * 1024);
+      for (uint32_t i = 0; i < 40 && !failure; i++) {
+        // Noise, which a lossless codec cannot shrink.
+        for (int p = 0; p < 3; p++)
+          for (size_t k = 0; k < frame::PreviewBitmap.size() / 3; k++)
+            frame::Planes[p][k] = uint8_t((k * 2654435761u + i * 40503u + p * 977u) >> 13);
+        failure = writer->write("", i);
+      }
+      if (!failure) failure = writer->complete();
     }
-    if (!failure) failure = writer->complete();
+    EXPECT_EQ(failure, "Unable to write the video file " + settings.path + ": File too large.");
+    EXPECT_TRUE(fs::is_empty(dir));
   }
-  EXPECT_EQ(failure, "Unable to write the video file " + (dir / "t.mkv").string() + ".");
-  EXPECT_TRUE(fs::is_empty(dir));
   fs::remove_all(dir);
+  fs::remove(music);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -680,6 +681,139 @@ TEST_F(CliTest, TheSeedPlacesTheFilmCompanySparkles) {
     differing += frame("4", f) != frame("5", f);
   }
   EXPECT_GT(differing, (last + lastCount - first) / 2);
+}
+
+// ---- Stopping a render: in its first moments, and the count it reports ----
+
+// A render started in the background with the given arguments, its standard
+// error going to a file and its standard input coming from a pipe the test
+// writes to.
+class SpawnedRender {
+ public:
+  SpawnedRender(const std::vector<std::string>& arguments, const fs::path& log) {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addclose(&actions, ends[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv = {const_cast<char*>(TITLEGEN_BINARY), const_cast<char*>("render")};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, TITLEGEN_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    input = ends[1];
+  }
+  ~SpawnedRender() {
+    closeInput();
+    if (pid > 0 && !waited) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  // Whether the program catches the signal, from its status in /proc;
+  // waits up to ten seconds for it to.
+  bool waitUntilItCatches(int signal) {
+    for (int i = 0; i < 2000; i++) {
+      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0 &&
+            (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1))
+          return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // Waits until the file is there; false if the render ended first.
+  bool waitForFile(const fs::path& file) {
+    for (int i = 0; i < 6000; i++) {
+      if (fs::exists(file)) return true;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        waited = true;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // Writes to its standard input; a render that has ended takes nothing.
+  void send(const std::string& bytes) {
+    void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t n = ::write(input, bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    std::signal(SIGPIPE, before);
+  }
+  void closeInput() {
+    if (input >= 0) ::close(input);
+    input = -1;
+  }
+  int wait() {
+    ::waitpid(pid, &status, 0);
+    waited = true;
+    return status;
+  }
+  pid_t pid = -1;
+
+ private:
+  int input = -1, status = 0;
+  bool waited = false;
+};
+
+// Stopped while it is still reading its project (which comes through a pipe
+// held open), a render ends as a stopped render does, and creates nothing.
+TEST_F(CliTest, AStopWhileTheRenderIsSetUpEndsItBeforeItWrites) {
+  writeProject(dir / "p.orvt", "320", "136", "136", "6", "");
+  fs::create_directories(dir / "f");
+  const struct {
+    std::vector<std::string> output;
+    const char* message;
+  } cases[] = {
+      {{"--out", (dir / "f").string()}, "Render stopped. 0 frames written to "},
+      {{"--video", (dir / "f" / "t.mkv").string()}, "Render stopped. No video written."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"--quiet", "/dev/stdin"};
+    arguments.insert(arguments.end(), c.output.begin(), c.output.end());
+    SpawnedRender render(arguments, dir / "log");
+    ASSERT_GT(render.pid, 0);
+    EXPECT_TRUE(render.waitUntilItCatches(SIGTERM)) << c.message;
+    ::kill(render.pid, SIGTERM);
+    render.send(readAll(dir / "p.orvt"));
+    render.closeInput();
+    const int status = render.wait();
+    const std::string log = readAll(dir / "log");
+    ASSERT_TRUE(WIFEXITED(status)) << c.message << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 143) << log;
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_empty(dir / "f")) << c.message;
+  }
+}
+
+// A stopped range counts the frames it wrote, not the number of the next.
+TEST_F(CliTest, AStoppedRangeCountsTheFramesItWrote) {
+  writeProject(dir / "p.orvt", KillWidth, KillHeight, "545", "24", "");
+  const fs::path out = dir / "f";
+  fs::create_directories(out);
+  SpawnedRender render({"--frames", "2000-2800", (dir / "p.orvt").string(), "--out", out.string()},
+                       dir / "log");
+  ASSERT_GT(render.pid, 0);
+  ASSERT_TRUE(render.waitForFile(out / "Frame0000002009.bmp")) << readAll(dir / "log");
+  ::kill(render.pid, SIGINT);
+  const int status = render.wait();
+  const std::string log = readAll(dir / "log");
+  ASSERT_TRUE(WIFEXITED(status)) << log;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << log;
+  const size_t frames = checkFramesAreWhole(out, 1280, 720);
+  EXPECT_GE(frames, 10u);
+  EXPECT_NE(log.find("Render stopped. " + std::to_string(frames) + " frames written to " +
+                     out.string() + "."),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <spng.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +204,156 @@ std::vector<std::vector<uint8_t>> decodeToRgb(const fs::path& path) {
   return frames;
 }
 
+// A part of a music fixture: a sine of `hz` at the given rate and channel
+// count, encoded by the named encoder into the named container.
+struct TonePart {
+  const char* muxer;
+  const char* encoder;
+  int rate, channels;
+  double hz, seconds;
+};
+
+// Writes the part to a file with the media libraries; false when any step
+// fails.
+bool writeTone(const fs::path& path, const TonePart& part) {
+  av_log_set_level(AV_LOG_ERROR);
+  const AVCodec* codec = avcodec_find_encoder_by_name(part.encoder);
+  AVFormatContext* format = nullptr;
+  if (!codec || avformat_alloc_output_context2(&format, nullptr, part.muxer, path.c_str()) < 0)
+    return false;
+  AVCodecContext* encoder = avcodec_alloc_context3(codec);
+  AVStream* stream = avformat_new_stream(format, nullptr);
+  encoder->sample_rate = part.rate;
+  encoder->sample_fmt = codec->sample_fmts[0];
+  av_channel_layout_default(&encoder->ch_layout, part.channels);
+  encoder->time_base = {1, part.rate};
+  encoder->bit_rate = 128000;
+  if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  SwrContext* resampler = nullptr;
+  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+  bool ok = avcodec_open2(encoder, codec, nullptr) == 0 &&
+            avcodec_parameters_from_context(stream->codecpar, encoder) >= 0 &&
+            avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+            avformat_write_header(format, nullptr) >= 0 &&
+            swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, part.rate,
+                                &mono, AV_SAMPLE_FMT_FLT, part.rate, 0, nullptr) == 0 &&
+            swr_init(resampler) == 0;
+  stream->time_base = encoder->time_base;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_packet(encoder, packet) == 0) {
+      packet->stream_index = stream->index;
+      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+      ok = ok && av_interleaved_write_frame(format, packet) == 0;
+    }
+  };
+  const int size = encoder->frame_size > 0 ? encoder->frame_size : 1024;
+  const int64_t total = int64_t(part.rate * part.seconds);
+  for (int64_t at = 0; ok && at < total; at += size) {
+    std::vector<float> sine(static_cast<size_t>(size));
+    for (int i = 0; i < size; i++)
+      sine[size_t(i)] = float(0.5 * std::sin(2 * M_PI * part.hz * double(at + i) / part.rate));
+    av_frame_unref(frame);
+    frame->nb_samples = size;
+    frame->format = encoder->sample_fmt;
+    frame->sample_rate = part.rate;
+    av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+    ok = av_frame_get_buffer(frame, 0) == 0;
+    const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(sine.data())};
+    ok = ok && swr_convert(resampler, frame->extended_data, size, in, size) == size;
+    frame->pts = at;
+    ok = ok && avcodec_send_frame(encoder, frame) == 0;
+    drain();
+  }
+  avcodec_send_frame(encoder, nullptr);
+  drain();
+  ok = ok && av_write_trailer(format) == 0;
+  avio_closep(&format->pb);
+  swr_free(&resampler);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&encoder);
+  avformat_free_context(format);
+  return ok;
+}
+
+// The first audio stream of a file decoded to interleaved float stereo at
+// its own rate, with that rate; empty when it cannot be read.
+std::pair<std::vector<float>, int> decodeAudio(const fs::path& path) {
+  std::vector<float> samples;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return {samples, 0};
+  avformat_find_stream_info(format, nullptr);
+  const AVCodec* codec = nullptr;
+  const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (audio < 0) {
+    avformat_close_input(&format);
+    return {samples, 0};
+  }
+  AVCodecContext* decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, format->streams[audio]->codecpar);
+  avcodec_open2(decoder, codec, nullptr);
+  const int rate = decoder->sample_rate;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* sound = av_frame_alloc();
+  SwrContext* converter = nullptr;
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  auto take = [&] {
+    while (avcodec_receive_frame(decoder, sound) == 0) {
+      if (!converter) {
+        swr_alloc_set_opts2(&converter, &stereo, AV_SAMPLE_FMT_FLT, rate, &sound->ch_layout,
+                            AVSampleFormat(sound->format), sound->sample_rate, 0, nullptr);
+        swr_init(converter);
+      }
+      const size_t at = samples.size();
+      samples.resize(at + 2 * size_t(sound->nb_samples));
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data() + at)};
+      const int got = swr_convert(converter, out, sound->nb_samples,
+                                  const_cast<const uint8_t**>(sound->extended_data),
+                                  sound->nb_samples);
+      samples.resize(at + 2 * size_t(std::max(got, 0)));
+      av_frame_unref(sound);
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == audio) avcodec_send_packet(decoder, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  avcodec_send_packet(decoder, nullptr);
+  take();
+  swr_free(&converter);
+  av_frame_free(&sound);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+  return {samples, rate};
+}
+
+// What one channel of interleaved stereo holds between two times: its
+// loudness (root mean square) and its pitch, from the zero crossings.
+struct Stretch {
+  double rms = 0, hz = 0;
+};
+
+Stretch measure(const std::vector<float>& stereo, int rate, int channel, double from, double to) {
+  const size_t first = size_t(from * rate), last = std::min(size_t(to * rate), stereo.size() / 2);
+  Stretch s;
+  if (last <= first + 1) return s;
+  double squares = 0;
+  int crossings = 0;
+  for (size_t i = first; i < last; i++) {
+    const float v = stereo[2 * i + size_t(channel)];
+    squares += double(v) * v;
+    if (i > first && (stereo[2 * (i - 1) + size_t(channel)] < 0) != (v < 0)) crossings++;
+  }
+  const double seconds = double(last - first) / rate;
+  s.rms = std::sqrt(squares / double(last - first));
+  s.hz = crossings / 2.0 / seconds;
+  return s;
+}
+
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -308,6 +461,58 @@ TEST_F(OutputTest, VideosHoldTheCodecSizeRateAndLengthAsked) {
                                                      "long.wav", "p.orvt", "short.wav"}));
 }
 
+// Music whose second part has another channel layout or rate than the
+// first, as joined MP3 or ADTS files and chained Ogg streams have: the whole
+// of it is in the track, at its own pitch, then silence.
+TEST_F(OutputTest, MusicThatChangesItsLayoutOrRateKeepsItsPitch) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  const struct {
+    const char* music;
+    TonePart first, second;
+    const char* video;
+  } cases[] = {
+      {"mono.mp3", {"mp3", "libmp3lame", 44100, 2, 440, 2}, {"mp3", "libmp3lame", 44100, 1, 660, 2},
+       "mono.mp4"},
+      {"mono.aac", {"adts", "aac", 48000, 2, 440, 2}, {"adts", "aac", 48000, 1, 660, 2},
+       "mono.mov"},
+      {"mono.ogg", {"ogg", "libvorbis", 44100, 2, 440, 2}, {"ogg", "libvorbis", 44100, 1, 660, 2},
+       "mono.mkv"},
+      {"rate.mp3", {"mp3", "libmp3lame", 44100, 2, 440, 2}, {"mp3", "libmp3lame", 22050, 2, 660, 2},
+       "rate.mkv"},
+      {"rate.aac", {"adts", "aac", 48000, 1, 440, 2}, {"adts", "aac", 24000, 2, 660, 2},
+       "rate.mp4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.music);
+    ASSERT_TRUE(writeTone(dir / "first", c.first));
+    ASSERT_TRUE(writeTone(dir / "second", c.second));
+    std::ofstream(dir / c.music, std::ios::binary)
+        << readAll(dir / "first") << readAll(dir / "second");
+    const Outcome r = run("render --quiet --seed 5 " + quoted(dir / "p.orvt") + " --video " +
+                          quoted(dir / c.video) + " --audio " + quoted(dir / c.music));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Probe p = probe(dir / c.video);
+    EXPECT_EQ(p.sampleRate, 48000);
+    EXPECT_EQ(p.channels, 2);
+    const double pictureSeconds = double(p.videoPackets) * av_q2d(av_inv_q(p.rate));
+    EXPECT_NEAR(p.audioSeconds, pictureSeconds, 0.05);
+    const auto [sound, rate] = decodeAudio(dir / c.video);
+    ASSERT_EQ(rate, 48000);
+    EXPECT_NEAR(double(sound.size()) / 2 / rate, pictureSeconds, 0.05);
+    for (int channel : {0, 1}) {
+      SCOPED_TRACE(channel);
+      const Stretch first = measure(sound, rate, channel, 0.3, 1.7);
+      const Stretch second = measure(sound, rate, channel, 2.2, 3.9);
+      const Stretch after = measure(sound, rate, channel, 4.3, 5.0);
+      EXPECT_GT(first.rms, 0.1);
+      EXPECT_NEAR(first.hz, 440, 10);
+      EXPECT_GT(second.rms, 0.1);
+      EXPECT_NEAR(second.hz, 660, 10);
+      EXPECT_LT(after.rms, 0.01);  // the music ended after its four seconds
+    }
+  }
+}
+
 // Peak signal-to-noise ratio of one picture against another, in dB.
 double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   double squares = 0;
@@ -349,6 +554,13 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
   writeProject(dir / "odd.orvt", 321, 137, "6");
   std::ofstream(dir / "notes.txt") << "not a sound";
   fs::create_directories(dir / "folder.mp4");
+  // Music the video would replace: under the video's own name, spelt
+  // otherwise or through a link, or under the name of its partial file.
+  writeWav(dir / "song.mkv", 8000, 1, 1);
+  writeWav(dir / "v.mkv.partial", 8000, 1, 1);
+  fs::create_symlink(dir / "song.mkv", dir / "link.mkv");
+  const std::string song = readAll(dir / "song.mkv");
+  const char* const itself = "The audio file cannot be the video file it goes into: ";
   const std::string p = quoted(dir / "p.orvt");
   const std::string v = quoted(dir / "t.mp4");
   const struct {
@@ -375,6 +587,14 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
        "ProRes video needs an even frame width"},
       {p + " --video " + quoted(dir / "missing" / "t.mp4"), 1, "Unable to create the video file"},
       {p + " --video " + quoted(dir / "folder.mp4"), 1, "a folder has that name"},
+      {p + " --video " + quoted(dir / "song.mkv") + " --audio " + quoted(dir / "song.mkv"), 2,
+       itself},
+      {p + " --video " + quoted(dir / "song.mkv") + " --audio " + quoted(dir / "." / "song.mkv"),
+       2, itself},
+      {p + " --video " + quoted(dir / "link.mkv") + " --audio " + quoted(dir / "song.mkv"), 2,
+       itself},
+      {p + " --video " + quoted(dir / "v.mkv") + " --audio " + quoted(dir / "v.mkv.partial"), 2,
+       itself},
   };
   const std::vector<std::string> before = namesIn(dir);
   for (const auto& c : cases) {
@@ -383,9 +603,78 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
     EXPECT_EQ(namesIn(dir), before) << c.arguments;
   }
+  EXPECT_TRUE(readAll(dir / "song.mkv") == song);
   // An odd frame size is no trouble for lossless RGB.
   EXPECT_EQ(run("render --quiet " + quoted(dir / "odd.orvt") + " --video " +
                 quoted(dir / "t.mkv")).status, 0);
+}
+
+// The program given at most a minute: a render that waits on its music
+// fails with the status of timeout(1), 124.
+Outcome runWithinAMinute(const std::string& arguments) {
+  return shell("timeout 60 " + std::string(TITLEGEN_BINARY) + " " + arguments);
+}
+
+TEST_F(OutputTest, MusicThatIsNoPlainFileIsRefusedAtOnce) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0644), 0);
+  fs::create_directories(dir / "folder.wav");
+  for (const fs::path& music : {dir / "pipe.wav", fs::path("/dev/zero"), dir / "folder.wav"}) {
+    const Outcome r = runWithinAMinute("render --quiet " + quoted(dir / "p.orvt") + " --video " +
+                                       quoted(dir / "t.mkv") + " --audio " + quoted(music));
+    EXPECT_EQ(r.status, 2) << music << "\n" << r.output;
+    EXPECT_NE(r.output.find("The audio file must be a plain file, not a folder, pipe or device: " +
+                            music.string()),
+              std::string::npos)
+        << r.output;
+  }
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"folder.wav", "p.orvt", "pipe.wav"}));
+}
+
+// A playlist is music that names other files; the music is read from the
+// one file given, never from the files (or addresses) inside it.
+TEST_F(OutputTest, AMusicPlaylistIsNotFollowed) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  ASSERT_TRUE(writeTone(dir / "tone.aac", {"adts", "aac", 48000, 2, 440, 3}));
+  std::ofstream(dir / "list.m3u8") << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n"
+                                   << "#EXTINF:3.0,\n" << (dir / "tone.aac").string()
+                                   << "\n#EXT-X-ENDLIST\n";
+  const Outcome r = run("render --quiet " + quoted(dir / "p.orvt") + " --video " +
+                        quoted(dir / "t.mkv") + " --audio " + quoted(dir / "list.m3u8"));
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("The audio file holds no sound that can be read: "), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir / "t.mkv"));
+}
+
+// A disk that fills up during the render: a small memory file system of its
+// own, which needs root to mount.
+TEST_F(OutputTest, AFullDiskFailsTheVideoWithTheReason) {
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  if (shell("mount -t tmpfs -o size=256k tmpfs " + quoted(small)).status != 0)
+    GTEST_SKIP() << "a small file system cannot be mounted here (it needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { shell("umount " + quoted(at)); }
+  } unmount{small};
+  writeProject(dir / "p.orvt", 320, 136, "24");
+  writeWav(dir / "music.wav", 48000, 2, 10);
+  const struct {
+    const char* file;
+    std::string music;
+  } cases[] = {{"t.mkv", ""}, {"t.mov", " --audio " + quoted(dir / "music.wav")}};
+  for (const auto& c : cases) {
+    const fs::path video = small / c.file;
+    const Outcome r = run("render --quiet " + quoted(dir / "p.orvt") + " --video " +
+                          quoted(video) + c.music);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Unable to write the video file " + video.string() +
+                            ": No space left on device."),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::is_empty(small)) << c.file;
+  }
 }
 
 TEST_F(OutputTest, AStoppedVideoRenderLeavesNoFile) {

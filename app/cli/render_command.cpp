@@ -83,12 +83,13 @@ volatile std::sig_atomic_t StopSignal = 0;
 void noteStopSignal(int signal) { StopSignal = signal; }
 
 // SIGINT and SIGTERM stop the render between frames; a second one ends the
-// program at once, which still leaves no damaged frame file.
+// program at once, which still leaves no damaged frame file. Reads and writes
+// they interrupt go on (a project coming through a pipe is read whole).
 void catchStopSignals() {
   struct sigaction action {};
   action.sa_handler = noteStopSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -126,6 +127,9 @@ bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last) {
 }
 
 int runRender(const RenderOptions& options) {
+  // From the first moment: a stop while the render is set up ends it before
+  // its output is created, as cleanly as one during the render.
+  catchStopSignals();
   session::ProjectSettings project;
   if (!readProjectArgument(options.project, project)) return 2;
   session::StartOptions start;
@@ -141,33 +145,35 @@ int runRender(const RenderOptions& options) {
   choice.audio = options.audio;
   choice.crf = options.crf;
   if (reported(session::checkOutput(choice))) return 2;
-  std::unique_ptr<output::FrameOutput> output;
-  if (reported(session::installOutput(choice, output))) return 1;
   // A video goes to its file; the driver's destination is then the file.
   const std::string folder = !options.video.empty() ? options.video
                              : options.out.empty()  ? project.destination
                                                     : options.out;
+  const Message stopped = "Render stopped.";
+  std::unique_ptr<output::FrameOutput> output;
+  if (StopSignal == 0 && reported(session::installOutput(choice, output))) return 1;
 
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
   Progress progress(!options.quiet && isatty(STDERR_FILENO));
   int64_t total = 0;
-  catchStopSignals();
-  const Message rendered = session::renderSequence(
-      toolkit, folder,
-      [&](int32_t written, int32_t stage) {
-        if (total == 0) total = totalFrames();  // after the crawl has set its duration
-        if (options.lastFrame >= 0) total = options.lastFrame + 1;
-        progress.frame(written, stage, total);
-      },
-      [] { return StopSignal != 0; });
+  Message rendered = stopped;
+  if (StopSignal == 0)  // else the stop came while the output was being opened
+    rendered = session::renderSequence(
+        toolkit, folder,
+        [&](int32_t written, int32_t stage) {
+          if (total == 0) total = totalFrames();  // after the crawl has set its duration
+          if (options.lastFrame >= 0) total = options.lastFrame + 1;
+          progress.frame(written, stage, total);
+        },
+        [] { return StopSignal != 0; });
   progress.end();
   // The driver completes the output after the last frame; asking again costs
   // nothing and keeps a finished render from ever losing its video.
   const Message failure = rendered || !output ? rendered : output->complete();
   session::removeOutput(output);  // an unfinished video is deleted here
   if (StopSignal != 0 && failure) {
-    if (*failure != "Render stopped.")
+    if (failure != stopped)
       std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
     if (!options.video.empty())
       std::fprintf(stderr, "titlegen: Render stopped. No video written.\n");
