@@ -38,10 +38,9 @@ std::string shellQuoted(const std::string& text);
 // the same text: the controls (C0, DEL, and C1 with U+0085), the line and
 // paragraph separators, the byte order mark, U+FFFE and U+FFFF are written
 // as escapes (\n, \t, \r, \uXXXX), which a YAML reader neither folds nor
-// refuses. Bytes that are not
-// UTF-8 are copied as they stand and cannot read back; a job refuses such
-// paths first (writablePath). `titlegen info --json` writes its strings with
-// it too.
+// refuses. Bytes that are not UTF-8 are copied as they stand and cannot
+// read back; a job refuses such paths first (writablePath). `titlegen info
+// --json` writes its strings with it too.
 std::string yamlQuoted(const std::string& text);
 
 // The longest value, in characters, a job template's parameter may hold.
@@ -50,7 +49,7 @@ inline constexpr size_t MaxTemplateValue = 1024;
 // text only, and values of MaxTemplateValue characters at most.
 Message writablePath(const std::string& path);
 // The bytes as one line of a message can show them: those that are not
-// UTF-8, and the C0 controls and DEL, as \xNN; the rest as they stand.
+// UTF-8, and the controls (C0, DEL, C1), as \xNN; the rest as they stand.
 std::string shownText(const std::string& text);
 
 // An sbatch script with one array task per chunk.

@@ -98,8 +98,8 @@ class FarmTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   // Writes the jobs: the frames go to a folder with an odd name too.
-  void writeJobs(int chunks) {
-    frames = root / OddFolder / "frames out";
+  void writeJobs(int chunks, const std::string& framesName = "frames out") {
+    frames = root / OddFolder / framesName;
     const Outcome farm = shell(std::string(TITLEGEN_BINARY) + " farm " + quoted(project) +
                                " --chunks " + std::to_string(chunks) + " --seed 77 --threads 1" +
                                " --out " + quoted(root / "job") + " --frames-out " + quoted(frames));
@@ -113,6 +113,9 @@ class FarmTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(root / OddFolder / "BROKEN"));
     EXPECT_FALSE(fs::exists("BROKEN"));
   }
+
+  // Runs the script on a Slurm cluster of its own; defined below, with it.
+  void renderOnSlurm(const std::string& framesName);
 
   fs::path root, project, frames;
 };
@@ -236,13 +239,17 @@ std::string whySlurmCannotRun() {
   return "";
 }
 
-TEST_F(FarmTest, ASlurmArrayJobRendersTheWholeSequence) {
+// Writes the jobs with their frames in the named folder, submits the script
+// to a cluster of its own and checks the frames; skips, saying why, where
+// the machine cannot run the cluster.
+void FarmTest::renderOnSlurm(const std::string& framesName) {
   if (const std::string why = whySlurmCannotRun(); !why.empty())
     GTEST_SKIP() << "No local Slurm cluster: " << why << ".";
   LocalCluster cluster(root / "cluster");
   if (const std::string why = cluster.start(); !why.empty())
     GTEST_SKIP() << "No local Slurm cluster: " << why;
-  writeJobs(3);
+  writeJobs(3, framesName);
+  if (HasFatalFailure()) return;
   const fs::path script = root / "job" / "titlegen-render.sbatch";
   const Outcome submitted = shell("cd " + quoted(root) + " && sbatch --parsable -o " +
                                   quoted(root / "cluster" / "task-%a.log") + " " + quoted(script));
@@ -264,6 +271,14 @@ TEST_F(FarmTest, ASlurmArrayJobRendersTheWholeSequence) {
   EXPECT_EQ(completed, 3u) << states << logs;
   expectFramesOfTheWholeRender(frames, filesIn(root / "whole"));
   cluster.stop();
+}
+
+TEST_F(FarmTest, ASlurmArrayJobRendersTheWholeSequence) { renderOnSlurm("frames out"); }
+
+// A carriage return before a line feed in a path must not reach the script
+// as such: sbatch refuses a script with DOS line breaks.
+TEST_F(FarmTest, ASlurmJobTakesAFramesFolderWithAnyName) {
+  renderOnSlurm("frames\r\nout \xc2\x85 \"quoted\" $(touch BROKEN)\r");
 }
 
 // --- Open Job Description ----------------------------------------------
