@@ -1,6 +1,8 @@
 #include "app/farm_job.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace farm {
 
@@ -13,29 +15,121 @@ std::vector<Chunk> splitFrames(int64_t total, int32_t chunks) {
 
 std::string shellQuoted(const std::string& text) {
   // Inside single quotes every byte stands for itself; a quote closes,
-  // is written escaped, and reopens.
+  // is written escaped, and reopens. An empty pair after a carriage return
+  // keeps it apart from a line feed that follows.
   std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else if (c == '\r')
+      out += "\r''";
+    else
+      out += c;
+  }
   return out + "'";
 }
 
+namespace {
+
+struct Decoded {
+  char32_t code = 0;
+  size_t length = 0;  // 0: the bytes at this place are not UTF-8
+};
+
+// The character whose UTF-8 form starts at text[at]. Overlong forms,
+// surrogates and code points past U+10FFFF are not UTF-8.
+Decoded decodeUtf8(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) { return (unsigned char)text[i]; };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {lead, 1};
+  size_t length;
+  char32_t code, least;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2, code = lead & 0x1f, least = 0x80;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3, code = lead & 0x0f, least = 0x800;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  } else {
+    return {};
+  }
+  if (at + length > text.size()) return {};
+  for (size_t i = 1; i < length; i++) {
+    if ((byte(at + i) & 0xc0) != 0x80) return {};
+    code = code << 6 | (byte(at + i) & 0x3f);
+  }
+  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return {};
+  return {code, length};
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+// Characters a YAML reader folds into a space or a line break, or refuses,
+// when they stand in a scalar as they are.
+bool yamlEscaped(char32_t c) {
+  return isControl(c) || c == 0x2028 || c == 0x2029 || c == 0xfeff || c == 0xfffe || c == 0xffff;
+}
+
+}  // namespace
+
 std::string yamlQuoted(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (size_t at = 0; at < text.size();) {
+    const Decoded d = decodeUtf8(text, at);
+    if (d.length == 0) {
+      out += text[at++];
+      continue;
+    }
+    const char32_t c = d.code;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);
     } else if (c == '\n' || c == '\r' || c == '\t') {
       out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+    } else if (yamlEscaped(c)) {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
       out += escaped;
     } else {
-      out += char(c);
+      out.append(text, at, d.length);
     }
+    at += d.length;
   }
   return out + "\"";
+}
+
+std::string shownText(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const Decoded d = decodeUtf8(text, at);
+    if (d.length == 0 || isControl(d.code)) {
+      for (size_t i = 0; i < std::max<size_t>(d.length, 1); i++) {
+        char escaped[16];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", (unsigned char)text[at + i]);
+        out += escaped;
+      }
+    } else {
+      out.append(text, at, d.length);
+    }
+    at += std::max<size_t>(d.length, 1);
+  }
+  return out;
+}
+
+Message writablePath(const std::string& path) {
+  size_t characters = 0;
+  for (size_t at = 0; at < path.size(); characters++) {
+    const Decoded d = decodeUtf8(path, at);
+    if (d.length == 0)
+      return "The path " + shownText(path) +
+             " is not UTF-8 text, which the job template cannot hold; rename it, or give "
+             "another.";
+    at += d.length;
+  }
+  if (characters > MaxTemplateValue)
+    return "The path " + shownText(path) + " is longer than the " +
+           std::to_string(MaxTemplateValue) + " characters a job template's value may hold.";
+  return std::nullopt;
 }
 
 namespace {
@@ -87,12 +181,13 @@ std::string jobTemplate(const FarmJob& job) {
   s += "specificationVersion: jobtemplate-2023-09\n";
   s += "name: titlegen render\n";
   s += "parameterDefinitions:\n";
-  s += "- name: Titlegen\n  type: PATH\n  objectType: FILE\n  dataFlow: NONE\n  default: " +
-       yamlQuoted(job.titlegen) + "\n";
-  s += "- name: Project\n  type: PATH\n  objectType: FILE\n  dataFlow: IN\n  default: " +
-       yamlQuoted(job.project) + "\n";
-  s += "- name: FramesFolder\n  type: PATH\n  objectType: DIRECTORY\n  dataFlow: OUT\n  default: " +
-       yamlQuoted(job.framesFolder) + "\n";
+  // Strings, not PATH parameters: a PATH default must be relative and inside
+  // the template's folder, and these are absolute paths on shared storage.
+  for (const auto& [name, path] : {std::pair{"Titlegen", &job.titlegen},
+                                   std::pair{"Project", &job.project},
+                                   std::pair{"FramesFolder", &job.framesFolder}})
+    s += std::string("- name: ") + name + "\n  type: STRING\n  default: " + yamlQuoted(*path) +
+         "\n";
   // One seed for every chunk; changing it renders another starfield.
   s += "- name: Seed\n  type: INT\n  minValue: 0\n  maxValue: 4294967295\n  default: " +
        std::to_string(job.seed) + "\n";

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(SplitFrames, ChunksCoverEveryFrameOnceInNearlyEqualRuns) {
   const struct {
@@ -72,6 +81,56 @@ TEST(JobFiles, EveryChunkIsARenderWithTheRecordedSeed) {
   job.threads = 3;
   EXPECT_NE(farm::slurmScript(job).find("#SBATCH --cpus-per-task=3\n"), std::string::npos);
   EXPECT_NE(farm::jobTemplate(job).find("- \"--threads\"\n        - \"3\"\n"), std::string::npos);
+}
+
+// The script run by bash as a Slurm task runs it, in folders with names a
+// shell would take apart: the program it starts (a stand-in that records
+// its arguments) must get every path as the very bytes it was given, and
+// the script must hold no carriage return before a line feed, for sbatch
+// refuses such a script.
+TEST(SlurmScript, BashRunsTheTaskWithEveryPathAsItIs) {
+  const fs::path root =
+      fs::temp_directory_path() / ("titlegen_farm_job_" + std::to_string(::getpid()));
+  const std::string names[] = {
+      "it's \"quoted\"", "$(touch BROKEN) `touch BROKEN` ${HOME}",
+      "semi;colon|pipe&amp>out<in *?[a]",
+      "line\nbreak", "dos\r\nline", "ends in\r", "tab\there", "-leading dash", "back\\slash\\'",
+      "\xff\xfe not UTF-8 \xc0\xaf", "\xc2\x85 next line \xe2\x80\xa8", "trailing space "};
+  int i = 0;
+  for (const std::string& name : names) {
+    const fs::path dir = root / std::to_string(i++) / name;
+    fs::create_directories(dir);
+    farm::FarmJob job;
+    job.titlegen = (dir / "titlegen").string();
+    job.project = (dir / "project.orvt").string();
+    job.framesFolder = (dir / ("frames " + name)).string();
+    job.seed = 99;
+    job.totalFrames = 10;
+    job.chunks = farm::splitFrames(10, 3);
+    std::ofstream(job.titlegen) << "#!/bin/bash\nprintf '%s\\0' \"$@\" > \"$ARGUMENTS\"\n";
+    fs::permissions(job.titlegen, fs::perms::owner_all);
+    const std::string script = farm::slurmScript(job);
+    EXPECT_EQ(script.find("\r\n"), std::string::npos) << name;
+    std::ofstream(root / "task.sbatch", std::ios::binary) << script;
+
+    const fs::path arguments = root / "arguments";
+    fs::remove(arguments);
+    const std::string command = "cd " + farm::shellQuoted(root.string()) +
+                                " && SLURM_ARRAY_TASK_ID=1 ARGUMENTS=arguments bash task.sbatch";
+    ASSERT_EQ(std::system(command.c_str()), 0) << name;
+    std::ifstream in(arguments, std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> argv;
+    for (size_t at = 0, end; (end = got.find('\0', at)) != std::string::npos; at = end + 1)
+      argv.push_back(got.substr(at, end - at));
+    const std::vector<std::string> expected = {"render", "--quiet", "--seed", "99", "--out",
+                                               job.framesFolder, "--frames", "3-5", "--",
+                                               job.project};
+    EXPECT_EQ(argv, expected) << name;
+    EXPECT_TRUE(fs::is_directory(job.framesFolder)) << name;
+  }
+  EXPECT_FALSE(fs::exists(root / "BROKEN"));
+  fs::remove_all(root);
 }
 
 }  // namespace

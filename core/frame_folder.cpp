@@ -94,6 +94,17 @@ Message FrameFolder::open(const std::string& folder, int64_t first, int64_t last
   return std::nullopt;
 }
 
+Message FrameFolder::openForFiles(const std::string& folder) {
+  close();
+  const std::string dir = paths::expandTilde(folder);
+  const int opened = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return naming("Unable to open the folder", dir, errno);
+  folderFd = opened;
+  givenText = folder;
+  path = dir;
+  return std::nullopt;
+}
+
 void FrameFolder::close() {
   if (lockFd >= 0) {
     // Only a render that can lock every frame is the last one holding the

@@ -34,6 +34,9 @@ class FrameFolder {
   // cannot be opened, or one in which another render holds any of these
   // frames gives a message, and the folder stays closed.
   Message open(const std::string& folder, int64_t first, int64_t last);
+  // Opens the folder for files that are not frames (a cluster job's
+  // files): made the same way, but no frames are locked.
+  Message openForFiles(const std::string& folder);
   // Releases the lock; the lock file goes when no other render holds it.
   void close();
 

@@ -1,8 +1,11 @@
 // The jobs `titlegen farm` writes, run by real schedulers: a single-node
 // Slurm cluster on this machine (its controller, node daemon and the munge
-// authentication daemon, started and stopped here), and the job template's
-// task run the way an Open Job Description worker runs it. Each time the
-// frames must equal a whole local render byte for byte.
+// authentication daemon, started and stopped here), and the job template
+// run the way an Open Job Description worker runs it and by that project's
+// own tools. Each time the frames must equal a whole local render byte for
+// byte. Also the job files themselves: the paths they carry, and how they
+// are put on disk.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/program_testing.h"
@@ -96,8 +99,8 @@ class FarmTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   // Writes the jobs: the frames go to a folder with an odd name too.
-  void writeJobs(int chunks) {
-    frames = root / OddFolder / "frames out";
+  void writeJobs(int chunks, const std::string& framesName = "frames out") {
+    frames = root / OddFolder / framesName;
     const Outcome farm = shell(std::string(TITLEGEN_BINARY) + " farm " + quoted(project) +
                                " --chunks " + std::to_string(chunks) + " --seed 77 --threads 1" +
                                " --out " + quoted(root / "job") + " --frames-out " + quoted(frames));
@@ -111,6 +114,9 @@ class FarmTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(root / OddFolder / "BROKEN"));
     EXPECT_FALSE(fs::exists("BROKEN"));
   }
+
+  // Runs the script on a Slurm cluster of its own; defined below, with it.
+  void renderOnSlurm(const std::string& framesName);
 
   fs::path root, project, frames;
 };
@@ -234,13 +240,17 @@ std::string whySlurmCannotRun() {
   return "";
 }
 
-TEST_F(FarmTest, ASlurmArrayJobRendersTheWholeSequence) {
+// Writes the jobs with their frames in the named folder, submits the script
+// to a cluster of its own and checks the frames; skips, saying why, where
+// the machine cannot run the cluster.
+void FarmTest::renderOnSlurm(const std::string& framesName) {
   if (const std::string why = whySlurmCannotRun(); !why.empty())
     GTEST_SKIP() << "No local Slurm cluster: " << why << ".";
   LocalCluster cluster(root / "cluster");
   if (const std::string why = cluster.start(); !why.empty())
     GTEST_SKIP() << "No local Slurm cluster: " << why;
-  writeJobs(3);
+  writeJobs(3, framesName);
+  if (HasFatalFailure()) return;
   const fs::path script = root / "job" / "titlegen-render.sbatch";
   const Outcome submitted = shell("cd " + quoted(root) + " && sbatch --parsable -o " +
                                   quoted(root / "cluster" / "task-%a.log") + " " + quoted(script));
@@ -262,6 +272,14 @@ TEST_F(FarmTest, ASlurmArrayJobRendersTheWholeSequence) {
   EXPECT_EQ(completed, 3u) << states << logs;
   expectFramesOfTheWholeRender(frames, filesIn(root / "whole"));
   cluster.stop();
+}
+
+TEST_F(FarmTest, ASlurmArrayJobRendersTheWholeSequence) { renderOnSlurm("frames out"); }
+
+// A carriage return before a line feed in a path must not reach the script
+// as such: sbatch refuses a script with DOS line breaks.
+TEST_F(FarmTest, ASlurmJobTakesAFramesFolderWithAnyName) {
+  renderOnSlurm("frames\r\nout \xc2\x85 \"quoted\" $(touch BROKEN)\r");
 }
 
 // --- Open Job Description ----------------------------------------------
@@ -302,6 +320,234 @@ TEST_F(FarmTest, TheJobTemplatesTasksRenderTheirChunks) {
     expected.insert(names.begin() + first, names.begin() + end);
   }
   expectFramesOfTheWholeRender(frames, expected);
+}
+
+// The Open Job Description project's own tools, kept beside the project,
+// and a Python that runs them: the command that starts them, or why there
+// is none.
+struct OpenJdTools {
+  std::string command, whyNot;
+};
+
+OpenJdTools openJdTools() {
+  const fs::path projectRoot = fs::path(__FILE__).parent_path().parent_path();
+  const fs::path tools = (projectRoot / "../shared/tools/openjd").lexically_normal();
+  if (!fs::exists(tools / "openjd" / "__main__.py"))
+    return {"", "the Open Job Description tools are not in " + tools.string()};
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    const std::string command = "PYTHONPATH=" + quoted(tools) + " " + python;
+    if (shell(command + " -c 'import openjd.cli, openjd.sessions'").status == 0)
+      return {command + " -m openjd", ""};
+  }
+  return {"", "no Python here runs the tools in " + tools.string() +
+                  " (install python3-pydantic, version 1, and python3-yaml)"};
+}
+
+// The template run by the tools as the README shows, every task in turn.
+TEST_F(FarmTest, TheOpenJobDescriptionToolsRunTheTemplateAsWritten) {
+  const OpenJdTools openjd = openJdTools();
+  if (!openjd.whyNot.empty()) GTEST_SKIP() << "Cannot run the template: " << openjd.whyNot << ".";
+  writeJobs(3);
+  const Outcome r = shell("cd " + quoted(root) + " && " + openjd.command +
+                          " run --step Render job/titlegen-render.openjd.yaml");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Tasks run: 3"), std::string::npos) << r.output;
+  expectFramesOfTheWholeRender(frames, filesIn(root / "whole"));
+}
+
+// --- The job files ------------------------------------------------------
+
+class FarmFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("titlegen_farm_files_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  fs::path root;
+};
+
+// Loads the template with a YAML reader and gives the defaults of its
+// three paths, program, project and frames folder, each ended by a 0 byte.
+const char* const ReadPaths = R"(
+import sys, yaml
+template = yaml.safe_load(open(sys.argv[1], encoding="utf-8"))
+defaults = {p["name"]: p["default"] for p in template["parameterDefinitions"]}
+for name in ("Titlegen", "Project", "FramesFolder"):
+    sys.stdout.buffer.write(defaults[name].encode("utf-8") + b"\0")
+)";
+
+// Paths that a YAML reader or a shell would take apart, fold or refuse: each
+// one reads back from the template as exactly itself, and the template runs
+// with the tools where they are here; a path the template cannot hold is
+// refused, named, before anything is written.
+TEST_F(FarmFilesTest, AnyPathReadsBackAsItselfOrIsRefused) {
+  if (shell("python3 -c 'import yaml'").status != 0)
+    GTEST_SKIP() << "No YAML reader for the template: install python3-yaml.";
+  const OpenJdTools openjd = openJdTools();
+  std::string longName;
+  for (int i = 0; i < 6; i++) longName += (i ? "/" : "") + std::string(200, 'a');
+  const struct {
+    std::string name;
+    std::string refusal;  // what the message says; empty when the path is taken
+  } cases[] = {
+      {"double \"quote\" and 'single'", ""},
+      {"colon: and space", ""},
+      {"hash #comment", ""},
+      {"- leading dash", ""},
+      {"line\nbreak", ""},
+      {"tab\there", ""},
+      {"dos\r\nbreak", ""},
+      {"C1 \xc2\x9b csi \xc2\x80", ""},
+      {"next line \xc2\x85", ""},
+      {"line \xe2\x80\xa8 paragraph \xe2\x80\xa9", ""},
+      {"order mark \xef\xbb\xbf and \xef\xbf\xbe", ""},
+      {"del \x7f bell \x07 escape \x1b", ""},
+      {"{brace} [bracket] {{Param.Seed}}", ""},
+      {"%percent @at `backtick` !bang &amp *star |pipe >gt", ""},
+      {"back\\slash \\n \\x85 \\u2028", ""},
+      {"trailing space ", ""},
+      {"beyond \xf0\x9f\x8e\xac and \xc3\xa9", ""},
+      {"latin \xe9", "titlegen latin \\xe9 is not UTF-8 text"},
+      {"cut \xe2\x80", "titlegen cut \\xe2\\x80 is not UTF-8 text"},
+      {"overlong \xc0\xaf", "titlegen overlong \\xc0\\xaf is not UTF-8 text"},
+      {"surrogate \xed\xa0\x80", "titlegen surrogate \\xed\\xa0\\x80 is not UTF-8 text"},
+      {longName, "is longer than the 1024 characters a job template's value may hold"},
+  };
+  std::ofstream(root / "read_paths.py") << ReadPaths;
+  int i = 0;
+  for (const auto& c : cases) {
+    const fs::path dir = root / std::to_string(i++);
+    const fs::path folder = dir / c.name;
+    fs::create_directories(folder);
+    const fs::path project = folder / "p.orvt";
+    writeProject(project);
+    const fs::path program = dir / ("titlegen " + c.name);
+    fs::create_directories(program.parent_path());
+    fs::create_symlink(TITLEGEN_BINARY, program);
+    const fs::path frames = dir / ("frames " + c.name);
+    const Outcome farm =
+        run("farm " + quoted(project) + " --chunks 100 --seed 5 --out " + quoted(dir / "job") +
+            " --frames-out " + quoted(frames) + " --titlegen " + quoted(program));
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(farm.status, 2) << c.name << "\n" << farm.output;
+      EXPECT_NE(farm.output.find(c.refusal), std::string::npos) << c.name << "\n" << farm.output;
+      EXPECT_FALSE(fs::exists(dir / "job")) << c.name;
+      continue;
+    }
+    ASSERT_EQ(farm.status, 0) << c.name << "\n" << farm.output;
+    const fs::path jobTemplate = dir / "job" / "titlegen-render.openjd.yaml";
+    const Outcome read =
+        shell("python3 " + quoted(root / "read_paths.py") + " " + quoted(jobTemplate));
+    EXPECT_EQ(read.output,
+              program.string() + '\0' + project.string() + '\0' + frames.string() + '\0')
+        << c.name << "\n" << readAll(jobTemplate);
+    if (!openjd.whyNot.empty()) continue;
+    // The first chunk of the hundred, 0-6.
+    const Outcome task = shell(openjd.command + " run --step Render --task-param Frames=0-6 " +
+                               quoted(jobTemplate));
+    EXPECT_EQ(task.status, 0) << c.name << "\n" << task.output;
+    EXPECT_EQ(filesIn(frames).size(), 7u) << c.name << "\n" << task.output;
+  }
+}
+
+// "~" in the project's destination, in --frames-out and in --out is the home
+// folder, as render takes it; no folder called "~" is made.
+TEST_F(FarmFilesTest, ATildeIsTheHomeFolder) {
+  const fs::path home = root / "home";
+  fs::create_directories(home);
+  writeTestProject(root / "p.orvt", {.destination = "~/destination"});
+  const struct {
+    std::string options;
+    fs::path jobs, frames;
+  } cases[] = {
+      {"--out jobs", root / "jobs", home / "destination"},
+      {"--out '~/jobs' --frames-out '~/other frames'", home / "jobs", home / "other frames"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = shell("cd " + quoted(root) + " && HOME=" + quoted(home) + " " +
+                            TITLEGEN_BINARY + " farm p.orvt --chunks 2 --seed 3 " + c.options);
+    ASSERT_EQ(r.status, 0) << c.options << "\n" << r.output;
+    const std::string script = readAll(c.jobs / "titlegen-render.sbatch");
+    EXPECT_NE(script.find("\nframes=" + quoted(c.frames) + "\n"), std::string::npos) << script;
+    const std::string openjd = readAll(c.jobs / "titlegen-render.openjd.yaml");
+    EXPECT_NE(openjd.find("default: \"" + c.frames.string() + "\"\n"), std::string::npos) << openjd;
+    EXPECT_TRUE(fs::is_directory(c.frames)) << c.options;
+    EXPECT_FALSE(fs::exists(root / "~")) << c.options;
+  }
+}
+
+// A symlink planted where the job files are written, under their own names
+// or the names they are written under first, is replaced, never written
+// through: what it points at keeps its bytes and its mode.
+TEST_F(FarmFilesTest, TheJobFilesAreNeverWrittenThroughALink) {
+  writeProject(root / "p.orvt");
+  const fs::path jobs = root / "job";
+  fs::create_directories(jobs);
+  const std::string planted[] = {"titlegen-render.sbatch.part", "titlegen-render.sbatch.partial",
+                                 "titlegen-render.openjd.yaml.part",
+                                 "titlegen-render.openjd.yaml.partial", "titlegen-render.sbatch",
+                                 "titlegen-render.openjd.yaml"};
+  for (const std::string& name : planted) {
+    std::ofstream(root / ("target of " + name)) << "keep";
+    fs::permissions(root / ("target of " + name), fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(root / ("target of " + name), jobs / name);
+  }
+  const Outcome r = run("farm " + quoted(root / "p.orvt") + " --chunks 2 --seed 3 --frames-out " +
+                        quoted(root / "frames") + " --out " + quoted(jobs));
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const std::string& name : planted) {
+    EXPECT_EQ(readAll(root / ("target of " + name)), "keep") << name;
+    EXPECT_EQ(fs::status(root / ("target of " + name)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+  }
+  for (const char* name : {"titlegen-render.sbatch", "titlegen-render.openjd.yaml"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(jobs / name))) << name;
+  // No partial file of its own is left; the links planted under other
+  // processes' partial names are not its to remove.
+  for (const fs::directory_entry& entry : fs::directory_iterator(jobs)) {
+    const std::string name = entry.path().filename().string();
+    const bool wasPlanted = std::find(std::begin(planted), std::end(planted), name) != std::end(planted);
+    EXPECT_TRUE(wasPlanted || name == "titlegen-render.sbatch" || name == "titlegen-render.openjd.yaml")
+        << name;
+  }
+  EXPECT_NE(readAll(jobs / "titlegen-render.sbatch").find("\nseed=3\n"), std::string::npos);
+  EXPECT_NE(fs::status(jobs / "titlegen-render.sbatch").permissions() & fs::perms::owner_exec,
+            fs::perms::none);
+}
+
+// When either job file cannot be written, the jobs written before stay as
+// they were, both of them, and nothing half-written is left.
+TEST_F(FarmFilesTest, AFailedWriteLeavesTheEarlierJobsAsTheyWere) {
+  writeProject(root / "p.orvt");
+  const fs::path jobs = root / "job";
+  const std::string farm = "farm " + quoted(root / "p.orvt") + " --chunks 2 --frames-out " +
+                           quoted(root / "frames") + " --out " + quoted(jobs);
+  const std::string names[] = {"titlegen-render.sbatch", "titlegen-render.openjd.yaml"};
+  for (const std::string& blocked : names) {
+    fs::remove_all(jobs);
+    const Outcome first = run(farm + " --seed 1");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string script = readAll(jobs / names[0]), openjd = readAll(jobs / names[1]);
+    // A folder where the file is made cannot be replaced by it.
+    fs::remove(jobs / blocked);
+    fs::create_directory(jobs / blocked);
+    const Outcome second = run(farm + " --seed 2");
+    EXPECT_EQ(second.status, 1) << blocked << "\n" << second.output;
+    EXPECT_NE(second.output.find("Unable to"), std::string::npos)
+        << blocked << "\n" << second.output;
+    if (blocked != names[0]) {
+      EXPECT_EQ(readAll(jobs / names[0]), script) << blocked;
+    }
+    if (blocked != names[1]) {
+      EXPECT_EQ(readAll(jobs / names[1]), openjd) << blocked;
+    }
+    std::set<std::string> expected(std::begin(names), std::end(names));
+    EXPECT_EQ(filesIn(jobs), expected) << blocked;
+  }
 }
 
 }  // namespace

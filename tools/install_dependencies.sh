@@ -11,8 +11,9 @@ packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
           # the package test: the desktop entry's validator, a copyright file reader
           desktop-file-utils python3-debian
 
-          # the farm test: a one-node Slurm cluster, and a YAML reader for the job template
-          slurm-wlm munge python3-yaml)
+          # the farm test: a one-node Slurm cluster, a YAML reader for the job template,
+          # and what the Open Job Description tools need to run it
+          slurm-wlm munge python3-yaml python3-pydantic)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
