@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "geometry/outline_stream.h"
 #include "text/mac_roman.h"
 
 namespace geometry {
@@ -24,7 +23,8 @@ Message scanOutlineFont(double* font, int32_t count, const OutlineFontRules& rul
     if (!codeInRange(font[i])) return rules.invalidCharacterMessage;
     if (i + 1 + rules.headerValues > count) return rules.corruptMessage;
     int32_t code = static_cast<int32_t>(font[i]);
-    if (rules.boxFirst && i == 0 && code != 0) return rules.corruptMessage;
+    if (rules.boxCheck == BoxGlyphCheck::AtFirstCode && i == 0 && code != 0)
+      return rules.corruptMessage;
     text::convertMacCharToUnicode(code);
     font[i] = code;
     glyphCount = std::max<int64_t>(glyphCount, int64_t{code} + 1);
@@ -34,6 +34,8 @@ Message scanOutlineFont(double* font, int32_t count, const OutlineFontRules& rul
   }
   if (glyphCount > rules.glyphsMax) return rules.rangeMessage;
   if (glyphCount < rules.glyphsMin) return rules.tooFewMessage;
+  // The first code is converted by now; only code 0 converts to 0.
+  if (rules.boxCheck == BoxGlyphCheck::AfterScan && font[0] != 0) return rules.corruptMessage;
   return std::nullopt;
 }
 

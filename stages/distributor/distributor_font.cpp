@@ -1,11 +1,11 @@
-// Start-up processing of the distributor font: the table check, the
-// conversion of its character codes and the glyph records, and the glyph
-// bounds the monument rows are sized by.
+// Start-up processing of the distributor font: the rules its table is
+// checked by and the reader of its glyph records (the walk itself is
+// geometry/outline_font_scan's), and the glyph bounds the monument rows are
+// sized by.
 #include "stages/distributor/distributor_font.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "geometry/outline_font_scan.h"
 #include "geometry/outline_stream.h"
@@ -17,15 +17,6 @@ namespace {
 using geometry::ControlMarker;
 using geometry::EndMarker;
 using geometry::LoopMarker;
-
-const char* const InvalidCharacterMessage =
-    "Invalid character found by processorDistributorFont.";
-const char* const CorruptMessage = "The Distributor font appears to be corrupt.";
-const char* const RangeMessage = "Range-of-int4 overrun found by processorDistributorFont.";
-const char* const TooFewGlyphsMessage = "Fewer than two glyphs found in Distributor font.";
-const char* const DuplicateMessage =
-    "Duplicate allocation of DistributorGlyph found by processorDistributorFont.";
-const char* const MemoryMessage = "Memory allocation failure in processorDistributorFont.";
 
 // Marker values the distributor outlines may not hold: arcs, sections and
 // parts, which the monument's walkers do not read.
@@ -63,20 +54,24 @@ int32_t checkOutline(const double* font, int32_t count, int32_t i) {
 // The box glyph must come first, since every code without a glyph is given
 // its outline at index 1.
 const geometry::OutlineFontRules DistributorFontRules{
-    .boxFirst = true,
+    .boxCheck = geometry::BoxGlyphCheck::AtFirstCode,
     .outlineEnd = checkOutline,
     .glyphsMin = 2,  // code 1 stands for an empty text, so it must have a record
     .glyphsMax = DistributorGlyphsMax,
-    .corruptMessage = CorruptMessage,
-    .invalidCharacterMessage = InvalidCharacterMessage,
-    .rangeMessage = RangeMessage,
-    .tooFewMessage = TooFewGlyphsMessage,
+    .emptyWidth = 2,
+    .corruptMessage = "The Distributor font appears to be corrupt.",
+    .invalidCharacterMessage = "Invalid character found by processorDistributorFont.",
+    .rangeMessage = "Range-of-int4 overrun found by processorDistributorFont.",
+    .tooFewMessage = "Fewer than two glyphs found in Distributor font.",
+    .duplicateMessage =
+        "Duplicate allocation of DistributorGlyph found by processorDistributorFont.",
+    .memoryMessage = "Memory allocation failure in processorDistributorFont.",
 };
 
 // Second pass over one checked outline: widens the record by every point.
 // Returns the index of its end marker.
-int32_t readOutline(const double* font, int32_t start, DistributorGlyphRecord& record) {
-  int32_t i = start;
+int32_t readOutline(const double* font, int32_t, DistributorGlyphRecord& record) {
+  int32_t i = record.start;
   while (font[i] != EndMarker) {
     if (font[i] == LoopMarker) i++;
     if (font[i] == ControlMarker) i++;
@@ -93,29 +88,8 @@ const DistributorGlyphRecord UnprocessedBox{2, DistributorBoxStart};
 Message processDistributorFontTable(double* font, int32_t elementCount,
                                     std::vector<DistributorGlyphRecord>& glyphs,
                                     int32_t& glyphCount) {
-  // Refuse a second build before the first pass: it would convert the
-  // already converted codes a second time.
-  if (!glyphs.empty()) return DuplicateMessage;
-  glyphCount = 0;
-  int64_t needed = 0;
-  if (Message failure =
-          geometry::scanOutlineFont(font, elementCount, DistributorFontRules, needed))
-    return failure;
-  try {
-    glyphs.assign(static_cast<size_t>(needed), DistributorGlyphRecord{});
-  } catch (const std::bad_alloc&) {
-    return MemoryMessage;
-  }
-  glyphCount = static_cast<int32_t>(needed);
-
-  for (int32_t i = 0; font[i] != EndMarker;) {
-    DistributorGlyphRecord& record = glyphs[static_cast<size_t>(font[i])];
-    record.start = i + 1;
-    i = readOutline(font, record.start, record) + 1;
-  }
-  for (DistributorGlyphRecord& record : glyphs)
-    if (record.width == 0) record.width = 2;
-  return std::nullopt;
+  return geometry::buildOutlineFont(font, elementCount, DistributorFontRules, readOutline, glyphs,
+                                   glyphCount);
 }
 
 Message processDistributorFont() {

@@ -1,11 +1,11 @@
-// Start-up processing of the film-company font: the bounded walk over the
-// table, the conversion of its character codes, and the glyph records with
-// the flags that decide how each letter meets the base arc.
+// Start-up processing of the film-company font: the rules its table is
+// checked by and the reader of its glyph records with the flags that decide
+// how each letter meets the base arc (the walk itself is
+// geometry/outline_font_scan's).
 #include "stages/filmco/film_co_font.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "geometry/outline_font_scan.h"
 #include "geometry/outline_stream.h"
@@ -21,11 +21,6 @@ using geometry::EndMarker;
 using geometry::LoopMarker;
 using geometry::SectionMarker;
 
-const char* const InvalidCharacterMessage = "Invalid character found by processorFilmCoFont.";
-const char* const RangeMessage = "Range-of-int4 overrun found by processorFilmCoFont.";
-const char* const DuplicateMessage =
-    "Duplicate allocation of FilmCoGlyph found by processorFilmCoFont.";
-const char* const MemoryMessage = "Memory allocation failure in processorFilmCoFont.";
 // A table that runs past its end, or lacks the box glyph and the codes below
 // 256 that every missing character falls back on.
 const char* const CorruptMessage = "The Film Company font appears to be corrupt.";
@@ -57,22 +52,26 @@ int32_t outlineEnd(const double* font, int32_t count, int32_t start) {
   }
 }
 
-// The box glyph's code 0 is checked once the whole table has been walked.
 const geometry::OutlineFontRules FilmCoFontRules{
     .headerValues = FilmCoHeaderValues - 1,
+    .boxCheck = geometry::BoxGlyphCheck::AfterScan,
     .outlineEnd = outlineEnd,
     .glyphsMin = FilmCoGlyphsMin,
     .glyphsMax = FilmCoGlyphsMax,
+    .emptyWidth = 32,
+    .emptyWidthCodes = FilmCoGlyphsMin,  // higher codes without a glyph take no room
     .corruptMessage = CorruptMessage,
-    .invalidCharacterMessage = InvalidCharacterMessage,
-    .rangeMessage = RangeMessage,
+    .invalidCharacterMessage = "Invalid character found by processorFilmCoFont.",
+    .rangeMessage = "Range-of-int4 overrun found by processorFilmCoFont.",
     .tooFewMessage = CorruptMessage,
+    .duplicateMessage = "Duplicate allocation of FilmCoGlyph found by processorFilmCoFont.",
+    .memoryMessage = "Memory allocation failure in processorFilmCoFont.",
 };
 
-// Reads one entry's header and outline into its record.
-void readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record) {
-  const int32_t start = codeIndex + FilmCoHeaderValues;
-  record.start = start;
+// Reads one entry's header and outline into its record. Returns the index of
+// the outline's end marker.
+int32_t readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record) {
+  const int32_t start = record.start;
   record.flatTop = record.flatBottom = record.reachesTop = record.dipsBelowLow = 0;
   record.sectionLow = font[codeIndex + 1];
   record.sectionHigh = font[codeIndex + 2];
@@ -81,7 +80,8 @@ void readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record)
   record.overshoot = static_cast<uint8_t>(static_cast<int32_t>(font[codeIndex + 5]));
 
   int32_t loopStart = start;
-  for (int32_t i = start; font[i] != EndMarker;) {
+  int32_t i = start;
+  while (font[i] != EndMarker) {
     if (opensLoop(font[i])) {
       loopStart = ++i;
       continue;
@@ -107,34 +107,15 @@ void readEntry(const double* font, int32_t codeIndex, FilmCoGlyphRecord& record)
     }
     i += 2;
   }
+  return i;
 }
 
 }  // namespace
 
 Message processFilmCoFontTable(double* font, int32_t elementCount,
                                std::vector<FilmCoGlyphRecord>& glyphs, int32_t& glyphCount) {
-  // Refuse a second build before the first pass: it would convert the
-  // already converted codes a second time.
-  if (!glyphs.empty()) return DuplicateMessage;
-  glyphCount = 0;
-  int64_t needed = 0;
-  if (Message failure = geometry::scanOutlineFont(font, elementCount, FilmCoFontRules, needed))
-    return failure;
-  if (font[0] != 0) return CorruptMessage;
-  try {
-    glyphs.assign(static_cast<size_t>(needed), FilmCoGlyphRecord{});
-  } catch (const std::bad_alloc&) {
-    return MemoryMessage;
-  }
-  glyphCount = static_cast<int32_t>(needed);
-
-  for (int32_t i = 0; font[i] != EndMarker;) {
-    readEntry(font, i, glyphs[static_cast<size_t>(font[i])]);
-    i = outlineEnd(font, elementCount, i + FilmCoHeaderValues) + 1;
-  }
-  for (int32_t code = 0; code < FilmCoGlyphsMin; code++)
-    if (glyphs[static_cast<size_t>(code)].width == 0) glyphs[static_cast<size_t>(code)].width = 32;
-  return std::nullopt;
+  return geometry::buildOutlineFont(font, elementCount, FilmCoFontRules, readEntry, glyphs,
+                                   glyphCount);
 }
 
 Message processFilmCoFont() {

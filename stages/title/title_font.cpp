@@ -1,10 +1,10 @@
-// Start-up processing of the title font: the table check, the conversion of
-// its character codes, the glyph records with their edge markers, and the
-// clean-up of the typed title.
+// Start-up processing of the title font: the rules its table is checked by
+// and the reader of its glyph records with their edge markers (the walk
+// itself is geometry/outline_font_scan's), and the clean-up of the typed
+// title.
 #include "stages/title/title_font.h"
 
 #include <algorithm>
-#include <new>
 
 #include "geometry/outline_font_scan.h"
 #include "geometry/outline_stream.h"
@@ -21,16 +21,6 @@ using geometry::ControlMarker;
 using geometry::EndMarker;
 using geometry::LoopMarker;
 using geometry::PartMarker;
-
-const char* const InvalidCharacterMessage = "Invalid character found by processorTitleFont.";
-const char* const CorruptMessage = "The Title font appears to be corrupt.";
-const char* const RangeMessage = "Range-of-int4 overrun found by processorTitleFont.";
-const char* const NoGlyphsMessage = "No glyphs found in Title font.";
-const char* const DuplicateMessage =
-    "Duplicate allocation of TitleGlyph found by processorTitleFont.";
-const char* const MemoryMessage = "Memory allocation failure in processorTitleFont.";
-const char* const TooLargeMessage =
-    "One of the Title font\u2019s glyphs is too large; try increasing the size limit.";
 
 // Index of the end marker of the outline starting at i, or -1 when it runs
 // past the table's end. A record may be opened by a loop marker, then a part
@@ -49,10 +39,15 @@ int32_t outlineEnd(const double* font, int32_t count, int32_t i) {
 const geometry::OutlineFontRules TitleFontRules{
     .outlineEnd = outlineEnd,
     .glyphsMax = TitleGlyphsMax,
-    .corruptMessage = CorruptMessage,
-    .invalidCharacterMessage = InvalidCharacterMessage,
-    .rangeMessage = RangeMessage,
-    .tooFewMessage = NoGlyphsMessage,
+    .emptyWidth = 54,
+    .corruptMessage = "The Title font appears to be corrupt.",
+    .invalidCharacterMessage = "Invalid character found by processorTitleFont.",
+    .rangeMessage = "Range-of-int4 overrun found by processorTitleFont.",
+    .tooFewMessage = "No glyphs found in Title font.",
+    .duplicateMessage = "Duplicate allocation of TitleGlyph found by processorTitleFont.",
+    .memoryMessage = "Memory allocation failure in processorTitleFont.",
+    .refusedGlyphMessage =
+        "One of the Title font\u2019s glyphs is too large; try increasing the size limit.",
 };
 
 bool closesLoop(double value) { return value == LoopMarker || value == EndMarker; }
@@ -78,10 +73,11 @@ void testEdges(double x, double y, double nx, double ny, int32_t offset, Outline
   }
 }
 
-// Second pass over one glyph whose outline begins at start: widens the
-// record's bounds and records its edges. Returns the index of its end marker,
-// or -1 when the outline holds more values than the shading can copy.
-int32_t readOutline(const double* font, int32_t start, TitleGlyphRecord& record) {
+// Second pass over one glyph: widens the record's bounds and records its
+// edges. Returns the index of its end marker, or -1 when the outline holds
+// more values than the shading can copy.
+int32_t readOutline(const double* font, int32_t, TitleGlyphRecord& record) {
+  const int32_t start = record.start;
   OutlineFindings found;
   int32_t i = start;
   int32_t loopStart = start;
@@ -124,32 +120,8 @@ int32_t readOutline(const double* font, int32_t start, TitleGlyphRecord& record)
 
 Message processTitleFontTable(double* font, int32_t elementCount,
                               std::vector<TitleGlyphRecord>& glyphs, int32_t& glyphCount) {
-  // Refuse a second build before the first pass: it would convert the
-  // already converted codes a second time.
-  if (!glyphs.empty()) return DuplicateMessage;
-  glyphCount = 0;
-  int64_t needed = 0;
-  if (Message failure = geometry::scanOutlineFont(font, elementCount, TitleFontRules, needed))
-    return failure;
-  glyphCount = static_cast<int32_t>(needed);
-  try {
-    glyphs.assign(static_cast<size_t>(needed), TitleGlyphRecord{});
-  } catch (const std::bad_alloc&) {
-    return MemoryMessage;
-  }
-
-  // The records stay allocated on failure, so that a second call is refused
-  // instead of converting the codes again.
-  for (int32_t i = 0; font[i] != EndMarker;) {
-    TitleGlyphRecord& record = glyphs[static_cast<size_t>(font[i])];
-    record.start = i + 1;
-    const int32_t end = readOutline(font, record.start, record);
-    if (end < 0) return TooLargeMessage;
-    i = end + 1;
-  }
-  for (TitleGlyphRecord& record : glyphs)
-    if (record.width == 0) record.width = 54;
-  return std::nullopt;
+  return geometry::buildOutlineFont(font, elementCount, TitleFontRules, readOutline, glyphs,
+                                   glyphCount);
 }
 
 Message processTitleFont() {
