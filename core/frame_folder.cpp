@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/paths.h"
@@ -31,6 +34,41 @@ struct flock frameRange(int64_t first, int64_t last) {
 // render goes on unguarded rather than not at all.
 bool locksUnsupported(int error) {
   return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The frame number of a partial frame file, "Frame0000000012.bmp.PID.partial"
+// (or .png), or -1 for any other name.
+int64_t partialFrameNumber(const char* name) {
+  if (std::strncmp(name, "Frame", 5) != 0) return -1;
+  int64_t frame = 0;
+  for (int i = 5; i < 15; i++) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    frame = frame * 10 + (name[i] - '0');
+  }
+  const char* rest = name + 15;
+  if (std::strncmp(rest, ".bmp.", 5) != 0 && std::strncmp(rest, ".png.", 5) != 0) return -1;
+  rest += 5;
+  if (*rest < '0' || *rest > '9') return -1;
+  while (*rest >= '0' && *rest <= '9') rest++;
+  return std::strcmp(rest, ".partial") == 0 ? frame : -1;
+}
+
+// Partial files of frames this render has locked were left by a render that
+// was killed: a living one would hold the lock on them. Where the folder
+// cannot be listed, they stay.
+void removeLeftPartials(int folder, int64_t first, int64_t last) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const int64_t frame = partialFrameNumber(entry->d_name);
+    if (frame >= first && (last < 0 || frame <= last)) ::unlinkat(folder, entry->d_name, 0);
+  }
+  ::closedir(entries);
 }
 
 constexpr int BusyTries = 5;
@@ -87,6 +125,7 @@ Message FrameFolder::open(const std::string& folder, int64_t first, int64_t last
       break;
     ::close(lock);
   }
+  if (lock >= 0) removeLeftPartials(opened, first, last);
   folderFd = opened;
   lockFd = lock;
   givenText = folder;

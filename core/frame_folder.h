@@ -8,7 +8,9 @@
 // file description lock, so two renders in one process exclude each other
 // too). A render of any of those frames into the same folder is refused at
 // once, while renders of other frames (a farm's chunks) share the folder.
-// The lock file is removed by the last render to close it.
+// The lock file is removed by the last render to close it. Partial frame
+// files of locked frames, left by a render that was killed, are removed when
+// the folder is opened.
 //
 // Main thread only; its descriptor is read by writer threads while frames it
 // made are in flight, and it is closed only once none is.

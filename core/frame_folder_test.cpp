@@ -56,6 +56,24 @@ TEST_F(FrameFolderTest, RendersExcludeEachOtherWhereTheirFramesMeet) {
   EXPECT_FALSE(lockFileThere());
 }
 
+// A killed render's partial files are removed by the next render of their
+// frames; other renders' frames and other files are left alone.
+TEST_F(FrameFolderTest, PartialFilesOfLockedFramesLeftByAKilledRenderGo) {
+  const struct {
+    const char* name;
+    bool removed;
+  } files[] = {
+      {"Frame0000000003.bmp.99999.partial", true}, {"Frame0000000010.png.4.partial", true},
+      {"Frame0000000011.bmp.99999.partial", false}, {"Frame0000000002.bmp.99999.partial", false},
+      {"Frame0000000005.bmp", false},              {"Frame0000000005.bmp.partial", false},
+      {"Frame00000005.bmp.7.partial", false},       {"notes.5.partial", false},
+  };
+  for (const auto& f : files) std::ofstream(dir / f.name) << "x";
+  bmp::FrameFolder folder;
+  ASSERT_EQ(folder.open(dir.string(), 3, 10), std::nullopt);
+  for (const auto& f : files) EXPECT_EQ(!fs::exists(dir / f.name), f.removed) << f.name;
+}
+
 // The lock file stays while any render holds part of it, so that one coming
 // later still finds the lock of the one left, and goes with the last.
 TEST_F(FrameFolderTest, TheLockFileGoesWithTheLastRender) {
@@ -170,7 +188,8 @@ TEST_F(FrameFolderTest, PartialNamesBelongToTheirProcess) {
     EXPECT_EQ(name.substr(name.size() - 8), ".partial") << name;
   }
 
-  // Their partial file, and one in the name every render once used.
+  // Their partial file (its render has ended: a living one would hold the
+  // frame's lock), and one in the name every render once used.
   std::ofstream(dir / theirs) << "their half frame";
   std::ofstream(dir / "Frame0000000007.bmp.partial") << "an old half frame";
   frame::setImageWid(320);
@@ -179,7 +198,7 @@ TEST_F(FrameFolderTest, PartialNamesBelongToTheirProcess) {
   frame::createBitmap();
   ASSERT_EQ(bmp::createAndWriteBmpFile(dir.string(), 7), std::nullopt);
   EXPECT_EQ(fs::file_size(dir / "Frame0000000007.bmp"), bmp::bmpFileBytes(320, 136));
-  EXPECT_EQ(fs::file_size(dir / theirs), 16u);
+  EXPECT_FALSE(fs::exists(dir / theirs));
   EXPECT_EQ(fs::file_size(dir / "Frame0000000007.bmp.partial"), 17u);
 }
 
