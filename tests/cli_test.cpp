@@ -437,14 +437,17 @@ TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   EXPECT_EQ(countFiles(dir), 1u);  // only the project file
 }
 
-TEST_F(CliTest, AValidFrameRateCountsWhenTheFrameSizeIsRefused) {
+TEST_F(CliTest, InfoJsonOfRefusedSettingsHoldsTheMessageAndNoTimeline) {
   writeProject(dir / "p.orvt", "100", "136", "136", "30", "");
-  const Outcome r = run("info --json " + quoted(dir / "p.orvt"));
-  ASSERT_EQ(r.status, 0) << r.output;
+  const Outcome r = shell("{ " + std::string(TITLEGEN_BINARY) + " info --json " +
+                          quoted(dir / "p.orvt") + " 2>/dev/null; }");
+  ASSERT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("\"settingsError\": \"The \u201CWidth\u201D field"), std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("\"framesPerSecond\": 30,"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("\"totalFrames\": 3522,"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"width\": \"100\""), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("\"totalFrames\""), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.back(), '\n');
+  EXPECT_EQ(r.output.rfind("}\n"), r.output.size() - 2) << r.output;
 }
 
 TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
@@ -490,7 +493,8 @@ TEST_F(CliTest, InfoSaysWhenAFileHoldsNoProject) {
   std::ofstream(dir / "nul.orvt", std::ios::binary)
       << std::string("\0<Orvanta><Title>T</Title></Orvanta>", 36);
   Outcome r = run("info " + quoted(dir / "nul.orvt"));
-  ASSERT_EQ(r.status, 0) << r.output;
+  // The defaults' empty frame size is refused, as render refuses it.
+  ASSERT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("No project content was found in the file"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("no project content found in the file; the defaults are used."),
             std::string::npos) << r.output;
@@ -505,8 +509,9 @@ TEST_F(CliTest, HelpExplainsTheOptions) {
   const Outcome render = run("render --help");
   for (const char* option : {"--out", "--threads", "--seed", "--quiet"})
     EXPECT_NE(render.output.find(option), std::string::npos) << option;
-  // Seeding covers the starfield, the one random picture there is.
-  EXPECT_NE(render.output.find("Seed the random starfield with N"), std::string::npos)
+  // Seeding covers every random picture, not the starfield alone.
+  EXPECT_NE(render.output.find("the starfield, the film company's sparkles and metal stripes"),
+            std::string::npos)
       << render.output;
   // The exit statuses a script can rely on.
   for (const Outcome& help : {top, render})
@@ -680,6 +685,78 @@ TEST_F(CliTest, TheSeedPlacesTheFilmCompanySparkles) {
     differing += frame("4", f) != frame("5", f);
   }
   EXPECT_GT(differing, (last + lastCount - first) / 2);
+}
+
+// titlegen info: what a project holds, shown safely, and refused as render
+// refuses it.
+
+// Each control character is shown as an escape, in the listing and in JSON;
+// ordinary text, non-ASCII letters included, stays as it is.
+TEST_F(CliTest, InfoShowsControlCharactersEscaped) {
+  const struct {
+    const char *title, *shown;
+  } cases[] = {
+      {"A\x1b[31mB", "A\\u001b[31mB"},          // ESC starting a colour
+      {"bell\x07", "bell\\u0007"},              // BEL
+      {"x\x7fy", "x\\u007fy"},                  // DEL
+      {"\xc2\x9b" "2J", "\\u009b2J"},           // C1 CSI
+      {"next\xc2\x85line", "next\\u0085line"},  // C1 NEL
+      {"tab\there", "tab\\there"},
+      {"\xc3\x89mile \xc3\x9f \xd0\x94 \xc2\xa0!", "\xc3\x89mile \xc3\x9f \xd0\x94 \xc2\xa0!"},
+  };
+  for (const auto& c : cases) {
+    writeTestProject(dir / "p.orvt", {.title = c.title, .destination = std::nullopt});
+    const Outcome listing = run("info " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_NE(listing.output.find(std::string("title            ") + c.shown + "\n"),
+              std::string::npos)
+        << c.shown << "\n" << listing.output;
+    const Outcome json = run("info --json " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(json.status, 0) << json.output;
+    EXPECT_NE(json.output.find(std::string("\"title\": \"") + c.shown + "\""), std::string::npos)
+        << c.shown << "\n" << json.output;
+    for (const Outcome* o : {&listing, &json})
+      for (const char* raw : {"\x1b", "\x07", "\x7f", "\xc2\x9b", "\xc2\x85", "\t"})
+        EXPECT_EQ(o->output.find(raw), std::string::npos) << c.shown;
+  }
+}
+
+// Settings that render refuses: info says so with render's own message on
+// stderr, shows no timeline and exits 2, as a listing and as JSON.
+TEST_F(CliTest, InfoRefusesTheSettingsThatRenderRefuses) {
+  const struct {
+    const char *w, *h, *u, *fps, *message;
+  } cases[] = {
+      {"320", "136", "136", "601",
+       "The \u201CFrame Rate\u201D field must contain a value ranging from 6.0 to 600.0."},
+      {"3841", "2160", "2160", "24",
+       "The \u201CWidth\u201D field must contain an integer ranging from 320 to 3840."},
+      {"1920", "1080", "1081", "24",
+       "The \u201CHeight Used\u201D field must contain an integer ranging from 102 to 2160, and "
+       "must be no larger than the \u201CHeight.\u201D"},
+      {"1920", "2161", "1080", "24",
+       "The \u201CHeight\u201D field must contain an integer ranging from 136 to 2160."},
+  };
+  for (const auto& c : cases) {
+    writeProject(dir / "p.orvt", c.w, c.h, c.u, c.fps, dir.string());
+    const std::string line = std::string("titlegen: ") + c.message + "\n";
+    const Outcome render = run("render --quiet " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(render.status, 2) << render.output;
+    ASSERT_EQ(render.output, line);
+    for (const char* json : {"", "--json "}) {
+      const std::string command =
+          std::string(TITLEGEN_BINARY) + " info " + json + quoted(dir / "p.orvt");
+      const Outcome errors = shell("{ " + command + " 2>&1 >/dev/null; }");
+      EXPECT_EQ(errors.status, 2) << command;
+      EXPECT_EQ(errors.output, line) << command;
+      const Outcome shown = shell("{ " + command + " 2>/dev/null; }");
+      EXPECT_EQ(shown.status, 2) << command;
+      EXPECT_NE(shown.output.find(c.w), std::string::npos) << shown.output;  // the project itself
+      for (const char* timeline : {"stage  duration", "total ", "\"stages\"", "\"totalFrames\""})
+        EXPECT_EQ(shown.output.find(timeline), std::string::npos) << command << "\n" << shown.output;
+    }
+  }
+  EXPECT_EQ(countFiles(dir), 1u);  // only the project file
 }
 
 }  // namespace
