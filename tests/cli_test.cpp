@@ -139,9 +139,8 @@ TEST_F(CliTest, HeldStagesRepeatTheLastFrameBeforeThem) {
 TEST_F(CliTest, ALongCrawlLengthensItsStage) {
   std::string crawl;
   for (int i = 0; i < 40; i++) crawl += "Row of a long crawl.\r";
-  std::ofstream(dir / "long.orvt", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r  <Crawl>" << crawl
-      << "</Crawl>\r</Orvanta>\r";
+  // Settings that render takes: info gives no timeline for refused ones.
+  writeTestProject(dir / "long.orvt", {.crawl = crawl, .fps = "24", .destination = std::nullopt});
   const Outcome info = run("info --json " + quoted(dir / "long.orvt"));
   ASSERT_EQ(info.status, 0) << info.output;
   const size_t at = info.output.find("{\"stage\": 19,");
