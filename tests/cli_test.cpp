@@ -758,4 +758,72 @@ TEST_F(CliTest, InfoRefusesTheSettingsThatRenderRefuses) {
   EXPECT_EQ(countFiles(dir), 1u);  // only the project file
 }
 
+// Texts that are drawn whole.
+
+// The frame of the golden project's held distributor logo at the given
+// size, with the given information line.
+std::string distributorFrame(const fs::path& dir, const std::string& info, int width,
+                             int height, int used) {
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  auto replace = [&](const std::string& element, const std::string& value) {
+    const size_t from = text.find("<" + element + ">") + element.size() + 2;
+    text.replace(from, text.find("</" + element + ">") - from, value);
+  };
+  replace("DistributorInfo", info);
+  replace("ScreenWidth", std::to_string(width));
+  replace("ScreenHeight", std::to_string(height));
+  replace("ScreenHeightUsed", std::to_string(used));
+  const fs::path out = dir / ("f" + std::to_string(width) + "_" + std::to_string(info.size()));
+  fs::create_directories(out);
+  std::ofstream(dir / "p.orvt", std::ios::binary) << text;
+  const Outcome r = run("render --quiet --seed 3 --frames 40-40 " + quoted(dir / "p.orvt") +
+                        " --out " + quoted(out));
+  EXPECT_EQ(r.status, 0) << r.output;
+  return framePixels(out / "Frame0000000040.bmp").first;
+}
+
+// The rectangle of the pixels in which two frames of the given width differ:
+// left, right, top and bottom, rows counted from the bottom (BMP order).
+std::array<int, 4> differingPixels(const std::string& a, const std::string& b, int width) {
+  std::array<int, 4> box = {width, -1, int(a.size()), -1};
+  for (size_t i = 0; i < a.size() && i < b.size(); i += 3) {
+    if (a[i] == b[i]) continue;
+    const int x = int(i / 3 % size_t(width)), y = int(i / 3 / size_t(width));
+    box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y), std::max(box[3], y)};
+  }
+  return box;
+}
+
+// The widest line the information text can hold, 130 of its widest
+// capitals, fits the frame less a margin of 2.5% on either side, centred,
+// and lower than a line that fits, about the same middle; at any frame size.
+TEST_F(CliTest, TheWidestInformationLineStaysInsideTheFrame) {
+  const struct {
+    int width, height, used;
+    char letter;
+  } cases[] = {{480, 204, 180, 'W'}, {480, 204, 180, 'M'}, {1280, 720, 544, 'W'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + c.letter);
+    const std::string without = distributorFrame(dir, "", c.width, c.height, c.used);
+    const std::string widest =
+        distributorFrame(dir, std::string(130, c.letter), c.width, c.height, c.used);
+    const std::string fitting =
+        distributorFrame(dir, std::string(20, c.letter), c.width, c.height, c.used);
+    ASSERT_EQ(widest.size(), size_t(3) * c.width * c.height);
+    ASSERT_EQ(without.size(), widest.size());
+    const auto [left, right, bottom, top] = differingPixels(widest, without, c.width);
+    ASSERT_GE(right, 0) << "no line drawn";
+    const int margin = int(c.width * 0.025);
+    EXPECT_GE(left, margin);
+    EXPECT_LT(right, c.width - margin);
+    EXPECT_LE(left, margin + 2);  // narrowed to the margins, not further
+    EXPECT_NEAR((left + right) / 2.0, (c.width - 1) / 2.0, 1.0);
+    const auto [fitLeft, fitRight, fitBottom, fitTop] = differingPixels(fitting, without, c.width);
+    ASSERT_GE(fitRight, 0) << "no line drawn";
+    EXPECT_GT(fitLeft, margin + 2);
+    EXPECT_LT(top - bottom, fitTop - fitBottom);
+    EXPECT_NEAR((top + bottom) / 2.0, (fitTop + fitBottom) / 2.0, 1.0);
+  }
+}
+
 }  // namespace
