@@ -760,26 +760,42 @@ TEST_F(CliTest, InfoRefusesTheSettingsThatRenderRefuses) {
 
 // Texts that are drawn whole.
 
-// The frame of the golden project's held distributor logo at the given
-// size, with the given information line.
-std::string distributorFrame(const fs::path& dir, const std::string& info, int width,
-                             int height, int used) {
+// Frame n of the golden project, seeded, with the given elements replaced
+// (or added), as its pixels.
+std::string goldenProjectFrame(const fs::path& dir,
+                               const std::vector<std::pair<std::string, std::string>>& elements,
+                               int n) {
   std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
-  auto replace = [&](const std::string& element, const std::string& value) {
-    const size_t from = text.find("<" + element + ">") + element.size() + 2;
+  for (const auto& [element, value] : elements) {
+    const size_t at = text.find("<" + element + ">");
+    if (at == std::string::npos) {
+      text.replace(text.find("<Intro>"), 0, "<" + element + ">" + value + "</" + element + ">\n  ");
+      continue;
+    }
+    const size_t from = at + element.size() + 2;
     text.replace(from, text.find("</" + element + ">") - from, value);
-  };
-  replace("DistributorInfo", info);
-  replace("ScreenWidth", std::to_string(width));
-  replace("ScreenHeight", std::to_string(height));
-  replace("ScreenHeightUsed", std::to_string(used));
-  const fs::path out = dir / ("f" + std::to_string(width) + "_" + std::to_string(info.size()));
+  }
+  static int renders = 0;
+  const fs::path out = dir / ("f" + std::to_string(++renders));
   fs::create_directories(out);
   std::ofstream(dir / "p.orvt", std::ios::binary) << text;
-  const Outcome r = run("render --quiet --seed 3 --frames 40-40 " + quoted(dir / "p.orvt") +
-                        " --out " + quoted(out));
+  const std::string frame = std::to_string(n);
+  const Outcome r = run("render --quiet --seed 3 --frames " + frame + "-" + frame + " " +
+                        quoted(dir / "p.orvt") + " --out " + quoted(out));
   EXPECT_EQ(r.status, 0) << r.output;
-  return framePixels(out / "Frame0000000040.bmp").first;
+  return framePixels(out / ("Frame" + std::string(10 - frame.size(), '0') + frame + ".bmp")).first;
+}
+
+// The held distributor logo (frame 40) at the given size, with the given
+// information line.
+std::string distributorFrame(const fs::path& dir, const std::string& info, int width,
+                             int height, int used) {
+  return goldenProjectFrame(dir,
+                            {{"DistributorInfo", info},
+                             {"ScreenWidth", std::to_string(width)},
+                             {"ScreenHeight", std::to_string(height)},
+                             {"ScreenHeightUsed", std::to_string(used)}},
+                            40);
 }
 
 // The rectangle of the pixels in which two frames of the given width differ:
@@ -823,6 +839,27 @@ TEST_F(CliTest, TheWidestInformationLineStaysInsideTheFrame) {
     EXPECT_GT(fitLeft, margin + 2);
     EXPECT_LT(top - bottom, fitTop - fitBottom);
     EXPECT_NEAR((top + bottom) / 2.0, (fitTop + fitBottom) / 2.0, 1.0);
+  }
+}
+
+// A letter typed with a combining accent draws as the precomposed letter,
+// in a text shown as typed and in one shown in capitals.
+TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
+  const struct {
+    const char *element, *decomposed, *precomposed, *plain;
+    int frame;
+  } cases[] = {
+      {"Title", "Cine E\xCC\x81toile", "Cine \xC3\x89toile", "Cine Etoile", 176},
+      {"FilmCompany", "Cafe\xCC\x81", "CAF\xC3\x89", "CAFE", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const std::string decomposed = goldenProjectFrame(dir, {{c.element, c.decomposed}}, c.frame);
+    const std::string precomposed = goldenProjectFrame(dir, {{c.element, c.precomposed}}, c.frame);
+    const std::string plain = goldenProjectFrame(dir, {{c.element, c.plain}}, c.frame);
+    ASSERT_FALSE(precomposed.empty());
+    EXPECT_TRUE(decomposed == precomposed);
+    EXPECT_FALSE(plain == precomposed);  // the frame shows the accent
   }
 }
 
