@@ -863,4 +863,30 @@ TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
   }
 }
 
+// Characters no font of their stage draws are named as a warning on
+// stderr, by info and by render; a project the fonts cover gets none.
+TEST_F(CliTest, CharactersWithoutAGlyphAreNamedAsAWarning) {
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  text.replace(text.find("<Intro>"), 0,
+               "<FilmCompany>\xD0\x94\xD0\x9C \xD0\xA4\xD0\x96\xD0\x98</FilmCompany>\n  ");
+  std::ofstream(dir / "cyrillic.orvt", std::ios::binary) << text;
+  const std::string warning =
+      "titlegen: warning: Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" "
+      "(U+041C), \"\xD0\xA4\" (U+0424) and 2 more\n";
+  const fs::path golden = fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt";
+  for (const std::string& command :
+       {std::string("info "), std::string("info --json "),
+        "render --quiet --frames 0-0 --out " + quoted(dir) + " "}) {
+    const Outcome warned =
+        shell("{ " + std::string(TITLEGEN_BINARY) + " " + command + quoted(dir / "cyrillic.orvt") +
+              " 2>&1 >/dev/null; }");
+    EXPECT_EQ(warned.status, 0) << command;
+    EXPECT_EQ(warned.output, warning) << command;
+    const Outcome clean = shell("{ " + std::string(TITLEGEN_BINARY) + " " + command +
+                                quoted(golden) + " 2>&1 >/dev/null; }");
+    EXPECT_EQ(clean.status, 0) << command;
+    EXPECT_EQ(clean.output, "") << command;
+  }
+}
+
 }  // namespace

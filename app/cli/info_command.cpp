@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/missing_glyphs.h"
 #include "app/render_session.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
@@ -40,7 +41,12 @@ std::string escaped(const std::string& s, bool json) {
   return out;
 }
 
-std::string jsonQuoted(const std::string& s) { return "\"" + escaped(s, true) + "\""; }
+std::string jsonQuoted(const std::string& s) {
+  std::string out = "\"";
+  out += escaped(s, true);
+  out += '"';
+  return out;
+}
 
 }  // namespace
 
@@ -83,6 +89,9 @@ int runInfo(const InfoOptions& options) {
     reported(settingsProblem);
     return 2;
   }
+
+  for (const std::string& warning : glyphs::missingGlyphWarnings())
+    std::fprintf(stderr, "titlegen: warning: %s\n", warning.c_str());
 
   // The crawl's length decides how long its main stage lasts.
   if (reported(driver::layOutCrawlAndTimeIt())) return 1;
