@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/render_session.h"
+#include "stages/distributor/distributor_font.h"
 
 namespace glyphs {
 namespace {
@@ -14,7 +15,10 @@ namespace {
 // capitals where the stage shows capitals), checked against the fonts
 // titlegen ships.
 TEST(FindMissingGlyphs, NamesEachTextsCharactersThatItsStageCannotDraw) {
-  ASSERT_EQ(session::startUp({}), std::nullopt);
+  // Once per program: the controller's tests may have loaded the fonts.
+  if (distributor::DistributorGlyph.empty()) {
+    ASSERT_EQ(session::startUp({}), std::nullopt);
+  }
   using Field = std::string session::ProjectSettings::*;
   const struct {
     const char* name;

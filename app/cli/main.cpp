@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
   renderCommand->footer(exitStatus);
   infoCommand->footer(
       "Exit status: 0 when the project was shown; 1 when start-up failed; 2 when the command\n"
-      "line or the project was refused.");
+      "line, the project or its settings were refused (settings that render refuses give no\n"
+      "timeline).");
 
   try {
     app.parse(argc, argv);
