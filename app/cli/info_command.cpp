@@ -67,8 +67,6 @@ int runInfo(const InfoOptions& options) {
       {"frameRate", p.frameRate},         {"frameRateFps", p.frameRateFps},
       {"destination", p.destination},     {"starfield", p.starfield}};
 
-  // Settings that render refuses give no timeline: it would describe a
-  // sequence that is never drawn.
   if (options.json) {
     std::printf("{\n  \"projectContentFound\": %s,\n  \"project\": {\n",
                 foundContent ? "true" : "false");
@@ -83,6 +81,8 @@ int runInfo(const InfoOptions& options) {
     for (const auto& [name, value] : fields)
       std::printf("%-16s %s\n", name, escaped(value, false).c_str());
   }
+  // Settings that render refuses give no timeline: it would describe a
+  // sequence that is never drawn.
   if (settingsProblem) {
     if (options.json) std::printf("\n}\n");
     std::fflush(stdout);
