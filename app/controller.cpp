@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/missing_glyphs.h"
 #include "app/project_file.h"
 #include "app/settings_validation.h"
 #include "app/text_limit.h"
@@ -222,8 +223,15 @@ void OrvantaController::userContentChanged() {
   c.height = check.height;
   c.heightUsed = check.heightUsed;
 
-  if (preview::userContentChanged(c).frameRecreated)
-    window.resizeImageWindow(frame::ImageWid, frame::ImageHei);
+  const preview::RefreshResult refreshed = preview::userContentChanged(c);
+  if (refreshed.frameRecreated) window.resizeImageWindow(frame::ImageWid, frame::ImageHei);
+  if (!refreshed.refused) {
+    // The stage copies now hold the texts as the stages draw them.
+    GlyphWarning.clear();
+    for (const std::string& warning : glyphs::missingGlyphWarnings())
+      GlyphWarning += (GlyphWarning.empty() ? "" : "; ") + warning;
+    showErrorLine();
+  }
 }
 
 void OrvantaController::recordEdit(TextControl control) {
@@ -324,7 +332,9 @@ void OrvantaController::chooseFramesDestinationFolder() {
 }
 
 void OrvantaController::showErrorLine() {
-  window.setErrorMessage(SettingsMessage.empty() ? OutputRefusal : SettingsMessage);
+  window.setErrorMessage(!SettingsMessage.empty() ? SettingsMessage
+                         : !OutputRefusal.empty() ? OutputRefusal
+                                                  : GlyphWarning);
 }
 
 void OrvantaController::setOutputFieldsEditable() {

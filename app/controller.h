@@ -138,8 +138,9 @@ class OrvantaController {
   // renders.
   std::unique_ptr<output::FrameOutput> RenderOutput;
   // The error line: a bad setting's message, else why Go refused the output
-  // (kept until the output choice changes).
-  std::string SettingsMessage, OutputRefusal;
+  // (kept until the output choice changes), else the characters of the texts
+  // that no font of their stage draws (as of the last refresh).
+  std::string SettingsMessage, OutputRefusal, GlyphWarning;
   std::optional<std::string> UserContentFullPath;
 };
 

@@ -248,6 +248,28 @@ TEST_F(StartedController, ACustomFrameSizeIsAppliedAndItsChoiceUndone) {
   settle();
 }
 
+// Characters no font of their stage draws are named on the error line,
+// after a bad setting's message, and go once the text is drawable again.
+TEST_F(StartedController, TheErrorLineNamesCharactersWithoutAGlyph) {
+  const std::string warning =
+      "Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" (U+041C)";
+  window.focus(controller, TextControl::FilmCo);
+  type(TextControl::FilmCo, "\xD0\x94\xD0\x9C");
+  EXPECT_EQ(window.errorMessage, warning);
+  type(TextControl::Crawl, "\xE2\x98\x83");
+  EXPECT_EQ(window.errorMessage, warning + "; Crawl: no glyph for \"\xE2\x98\x83\" (U+2603)");
+  type(TextControl::Crawl, "A crawl.");
+  window.pick(controller, Choice::ScreenSize, 7);  // custom, with empty fields
+  EXPECT_EQ(window.errorMessage,
+            "The \u201CWidth\u201D field must contain an integer ranging from 320 to 3840.");
+  type(TextControl::Width, "1000");
+  type(TextControl::Height, "500");
+  type(TextControl::HeightUsed, "400");
+  EXPECT_EQ(window.errorMessage, warning);
+  type(TextControl::FilmCo, "Harbour Light");
+  EXPECT_EQ(window.errorMessage, "");
+}
+
 TEST_F(StartedController, ChoosingTheSelectedRowChangesNothing) {
   window.pick(controller, Choice::ScreenSize, 0);
   window.pick(controller, Choice::FrameRate, 0);

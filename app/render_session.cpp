@@ -25,15 +25,16 @@
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
 #include "text/long_string.h"
+#include "text/normalization.h"
 #include "text/stage_texts.h"
-#include "text/utf8.h"
 
 namespace session {
 
 namespace {
 
+// A text enters its stage copy composed, as the preview's copies do.
 void copyUtf8(int32_t* destination, const std::string& source, int32_t capacity) {
-  text::copyTextUtf8ToLongStr(destination, source.c_str(), capacity);
+  text::copyComposedUtf8ToLongStr(destination, source, capacity);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "stages/title/title_font.h"
 #include "stages/title/title_stage.h"
 #include "text/long_string.h"
+#include "text/normalization.h"
 #include "text/stage_texts.h"
-#include "text/utf8.h"
 
 namespace preview {
 
@@ -39,9 +39,11 @@ struct CopiedText {
   int32_t text[Capacity + 1] = {};
   bool valid = false;
 
-  // Takes the control's text; true when it differs from the last one copied.
+  // Takes the control's text, composed (a letter and its combining accent
+  // become the precomposed letter the fonts hold); true when it differs
+  // from the last one copied.
   bool take(const std::string& utf8, void (*prepare)(int32_t*), int32_t* scratch) {
-    text::copyTextUtf8ToLongStr(scratch, utf8.c_str(), Capacity);
+    text::copyComposedUtf8ToLongStr(scratch, utf8, Capacity);
     if (prepare) prepare(scratch);
     if (valid && text::int4StrEqual(scratch, text)) return false;
     text::copyTextLong(text, scratch, Capacity);

@@ -291,6 +291,27 @@ TEST_F(PreviewDriverTest, TheFilmCompanyTextsArePreparedAndTheSuffixMarksItsBand
   EXPECT_EQ(fromLongStr(texts::FilmCoText), U"HARBOUR LIGHTS");
 }
 
+// Every text enters its stage copy composed, so a letter typed with a
+// combining accent is the precomposed letter, and typing it either way is
+// the same text (no redraw).
+TEST_F(PreviewDriverTest, EveryStageCopyIsComposed) {
+  select(CrawlPreview);
+  PreviewContent c = sample();
+  for (std::string* t : {&c.distributor, &c.distInfo, &c.filmCo, &c.filmCoInc, &c.intro, &c.title,
+                         &c.crawl})
+    *t = "Cafe\xCC\x81";
+  marksOf(c);
+  for (const int32_t* t : {texts::DistributorText, texts::DistInfoText, texts::FilmCoIncText,
+                           texts::IntroText, texts::CrawlText})
+    EXPECT_EQ(fromLongStr(t), U"Caf\u00E9");
+  for (const int32_t* t : {texts::FilmCoText, texts::TitleText})
+    EXPECT_EQ(fromLongStr(t), U"CAF\u00C9");
+  for (std::string* t : {&c.distributor, &c.distInfo, &c.filmCo, &c.filmCoInc, &c.intro, &c.title,
+                         &c.crawl})
+    *t = "Caf\xC3\xA9";
+  EXPECT_EQ(marksOf(c), 0);
+}
+
 struct SizeCase {
   const char* name;
   bool valid;

@@ -140,9 +140,8 @@ TEST_F(CliTest, HeldStagesRepeatTheLastFrameBeforeThem) {
 TEST_F(CliTest, ALongCrawlLengthensItsStage) {
   std::string crawl;
   for (int i = 0; i < 40; i++) crawl += "Row of a long crawl.\r";
-  std::ofstream(dir / "long.orvt", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r  <Crawl>" << crawl
-      << "</Crawl>\r</Orvanta>\r";
+  // Settings that render takes: info gives no timeline for refused ones.
+  writeTestProject(dir / "long.orvt", {.crawl = crawl, .fps = "24", .destination = std::nullopt});
   const Outcome info = run("info --json " + quoted(dir / "long.orvt"));
   ASSERT_EQ(info.status, 0) << info.output;
   const size_t at = info.output.find("{\"stage\": 19,");
@@ -438,14 +437,17 @@ TEST_F(CliTest, InvalidSettingsGiveTheFirstMessage) {
   EXPECT_EQ(countFiles(dir), 1u);  // only the project file
 }
 
-TEST_F(CliTest, AValidFrameRateCountsWhenTheFrameSizeIsRefused) {
+TEST_F(CliTest, InfoJsonOfRefusedSettingsHoldsTheMessageAndNoTimeline) {
   writeProject(dir / "p.orvt", "100", "136", "136", "30", "");
-  const Outcome r = run("info --json " + quoted(dir / "p.orvt"));
-  ASSERT_EQ(r.status, 0) << r.output;
+  const Outcome r = shell("{ " + std::string(TITLEGEN_BINARY) + " info --json " +
+                          quoted(dir / "p.orvt") + " 2>/dev/null; }");
+  ASSERT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("\"settingsError\": \"The \u201CWidth\u201D field"), std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("\"framesPerSecond\": 30,"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("\"totalFrames\": 3522,"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"width\": \"100\""), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("\"totalFrames\""), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.back(), '\n');
+  EXPECT_EQ(r.output.rfind("}\n"), r.output.size() - 2) << r.output;
 }
 
 TEST_F(CliTest, InfoShowsTheProjectAndItsTimeline) {
@@ -491,7 +493,8 @@ TEST_F(CliTest, InfoSaysWhenAFileHoldsNoProject) {
   std::ofstream(dir / "nul.orvt", std::ios::binary)
       << std::string("\0<Orvanta><Title>T</Title></Orvanta>", 36);
   Outcome r = run("info " + quoted(dir / "nul.orvt"));
-  ASSERT_EQ(r.status, 0) << r.output;
+  // The defaults' empty frame size is refused, as render refuses it.
+  ASSERT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("No project content was found in the file"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("no project content found in the file; the defaults are used."),
             std::string::npos) << r.output;
@@ -506,8 +509,9 @@ TEST_F(CliTest, HelpExplainsTheOptions) {
   const Outcome render = run("render --help");
   for (const char* option : {"--out", "--threads", "--seed", "--quiet"})
     EXPECT_NE(render.output.find(option), std::string::npos) << option;
-  // Seeding covers the starfield, the one random picture there is.
-  EXPECT_NE(render.output.find("Seed the random starfield with N"), std::string::npos)
+  // Seeding covers every random picture, not the starfield alone.
+  EXPECT_NE(render.output.find("the starfield, the film company's sparkles and metal stripes"),
+            std::string::npos)
       << render.output;
   // The exit statuses a script can rely on.
   for (const Outcome& help : {top, render})
@@ -814,6 +818,209 @@ TEST_F(CliTest, AStoppedRangeCountsTheFramesItWrote) {
                      out.string() + "."),
             std::string::npos)
       << log;
+}
+
+// titlegen info: what a project holds, shown safely, and refused as render
+// refuses it.
+
+// Each control character is shown as an escape, in the listing and in JSON;
+// ordinary text, non-ASCII letters included, stays as it is.
+TEST_F(CliTest, InfoShowsControlCharactersEscaped) {
+  const struct {
+    const char *title, *shown;
+  } cases[] = {
+      {"A\x1b[31mB", "A\\u001b[31mB"},          // ESC starting a colour
+      {"bell\x07", "bell\\u0007"},              // BEL
+      {"x\x7fy", "x\\u007fy"},                  // DEL
+      {"\xc2\x9b" "2J", "\\u009b2J"},           // C1 CSI
+      {"next\xc2\x85line", "next\\u0085line"},  // C1 NEL
+      {"tab\there", "tab\\there"},
+      {"\xc3\x89mile \xc3\x9f \xd0\x94 \xc2\xa0!", "\xc3\x89mile \xc3\x9f \xd0\x94 \xc2\xa0!"},
+  };
+  for (const auto& c : cases) {
+    writeTestProject(dir / "p.orvt", {.title = c.title, .destination = std::nullopt});
+    const Outcome listing = run("info " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_NE(listing.output.find(std::string("title            ") + c.shown + "\n"),
+              std::string::npos)
+        << c.shown << "\n" << listing.output;
+    const Outcome json = run("info --json " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(json.status, 0) << json.output;
+    EXPECT_NE(json.output.find(std::string("\"title\": \"") + c.shown + "\""), std::string::npos)
+        << c.shown << "\n" << json.output;
+    for (const Outcome* o : {&listing, &json})
+      for (const char* raw : {"\x1b", "\x07", "\x7f", "\xc2\x9b", "\xc2\x85", "\t"})
+        EXPECT_EQ(o->output.find(raw), std::string::npos) << c.shown;
+  }
+}
+
+// Settings that render refuses: info says so with render's own message on
+// stderr, shows no timeline and exits 2, as a listing and as JSON.
+TEST_F(CliTest, InfoRefusesTheSettingsThatRenderRefuses) {
+  const struct {
+    const char *w, *h, *u, *fps, *message;
+  } cases[] = {
+      {"320", "136", "136", "601",
+       "The \u201CFrame Rate\u201D field must contain a value ranging from 6.0 to 600.0."},
+      {"3841", "2160", "2160", "24",
+       "The \u201CWidth\u201D field must contain an integer ranging from 320 to 3840."},
+      {"1920", "1080", "1081", "24",
+       "The \u201CHeight Used\u201D field must contain an integer ranging from 102 to 2160, and "
+       "must be no larger than the \u201CHeight.\u201D"},
+      {"1920", "2161", "1080", "24",
+       "The \u201CHeight\u201D field must contain an integer ranging from 136 to 2160."},
+  };
+  for (const auto& c : cases) {
+    writeProject(dir / "p.orvt", c.w, c.h, c.u, c.fps, dir.string());
+    const std::string line = std::string("titlegen: ") + c.message + "\n";
+    const Outcome render = run("render --quiet " + quoted(dir / "p.orvt"));
+    ASSERT_EQ(render.status, 2) << render.output;
+    ASSERT_EQ(render.output, line);
+    for (const char* json : {"", "--json "}) {
+      const std::string command =
+          std::string(TITLEGEN_BINARY) + " info " + json + quoted(dir / "p.orvt");
+      const Outcome errors = shell("{ " + command + " 2>&1 >/dev/null; }");
+      EXPECT_EQ(errors.status, 2) << command;
+      EXPECT_EQ(errors.output, line) << command;
+      const Outcome shown = shell("{ " + command + " 2>/dev/null; }");
+      EXPECT_EQ(shown.status, 2) << command;
+      EXPECT_NE(shown.output.find(c.w), std::string::npos) << shown.output;  // the project itself
+      for (const char* timeline : {"stage  duration", "total ", "\"stages\"", "\"totalFrames\""})
+        EXPECT_EQ(shown.output.find(timeline), std::string::npos) << command << "\n" << shown.output;
+    }
+  }
+  EXPECT_EQ(countFiles(dir), 1u);  // only the project file
+}
+
+// Texts that are drawn whole.
+
+// Frame n of the golden project, seeded, with the given elements replaced
+// (or added), as its pixels.
+std::string goldenProjectFrame(const fs::path& dir,
+                               const std::vector<std::pair<std::string, std::string>>& elements,
+                               int n) {
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  for (const auto& [element, value] : elements) {
+    const size_t at = text.find("<" + element + ">");
+    if (at == std::string::npos) {
+      text.replace(text.find("<Intro>"), 0, "<" + element + ">" + value + "</" + element + ">\n  ");
+      continue;
+    }
+    const size_t from = at + element.size() + 2;
+    text.replace(from, text.find("</" + element + ">") - from, value);
+  }
+  static int renders = 0;
+  const fs::path out = dir / ("f" + std::to_string(++renders));
+  fs::create_directories(out);
+  std::ofstream(dir / "p.orvt", std::ios::binary) << text;
+  const std::string frame = std::to_string(n);
+  const Outcome r = run("render --quiet --seed 3 --frames " + frame + "-" + frame + " " +
+                        quoted(dir / "p.orvt") + " --out " + quoted(out));
+  EXPECT_EQ(r.status, 0) << r.output;
+  return framePixels(out / ("Frame" + std::string(10 - frame.size(), '0') + frame + ".bmp")).first;
+}
+
+// The held distributor logo (frame 40) at the given size, with the given
+// information line.
+std::string distributorFrame(const fs::path& dir, const std::string& info, int width,
+                             int height, int used) {
+  return goldenProjectFrame(dir,
+                            {{"DistributorInfo", info},
+                             {"ScreenWidth", std::to_string(width)},
+                             {"ScreenHeight", std::to_string(height)},
+                             {"ScreenHeightUsed", std::to_string(used)}},
+                            40);
+}
+
+// The rectangle of the pixels in which two frames of the given width differ:
+// left, right, top and bottom, rows counted from the bottom (BMP order).
+std::array<int, 4> differingPixels(const std::string& a, const std::string& b, int width) {
+  std::array<int, 4> box = {width, -1, int(a.size()), -1};
+  for (size_t i = 0; i < a.size() && i < b.size(); i += 3) {
+    if (a[i] == b[i]) continue;
+    const int x = int(i / 3 % size_t(width)), y = int(i / 3 / size_t(width));
+    box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y), std::max(box[3], y)};
+  }
+  return box;
+}
+
+// The widest line the information text can hold, 130 of its widest
+// capitals, fits the frame less a margin of 2.5% on either side, centred,
+// and lower than a line that fits, about the same middle; at any frame size.
+TEST_F(CliTest, TheWidestInformationLineStaysInsideTheFrame) {
+  const struct {
+    int width, height, used;
+    char letter;
+  } cases[] = {{480, 204, 180, 'W'}, {480, 204, 180, 'M'}, {1280, 720, 544, 'W'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + c.letter);
+    const std::string without = distributorFrame(dir, "", c.width, c.height, c.used);
+    const std::string widest =
+        distributorFrame(dir, std::string(130, c.letter), c.width, c.height, c.used);
+    const std::string fitting =
+        distributorFrame(dir, std::string(20, c.letter), c.width, c.height, c.used);
+    ASSERT_EQ(widest.size(), size_t(3) * c.width * c.height);
+    ASSERT_EQ(without.size(), widest.size());
+    const auto [left, right, bottom, top] = differingPixels(widest, without, c.width);
+    ASSERT_GE(right, 0) << "no line drawn";
+    const int margin = int(c.width * 0.025);
+    EXPECT_GE(left, margin);
+    EXPECT_LT(right, c.width - margin);
+    EXPECT_LE(left, margin + 2);  // narrowed to the margins, not further
+    EXPECT_NEAR((left + right) / 2.0, (c.width - 1) / 2.0, 1.0);
+    const auto [fitLeft, fitRight, fitBottom, fitTop] = differingPixels(fitting, without, c.width);
+    ASSERT_GE(fitRight, 0) << "no line drawn";
+    EXPECT_GT(fitLeft, margin + 2);
+    EXPECT_LT(top - bottom, fitTop - fitBottom);
+    EXPECT_NEAR((top + bottom) / 2.0, (fitTop + fitBottom) / 2.0, 1.0);
+  }
+}
+
+// A letter typed with a combining accent draws as the precomposed letter,
+// in a text shown as typed and in one shown in capitals.
+TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
+  const struct {
+    const char *element, *decomposed, *precomposed, *plain;
+    int frame;
+  } cases[] = {
+      {"Title", "Cine E\xCC\x81toile", "Cine \xC3\x89toile", "Cine Etoile", 176},
+      {"FilmCompany", "Cafe\xCC\x81", "CAF\xC3\x89", "CAFE", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const std::string decomposed = goldenProjectFrame(dir, {{c.element, c.decomposed}}, c.frame);
+    const std::string precomposed = goldenProjectFrame(dir, {{c.element, c.precomposed}}, c.frame);
+    const std::string plain = goldenProjectFrame(dir, {{c.element, c.plain}}, c.frame);
+    ASSERT_FALSE(precomposed.empty());
+    EXPECT_TRUE(decomposed == precomposed);
+    EXPECT_FALSE(plain == precomposed);  // the frame shows the accent
+  }
+}
+
+// Characters no font of their stage draws are named as a warning on
+// stderr, by info and by render; a project the fonts cover gets none.
+TEST_F(CliTest, CharactersWithoutAGlyphAreNamedAsAWarning) {
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  text.replace(text.find("<Intro>"), 0,
+               "<FilmCompany>\xD0\x94\xD0\x9C \xD0\xA4\xD0\x96\xD0\x98</FilmCompany>\n  ");
+  std::ofstream(dir / "cyrillic.orvt", std::ios::binary) << text;
+  const std::string warning =
+      "titlegen: warning: Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" "
+      "(U+041C), \"\xD0\xA4\" (U+0424) and 2 more\n";
+  const fs::path golden = fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt";
+  for (const std::string& command :
+       {std::string("info "), std::string("info --json "),
+        "render --quiet --frames 0-0 --out " + quoted(dir) + " "}) {
+    const Outcome warned =
+        shell("{ " + std::string(TITLEGEN_BINARY) + " " + command + quoted(dir / "cyrillic.orvt") +
+              " 2>&1 >/dev/null; }");
+    EXPECT_EQ(warned.status, 0) << command;
+    EXPECT_EQ(warned.output, warning) << command;
+    const Outcome clean = shell("{ " + std::string(TITLEGEN_BINARY) + " " + command +
+                                quoted(golden) + " 2>&1 >/dev/null; }");
+    EXPECT_EQ(clean.status, 0) << command;
+    EXPECT_EQ(clean.output, "") << command;
+  }
 }
 
 }  // namespace

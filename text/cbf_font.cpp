@@ -8,6 +8,7 @@
 #include "core/numeric.h"
 #include "core/resources.h"
 #include "text/letter_case.h"
+#include "text/long_string.h"
 
 namespace cbf {
 
@@ -203,6 +204,16 @@ int32_t cbfSlotCount(Cbf font) { return nativeAt(font, 4); }
 int32_t cbfWidth(Cbf font, int32_t& codePoint) {
   if (codePoint < 0 || codePoint >= cbfSlotCount(font)) codePoint = 1;
   return nativeAt(font, glyphOffset(font, codePoint));
+}
+
+bool cbfHasGlyph(Cbf font, int32_t codePoint) {
+  if (codePoint < 0 || codePoint >= cbfSlotCount(font)) return false;
+  // After the repair slot 0 holds the fallback glyph, its own or the first
+  // one's, and so does every slot that was empty and had no capital to
+  // borrow from. The placeholder's slot comes first after slot 0 and the
+  // baker always fills it, so it is the one slot besides 0 that holds the
+  // fallback glyph as its own.
+  return codePoint == text::PlaceholderChar || glyphOffset(font, codePoint) != glyphOffset(font, 0);
 }
 
 uint8_t cbfDecode(Cbf font, CbfDecoderState& state, int32_t codePoint, int32_t r, int32_t u) {

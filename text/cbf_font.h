@@ -75,6 +75,12 @@ int32_t cbfSlotCount(Cbf font);
 // Width of the character's glyph; a code point of N or more (or below 0) is
 // first replaced by the placeholder 1 in the caller's variable.
 int32_t cbfWidth(Cbf font, int32_t& codePoint);
+// Whether the font draws the character with a glyph meant for it: false
+// outside the slot table and for a slot that was empty in the file and got
+// the fallback glyph (the first in slot order); true for one that got its
+// capital's glyph and for the placeholder 1. Exact for fonts whose slot 1
+// holds a glyph in the file, as the baker writes them.
+bool cbfHasGlyph(Cbf font, int32_t codePoint);
 // Coverage 0..255 at glyph row r (0..H-1), column u (0..W-1), continuing
 // from the state where possible. The code point has been through cbfWidth.
 uint8_t cbfDecode(Cbf font, CbfDecoderState& state, int32_t codePoint, int32_t r, int32_t u);

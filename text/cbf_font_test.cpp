@@ -296,6 +296,34 @@ TEST_F(CbfRepair, ASmallLetterBelowItsEmptyCapitalGetsTheFirstGlyph) {
   EXPECT_EQ(drawnAs('y'), 'Y');
 }
 
+// A repaired slot tells whether the character has a glyph of its own: one
+// that took the fallback glyph has none, one that took its capital's has.
+// The fonts have a placeholder glyph in slot 1, as the baker writes them.
+TEST_F(CbfRepair, HasGlyphTellsTheCharactersDrawnWithAGlyphMeantForThem) {
+  const struct {
+    std::initializer_list<int32_t> present;
+    int32_t code;
+    bool has;
+  } cases[] = {
+      {{1, '?', 'A', 0xC9}, 'A', true},
+      {{1, '?', 'A', 0xC9}, '?', true},
+      {{1, '?', 'A', 0xC9}, 'a', true},     // draws its capital
+      {{1, '?', 'A', 0xC9}, 0xE9, true},    // é draws É
+      {{1, '?', 'A', 0xC9}, 'b', false},    // capital missing too
+      {{1, '?', 'A', 0xC9}, '#', false},
+      {{1, '?', 'A', 0xC9}, 0x1FF, false},  // the last slot
+      {{1, '?', 'A', 0xC9}, 0x200, false},  // beyond the slot table
+      {{1, '?', 'A', 0xC9}, -5, false},
+      {{1, '?', 'A', 0xC9}, 1, true},       // the placeholder
+      {{0, 1, '?'}, '#', false},            // slot 0 with a glyph of its own
+      {{0, 1, '?'}, '?', true},
+  };
+  for (const auto& c : cases) {
+    makeFont(0x200, c.present);
+    EXPECT_EQ(cbfHasGlyph(font.data(), c.code), c.has) << c.code;
+  }
+}
+
 class CbfLoad : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
                             "Worker threads (default: one per processor)")
       ->check(CLI::Range(1, 1024));
   renderCommand->add_option("--seed", render.seed,
-                            "Seed the random starfield with N so that a render can be "
-                            "reproduced exactly (default: fresh randomness)")
+                            "Seed the random pictures (the starfield, the film company's "
+                            "sparkles and metal stripes) from N, so that the whole render "
+                            "can be reproduced exactly (default: fresh randomness)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   renderCommand->add_flag("--quiet,-q", render.quiet, "Show no progress");
   CLI::Option* formatOption =
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
                           "Folder the tasks write the frames to (default: the project's "
                           "destination)");
   farmCommand->add_option("--seed", farm.seed,
-                          "Seed of the starfield every chunk draws (default: chosen now and "
-                          "written into the job)")
+                          "Seed of the random pictures every chunk draws (default: chosen "
+                          "now and written into the job)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   farmCommand->add_option("--threads,-j", farm.threads,
                           "Worker threads of each task (default: one per processor of the node)")
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
   renderCommand->footer(exitStatus);
   infoCommand->footer(
       "Exit status: 0 when the project was shown; 1 when start-up failed; 2 when the command\n"
-      "line or the project was refused.");
+      "line, the project or its settings were refused (settings that render refuses give no\n"
+      "timeline).");
 
   try {
     app.parse(argc, argv);

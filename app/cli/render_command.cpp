@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/cli/commands.h"
+#include "app/missing_glyphs.h"
 #include "app/headless/headless_toolkit.h"
 #include "app/render_output.h"
 #include "app/render_progress.h"
@@ -138,6 +139,8 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
+  for (const std::string& warning : glyphs::missingGlyphWarnings())
+    std::fprintf(stderr, "titlegen: warning: %s\n", warning.c_str());
   if (const int refused = checkFrameRangeArgument(options)) return refused;
   session::OutputChoice choice;
   choice.png = options.format == "png";

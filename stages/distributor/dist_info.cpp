@@ -32,6 +32,23 @@ Message prepareDistInfoChars() {
     DistInfoChar[k].left += shift;
     DistInfoChar[k].right += shift;
   }
+  DistInfoBand = DistInfoBands();
+  // A line that fits keeps the bands and boxes exactly as computed above,
+  // and so draws the same pixels as before any fitting existed.
+  if (x <= DistInfoMaxWidth) return std::nullopt;
+  const double s = DistInfoMaxWidth / x;
+  for (int32_t k = 0; k < count; ++k) {
+    DistInfoChar[k].left *= s;
+    DistInfoChar[k].right *= s;
+  }
+  const double middle = (DistInfoTop + DistInfoBottom) / 2;
+  DistInfoBands& band = DistInfoBand;
+  band.top = middle + (DistInfoTop - middle) * s;
+  band.bottom = middle + (DistInfoBottom - middle) * s;
+  band.lowerTop = middle + (DistInfoLowerTop - middle) * s;
+  band.lowerBottom = middle + (DistInfoLowerBottom - middle) * s;
+  band.height *= s;
+  band.lowerHeight *= s;
   return std::nullopt;
 }
 

@@ -25,17 +25,34 @@ constexpr double DistInfoLowerWidthFactor = 0.85;
 // Between neighbouring characters, in line heights.
 constexpr double DistInfoGap = 0.0425;
 
+// A line wider than this is narrowed to it: the frame's width, 2.35 screen
+// units, less a margin of 2.5% of it on either side.
+constexpr double DistInfoSideMargin = 2.35 * 0.025;
+constexpr double DistInfoMaxWidth = 2.35 - 2 * DistInfoSideMargin;
+
 struct DistInfoBox {
   double left = 0;
   double right = 0;
 };
+
+// The bands the glyphs fill, as laid out (screen units, y up): the constants
+// above for a line that fits, and for one narrowed to fit the same bands
+// scaled by the same factor about their common middle, so that the glyphs
+// keep their shape. Written by prepareDistInfoChars only.
+struct DistInfoBands {
+  double top = DistInfoTop, bottom = DistInfoBottom;
+  double lowerTop = DistInfoLowerTop, lowerBottom = DistInfoLowerBottom;
+  double height = DistInfoHeight, lowerHeight = DistInfoLowerTop - DistInfoLowerBottom;
+};
+inline DistInfoBands DistInfoBand;
 
 // Box k belongs to character k of DistInfoText. Written by
 // prepareDistInfoChars only.
 inline DistInfoBox DistInfoChar[text::DistInfoCapacity];
 inline int32_t DistInfoChars = 0;
 
-// Lays out texts::DistInfoText. Fails (fatally, for the caller) when the
+// Lays out texts::DistInfoText, narrowed to DistInfoMaxWidth when wider, and
+// centred on x = 0 and on the bands' middle either way. Fails (fatally, for the caller) when the
 // information font is not loaded. Call after the text changes and at
 // start-up after cbf::loadCbfDistInfo.
 Message prepareDistInfoChars();

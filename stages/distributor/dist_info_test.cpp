@@ -110,6 +110,67 @@ TEST_F(DistInfoLine, TheMarkedAreaCoversTheLineAndLittleElse) {
   EXPECT_LT(raster::countMarked(1), int64_t((wide + 5) * (high + 5)));
 }
 
+// A line wider than the frame less its margins is narrowed to that width:
+// every box and gap and both bands by one factor, so the glyphs keep their
+// shape, the line its centre and the bands their middle. A line that fits
+// keeps the bands exactly.
+TEST_F(DistInfoLine, ALineTooWideForTheFrameIsNarrowedToFitKeepingItsShape) {
+  const struct {
+    std::u32string line;
+    bool narrowed;
+  } cases[] = {
+      {U"NOW SHOWING", false},
+      {std::u32string(text::DistInfoCapacity, U'W'), true},
+      {std::u32string(text::DistInfoCapacity, U'Z'), true},
+      {std::u32string(text::DistInfoCapacity / 2, U'W') + std::u32string(65, U'a'), true},
+  };
+  const double middle = (DistInfoTop + DistInfoBottom) / 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.size());
+    layOut(c.line);
+    ASSERT_EQ(DistInfoChars, int32_t(c.line.size()));
+    const double left = DistInfoChar[0].left, right = DistInfoChar[DistInfoChars - 1].right;
+    EXPECT_NEAR(left, -right, 1e-12);
+    const DistInfoBands& band = DistInfoBand;
+    if (!c.narrowed) {
+      EXPECT_LT(right - left, DistInfoMaxWidth);
+      EXPECT_EQ(band.top, DistInfoTop);
+      EXPECT_EQ(band.bottom, DistInfoBottom);
+      EXPECT_EQ(band.lowerTop, DistInfoLowerTop);
+      EXPECT_EQ(band.lowerBottom, DistInfoLowerBottom);
+      EXPECT_EQ(band.height, DistInfoHeight);
+      continue;
+    }
+    EXPECT_NEAR(right - left, DistInfoMaxWidth, 1e-12);
+    EXPECT_GT(left, -1.175 + DistInfoSideMargin - 1e-12);
+    const double scale = band.height / DistInfoHeight;
+    EXPECT_LT(scale, 1.0);
+    EXPECT_NEAR(band.top - band.bottom, band.height, 1e-12);
+    EXPECT_NEAR((band.top + band.bottom) / 2, middle, 1e-12);
+    EXPECT_NEAR((band.lowerTop - band.lowerBottom) / band.height,
+                (DistInfoLowerTop - DistInfoLowerBottom) / DistInfoHeight, 1e-12);
+    EXPECT_NEAR(band.lowerTop - middle, (DistInfoLowerTop - middle) * scale, 1e-12);
+    // Width to height as in a line that fits: the bitmap's columns to rows
+    // times the width factors; the gaps in line heights.
+    for (int32_t k = 0; k < DistInfoChars; ++k) {
+      const double aspect = c.line[size_t(k)] == U'W' ? 12 * 0.85 / FontHeight
+                                                        : c.line[size_t(k)] == U'a'
+                                                              ? 6 * 0.85 * 0.85 / FontHeight
+                                                              : 6 * 0.85 / FontHeight;
+      ASSERT_NEAR(width(k) / band.height, aspect, 1e-9) << k;
+      if (k > 0) {
+        ASSERT_NEAR((DistInfoChar[k].left - DistInfoChar[k - 1].right) / band.height,
+                    DistInfoGap, 1e-9)
+            << k;
+      }
+    }
+  }
+  // Back to a line that fits: the bands are the constants again.
+  layOut(U"NOW SHOWING");
+  EXPECT_EQ(DistInfoBand.top, DistInfoTop);
+  EXPECT_EQ(DistInfoBand.height, DistInfoHeight);
+}
+
 TEST(DistInfoWithoutFont, LayingOutReportsTheMissingFont) {
   const cbf::Cbf saved = cbf::CbfDistInfo;
   cbf::CbfDistInfo = nullptr;

@@ -267,7 +267,8 @@ constexpr double InfoColor[3] = {179, 132, 29};
 void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double& coverage) {
   const int32_t count = DistInfoChars;
   const cbf::Cbf font = cbf::CbfDistInfo;
-  if (count <= 0 || !font || !(y > DistInfoBottom && y <= DistInfoTop)) return;
+  const DistInfoBands& band = DistInfoBand;
+  if (count <= 0 || !font || !(y > band.bottom && y <= band.top)) return;
   if (x < DistInfoChar[0].left || x >= DistInfoChar[count - 1].right) return;
   // The last character that starts at or before x.
   auto startsAfter = [](double v, const DistInfoBox& b) { return v < b.left; };
@@ -276,9 +277,9 @@ void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double
   if (x >= box->right) return;  // in the gap after a character
   int32_t code = texts::DistInfoText[box - DistInfoChar];
   const bool lower = text::isLowerCase(code);
-  if (lower && !(y > DistInfoLowerBottom && y <= DistInfoLowerTop)) return;
-  const double top = lower ? DistInfoLowerTop : DistInfoTop;
-  const double height = lower ? DistInfoLowerTop - DistInfoLowerBottom : DistInfoHeight;
+  if (lower && !(y > band.lowerBottom && y <= band.lowerTop)) return;
+  const double top = lower ? band.lowerTop : band.top;
+  const double height = lower ? band.lowerHeight : band.height;
   const int32_t width = cbf::cbfWidth(font, code);
   if (width <= 0) return;
   const int32_t rows = cbf::cbfHeight(font);

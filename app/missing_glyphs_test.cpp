@@ -1,0 +1,91 @@
+#include "app/missing_glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/render_session.h"
+#include "stages/distributor/distributor_font.h"
+
+namespace glyphs {
+namespace {
+
+// The texts of a project as the stages take them (composed, prepared, in
+// capitals where the stage shows capitals), checked against the fonts
+// titlegen ships.
+TEST(FindMissingGlyphs, NamesEachTextsCharactersThatItsStageCannotDraw) {
+  // Once per program: the controller's tests may have loaded the fonts.
+  if (distributor::DistributorGlyph.empty()) {
+    ASSERT_EQ(session::startUp({}), std::nullopt);
+  }
+  using Field = std::string session::ProjectSettings::*;
+  const struct {
+    const char* name;
+    Field field;
+    std::string text;
+    const char* label;  // nullptr: nothing missing
+    std::vector<int32_t> missing;
+  } cases[] = {
+      {"Cyrillic in the logo", &session::ProjectSettings::filmCompany, "\xD0\x94\xD0\x9C \xD0\x94",
+       "Film company", {0x414, 0x41C}},
+      {"Cyrillic in the monument", &session::ProjectSettings::distributor, "\xD0\x94om",
+       "Distributor", {0x414}},
+      {"small letters shown as capitals", &session::ProjectSettings::distributor,
+       "north \xC3\xA9toile", nullptr, {}},
+      {"small accented letters in the title", &session::ProjectSettings::title,
+       "\xC3\xA9t\xC3\xA9", nullptr, {}},
+      {"a composed accent", &session::ProjectSettings::title, "E\xCC\x81", nullptr, {}},
+      {"a mark with nothing to compose with", &session::ProjectSettings::title, "Q\xCC\x8F",
+       "Title", {0x30F}},
+      {"line breaks are not drawn", &session::ProjectSettings::crawl, "One\r\nTwo\rThree", nullptr,
+       {}},
+      {"a control character in the intro", &session::ProjectSettings::intro, "A\x1B[1m", "Intro",
+       {0x1B}},
+      {"a character beyond the bitmap font", &session::ProjectSettings::crawl, "x\xF0\x9F\x8E\xAC",
+       "Crawl", {0x1F3AC}},
+      {"the suffix", &session::ProjectSettings::filmCompanyInc, "\xD0\xB4", "Film company suffix",
+       {0x434}},
+      {"the information line", &session::ProjectSettings::distributorInfo, "a \xD0\x96",
+       "Distributor information", {0x416}},
+      {"an empty text", &session::ProjectSettings::title, "", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session::ProjectSettings project;
+    project.distributor = project.filmCompany = project.title = "A";
+    project.*c.field = c.text;
+    ASSERT_EQ(session::applyProject(project), std::nullopt);
+    const std::vector<MissingGlyphs> found = findMissingGlyphs(stageCopies());
+    if (c.label == nullptr) {
+      EXPECT_TRUE(found.empty()) << (found.empty() ? "" : describeMissingGlyphs(found[0]));
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_STREQ(found[0].text, c.label);
+    EXPECT_EQ(found[0].characters, c.missing);
+  }
+}
+
+TEST(DescribeMissingGlyphs, NamesAFewCharactersAndCountsTheRest) {
+  const struct {
+    std::vector<int32_t> characters;
+    std::string expected;
+  } cases[] = {
+      {{0x414}, "Film company: no glyph for \"\xD0\x94\" (U+0414)"},
+      {{0x414, 0x41C, 0x424},
+       "Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" (U+041C), \"\xD0\xA4\" "
+       "(U+0424)"},
+      {{0x414, 0x41C, 0x424, 0x416, 0x418},
+       "Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" (U+041C), \"\xD0\xA4\" "
+       "(U+0424) and 2 more"},
+      {{0x1B, 0x9B}, "Film company: no glyph for U+001B, U+009B"},  // never sent to a terminal
+      {{0x30F}, "Film company: no glyph for \"\xE2\x97\x8C\xCC\x8F\" (U+030F)"},
+      {{0x1F3AC}, "Film company: no glyph for \"\xF0\x9F\x8E\xAC\" (U+1F3AC)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(describeMissingGlyphs({"Film company", c.characters}), c.expected);
+}
+
+}  // namespace
+}  // namespace glyphs
