@@ -37,8 +37,8 @@ constexpr int DistributorStoredChannel = 1;  // green
 // distributor_pixel.cpp), kept for the stored channel: written when the
 // static picture is drawn, read by the redraws of the beams' bands, which
 // then only add the moving beams. Kept in double, so that a redrawn pixel
-// has the bytes of one drawn in full; in as little room as the float record
-// before it. A colour build would keep all three channels.
+// has the bytes of one drawn in full, in 16 bytes a pixel: only what the far
+// beams need is kept whole. A colour build would keep all three channels.
 //
 // Where no far beam can show (bgOpen 0), base is the pixel's finished
 // colour before the fade. Elsewhere base is the picture under the beams and
