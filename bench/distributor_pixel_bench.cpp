@@ -4,7 +4,9 @@
 // old and new positions, a twenty-fourth of a second apart), from the
 // render's cache of the static picture (arg 1) or drawn in full (arg 0);
 // and the main thread's fading copy of the buffered picture of stages 1 and 3
-// (arg: the amount taken off; 0 times the intro's multiplying fade instead).
+// (arg: the amount taken off; 0 times the intro's multiplying fade instead);
+// and the memory the render's cache of the static picture takes at 1920 x
+// 1080 and 3840 x 2160.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -102,6 +104,23 @@ BENCHMARK(beamBands)
     ->ArgsProduct({{0, 30, 60}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+
+void stillCacheMemory(benchmark::State& state) {
+  const int32_t width = int32_t(state.range(0)), height = int32_t(state.range(1));
+  for (auto _ : state) {
+    if (!distributor::allocateDistributorStillCache(width, height)) state.SkipWithError("no memory");
+    benchmark::ClobberMemory();
+  }
+  state.counters["MiB"] =
+      double(distributor::DistributorStillCache.size() * sizeof(distributor::CachedStill)) /
+      (1024.0 * 1024.0);
+  distributor::releaseDistributorStillCache();
+}
+BENCHMARK(stillCacheMemory)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void fadeCopy(benchmark::State& state) {
   scene();

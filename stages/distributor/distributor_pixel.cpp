@@ -37,6 +37,15 @@ double faceChannel(int c, double x, double y, double flood) {
   return computeShadows(x, y, FaceShadow[c], lerp(FaceLitDark[c], FaceLitBright[c], flood));
 }
 
+// What the samples of a pixel add up to for the parts drawn over the beamed
+// picture: the near beam, the tower and the information line.
+struct OverlaySums {
+  double near[3] = {};  // the steady near beam
+  double tower[3] = {};
+  double towerMask = 0, towerWeight = 0;
+  double info = 0;
+};
+
 // What one pixel's samples add up to.
 struct PixelSums {
   double face = 0, bevel = 0, side = 0, slab = 0;  // coverages
@@ -46,10 +55,6 @@ struct PixelSums {
   double backdrop[3] = {};
   int32_t sideCount = 0, slabCount = 0;
   int32_t openSamples = 0;  // samples where the searchlight mask is fully open
-  double near[3] = {};      // the steady near beam
-  double tower[3] = {};
-  double towerMask = 0, towerWeight = 0;
-  double info = 0;
 };
 
 // Colour of a slab's underside at screen (x, y): bright near its front edge,
@@ -247,7 +252,7 @@ void sampleMonument(const MonumentColumn& column, double y, double flood, double
   }
 }
 
-void sampleTower(double x, double y, double q, PixelSums& s) {
+void sampleTower(double x, double y, double q, OverlaySums& s) {
   const DistributorPicture& tower = DistributorTowerRgb;
   const DistributorPicture& mask = DistributorTowerMaskLev;
   int32_t column, row;
@@ -305,29 +310,113 @@ void storeDistributorColor(unsigned char* r, unsigned char* g, unsigned char* b,
 
 namespace {
 
-// The beam-independent part of a pixel, per channel: the picture under the
-// far beams (base), how much of it they may light (bgOpen: the uncovered
-// background where every sample sees open sky, else 0), and the affine map
-// of the near beam, tower and information line drawn over them
-// (out = scale * beamed + offset). Kept in float, the form the render's
-// cache holds, so that a cached pixel and a drawn one give the same bytes.
-struct StillPart {
-  float base[3];
-  float bgOpen;
-  float scale[3];
-  float offset[3];
+// A pixel's sample points: screen x of sample column b, screen y of sample
+// row a, and the rectangle they span.
+struct PixelSamples {
+  int32_t n;
+  double q;  // the weight of one sample
+  double xs[MaxSampleRows], ys[MaxSampleRows];
+  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
 };
 
-// What the moving beams add over one pixel: the far sum (white, one value).
-double farLight(int32_t column, int32_t row) {
-  const int32_t n = raster::RasterSubPixels;
-  double xs[MaxSampleRows], ys[MaxSampleRows];
-  for (int32_t k = 0; k < n; k++) {
-    ys[k] = frame::pixelToScreenY(row + (k + 0.5) / n);
-    xs[k] = frame::pixelToScreenX(column + (k + 0.5) / n);
+PixelSamples pixelSamples(int32_t column, int32_t row) {
+  PixelSamples p;
+  p.n = raster::RasterSubPixels;
+  p.q = 1.0 / (p.n * p.n);
+  for (int32_t k = 0; k < p.n; k++) {
+    p.xs[k] = frame::pixelToScreenX(column + (k + 0.5) / p.n);
+    p.ys[k] = frame::pixelToScreenY(row + (k + 0.5) / p.n);
+    p.left = std::min(p.left, p.xs[k]), p.right = std::max(p.right, p.xs[k]);
+    p.bottom = std::min(p.bottom, p.ys[k]), p.top = std::max(p.top, p.ys[k]);
   }
-  return farSearchlightSum(xs, ys, n, 1.0 / (n * n));
+  return p;
 }
+
+bool towerPart(const PixelSamples& p) {
+  return p.right >= TowerLeft && p.left < TowerRight && p.top > TowerBottom && p.bottom <= TowerTop;
+}
+bool infoPart(const PixelSamples& p) { return p.top > DistInfoBottom && p.bottom <= DistInfoTop; }
+
+// Adds the beams' light over the pixel's samples: the far beams into far
+// (all of them when allBeams, else only those that do not move), the near
+// beam into near; a null sum is not taken. Each sum has its own
+// accumulator, added to in the samples' order, so that it comes out the
+// same whether it is taken alone or with the other.
+void sumBeams(const PixelSamples& p, double* far, bool allBeams, double* near) {
+  // A sample that no beam reaches would add nothing, and is skipped.
+  if (!searchlightMayLightPixel(p.left, p.right, p.bottom, p.top)) return;
+  for (int32_t a = 0; a < p.n; a++) {
+    SearchlightSpan spans[SearchlightCount];
+    for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, p.ys[a]);
+    if (!searchlightMayLightAny(spans, p.left, p.right)) continue;
+    for (int32_t bb = 0; bb < p.n; bb++) {
+      const double x = p.xs[bb], y = p.ys[a];
+      if (far && searchlightMayLight(spans, false, allBeams, x))
+        searchlightCalc(far[0], far[1], far[2], false, allBeams, x, y, p.q);
+      if (near && searchlightMayLight(spans, true, true, x))
+        searchlightCalc(near[0], near[1], near[2], true, true, x, y, p.q);
+    }
+  }
+}
+
+// What lies over the beamed picture, per channel: the near beam, then the
+// tower, then the information line, as one affine map
+// (out = scale * beamed + offset). The identity where none of them shows.
+struct Overlay {
+  double scale[3] = {1, 1, 1};
+  double offset[3] = {0, 0, 0};
+  bool shown = false;
+};
+
+// The near beam counts only where every sample sees open sky.
+Overlay overlayOf(const OverlaySums& s, bool open) {
+  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
+  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
+  Overlay o;
+  o.shown = nearLit || tower > 0 || s.info > 0;
+  if (!o.shown) return o;
+  for (int c = 0; c < 3; c++) {
+    const double nearLight = nearLit ? s.near[c] : 0;
+    double scale = 1 - nearLight, offset = 255 * nearLight;
+    if (tower > 0) {
+      scale *= 1 - tower;
+      offset = offset * (1 - tower) + s.tower[c] / s.towerMask * tower;
+    }
+    if (s.info > 0) {
+      scale *= 1 - s.info;
+      offset = offset * (1 - s.info) + s.info * InfoColor[c];
+    }
+    o.scale[c] = scale;
+    o.offset[c] = offset;
+  }
+  return o;
+}
+
+// The overlay of an open pixel alone, without the picture under it: the
+// same sums as drawStillPart takes.
+Overlay drawOverlay(const PixelSamples& p, PixelScratch& scratch) {
+  OverlaySums s;
+  const bool tower = towerPart(p), info = infoPart(p);
+  if (tower || info) {
+    for (int32_t a = 0; a < p.n; a++)
+      for (int32_t bb = 0; bb < p.n; bb++) {
+        if (tower) sampleTower(p.xs[bb], p.ys[a], p.q, s);
+        if (info) sampleInfoLine(p.xs[bb], p.ys[a], p.q, scratch.decoder[a], s.info);
+      }
+  }
+  sumBeams(p, nullptr, false, s.near);
+  return overlayOf(s, true);
+}
+
+// The beam-independent part of a pixel, per channel: the picture under the
+// far beams (base), how much of it they may light (bgOpen: the uncovered
+// background where every sample sees open sky, else 0), and the overlay.
+// All in double: the render's cache keeps what it needs of it exactly.
+struct StillPart {
+  double base[3];
+  double bgOpen;
+  Overlay overlay;
+};
 
 double composeChannel(double base, double bgOpen, double scale, double offset, double far,
                       bool faded) {
@@ -343,11 +432,11 @@ double composeChannel(double base, double bgOpen, double scale, double offset, d
 
 // Draws the pixel's samples; far receives the far beams' sums (all of them
 // when allBeams, else only those that do not move: none).
-StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch& scratch,
-                        double far[3]) {
+StillPart drawStillPart(int32_t column, int32_t row, const PixelSamples& p, bool allBeams,
+                        PixelScratch& scratch, double far[3]) {
   const int32_t letterBox = frame::ImageHeiLetterBox;
-  const int32_t n = raster::RasterSubPixels;
-  const double q = 1.0 / (n * n);
+  const int32_t n = p.n;
+  const double q = p.q;
   const DistributorPicture& backdrop = DistributorBackdrop;
   const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
 
@@ -356,7 +445,7 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   int32_t backdropColumns[MaxSampleRows];
   for (int32_t bb = 0; bb < n; bb++) {
     const double px = column + (bb + 0.5) / n;
-    columns[bb] = monumentColumn(frame::pixelToScreenX(px));
+    columns[bb] = monumentColumn(p.xs[bb]);
     backdropColumns[bb] =
         backdrop.present()
             ? std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1)
@@ -364,11 +453,9 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
   }
 
   // And what depends on the sample row alone.
-  double sampleYs[MaxSampleRows];
   int32_t backdropRows[MaxSampleRows];
   for (int32_t a = 0; a < n; a++) {
     const double py = row + (a + 0.5) / n;
-    sampleYs[a] = frame::pixelToScreenY(py);
     backdropRows[a] =
         backdrop.present()
             ? std::clamp(int32_t((py - letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
@@ -401,79 +488,71 @@ StillPart drawStillPart(int32_t column, int32_t row, bool allBeams, PixelScratch
     s.openSamples = openSamples;
   }
 
-  // The rectangle of the pixel's samples: a part of the picture none of
-  // them lies in would add nothing, and is not tried.
-  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
-  for (int32_t k = 0; k < n; k++) {
-    left = std::min(left, columns[k].x), right = std::max(right, columns[k].x);
-    bottom = std::min(bottom, sampleYs[k]), top = std::max(top, sampleYs[k]);
-  }
-  const bool monument =
-      right >= MonumentLeft && left < MonumentRight && top > MonumentBottom && bottom <= MonumentTop;
-  const bool towerPart =
-      right >= TowerLeft && left < TowerRight && top > TowerBottom && bottom <= TowerTop;
-  const bool infoPart = top > DistInfoBottom && bottom <= DistInfoTop;
-
-  double x = columns[n - 1].x, y = sampleYs[n - 1];
-  if (monument || towerPart || infoPart) {
+  // A part of the picture none of the samples lies in would add nothing,
+  // and is not tried.
+  const bool monument = p.right >= MonumentLeft && p.left < MonumentRight &&
+                        p.top > MonumentBottom && p.bottom <= MonumentTop;
+  const bool tower = towerPart(p), info = infoPart(p);
+  OverlaySums over;
+  if (monument || tower || info) {
     for (int32_t a = 0; a < n; a++) {
-      y = sampleYs[a];
+      const double y = p.ys[a];
       const double flood = computeFlood(y);
       for (int32_t bb = 0; bb < n; bb++) {
-        x = columns[bb].x;
         if (monument) sampleMonument(columns[bb], y, flood, q, s);
-        if (towerPart) sampleTower(x, y, q, s);
-        if (infoPart) sampleInfoLine(x, y, q, scratch.decoder[a], s.info);
+        if (tower) sampleTower(p.xs[bb], y, q, over);
+        if (info) sampleInfoLine(p.xs[bb], y, q, scratch.decoder[a], over.info);
       }
     }
   }
 
   // Beams only where every sample sees open sky; far beams light only the
-  // uncovered background, the near beam the monument as well. Each beam sum
-  // is taken over the samples in the same order as the others, only where
-  // it can show.
+  // uncovered background, the near beam the monument as well.
   const bool open = s.openSamples == n * n;
   const double bg = 1 - s.face - s.bevel - s.side - s.slab;
   StillPart still;
-  still.bgOpen = float(open ? bg : 0);
-  // A sample that no beam reaches would add nothing, and is skipped.
-  if ((open || still.bgOpen > 0) && searchlightMayLightPixel(left, right, bottom, top)) {
-    for (int32_t a = 0; a < n; a++) {
-      const double sampleY = sampleYs[a];
-      SearchlightSpan spans[SearchlightCount];
-      for (int i = 0; i < SearchlightCount; i++) spans[i] = searchlightSpan(i, sampleY);
-      if (!searchlightMayLightAny(spans, left, right)) continue;
-      for (int32_t bb = 0; bb < n; bb++) {
-        const double sampleX = columns[bb].x;
-        if (still.bgOpen > 0 && searchlightMayLight(spans, false, allBeams, sampleX))
-          searchlightCalc(far[0], far[1], far[2], false, allBeams, sampleX, sampleY, q);
-        if (open && searchlightMayLight(spans, true, true, sampleX))
-          searchlightCalc(s.near[0], s.near[1], s.near[2], true, true, sampleX, sampleY, q);
-      }
-    }
-  }
-  const bool nearLit = open && (s.near[0] > 0 || s.near[1] > 0 || s.near[2] > 0);
-  const double tower = s.towerMask > 0 ? s.towerWeight : 0;
-  for (int c = 0; c < 3; c++) {
-    // The face colour of the pixel's last sample stands for the whole pixel.
-    still.base[c] = float(faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +
-                          s.bevelColor[c] + divided(s.sideColor[c], s.sideCount) * s.side +
-                          divided(s.slabColor[c], s.slabCount) * s.slab);
-    // The near beam, then the tower, then the information line over it all.
-    const double nearLight = nearLit ? s.near[c] : 0;
-    double scale = 1 - nearLight, offset = 255 * nearLight;
-    if (tower > 0) {
-      scale *= 1 - tower;
-      offset = offset * (1 - tower) + s.tower[c] / s.towerMask * tower;
-    }
-    if (s.info > 0) {
-      scale *= 1 - s.info;
-      offset = offset * (1 - s.info) + s.info * InfoColor[c];
-    }
-    still.scale[c] = float(scale);
-    still.offset[c] = float(offset);
-  }
+  still.bgOpen = open ? bg : 0;
+  if (open) sumBeams(p, still.bgOpen > 0 ? far : nullptr, allBeams, over.near);
+  // The face colour of the pixel's last sample stands for the whole pixel.
+  const double x = p.xs[n - 1], y = p.ys[n - 1];
+  for (int c = 0; c < 3; c++)
+    still.base[c] = faceChannel(c, x, y, computeFlood(y)) * s.face + s.backdrop[c] * q * bg +
+                    s.bevelColor[c] + divided(s.sideColor[c], s.sideCount) * s.side +
+                    divided(s.slabColor[c], s.slabCount) * s.slab;
+  still.overlay = overlayOf(over, open);
   return still;
+}
+
+// The record of a drawn pixel's stored channel (see CachedStill).
+CachedStill recordOf(const StillPart& still) {
+  const int c = DistributorStoredChannel;
+  const Overlay& o = still.overlay;
+  if (!(still.bgOpen > 0))
+    return {composeChannel(still.base[c], 0, o.scale[c], o.offset[c], 0, false), 0};
+  return {still.base[c], o.shown ? -still.bgOpen : still.bgOpen};
+}
+
+// The stored channel of a recorded pixel, drawn again with the beams where
+// they stand now.
+double composeRecorded(const CachedStill& cached, int32_t column, int32_t row, bool faded,
+                       PixelScratch& scratch) {
+  if (!cached.beamed()) return composeChannel(cached.base, 0, 1, 0, 0, faded);
+  const int c = DistributorStoredChannel;
+  if (cached.overlaid()) {
+    const PixelSamples p = pixelSamples(column, row);
+    const Overlay o = drawOverlay(p, scratch);
+    return composeChannel(cached.base, cached.open(), o.scale[c], o.offset[c],
+                          farSearchlightSum(p.xs, p.ys, p.n, p.q), faded);
+  }
+  // The common case, a redraw's hot path: the sample points alone.
+  const int32_t n = raster::RasterSubPixels;
+  double xs[MaxSampleRows], ys[MaxSampleRows];
+  for (int32_t k = 0; k < n; k++) {
+    xs[k] = frame::pixelToScreenX(column + (k + 0.5) / n);
+    ys[k] = frame::pixelToScreenY(row + (k + 0.5) / n);
+  }
+  const double far = farSearchlightSum(xs, ys, n, 1.0 / (n * n));
+  return composeChannel(cached.base, cached.open(), 1, 0, far, faded);
 }
 
 }  // namespace
@@ -489,22 +568,19 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
   const bool faded = ready && DistributorFade > 0;
   CachedStill* cached = fullRender ? cachedStillAt(column, row) : nullptr;
   if (ready && cached && cached->filled()) {
-    // Where no far beam can show (covered, or not all open sky) none is summed.
-    const double far = cached->bgOpen > 0 ? farLight(column, row) : 0;
-    const double out =
-        composeChannel(cached->base, cached->bgOpen, cached->scale, cached->offset, far, faded);
+    const double out = composeRecorded(*cached, column, row, faded, scratch);
     const double color[3] = {out, out, out};
     storeDistributorColor(r, g, b, color);
     return;
   }
   double far[3] = {};
-  const StillPart still = drawStillPart(column, row, !fullRender || ready, scratch, far);
-  const int c = DistributorStoredChannel;
-  if (cached) *cached = {still.base[c], still.bgOpen, still.scale[c], still.offset[c]};
+  const StillPart still =
+      drawStillPart(column, row, pixelSamples(column, row), !fullRender || ready, scratch, far);
+  if (cached) *cached = recordOf(still);
   double out[3];
   for (int k = 0; k < 3; k++)
-    out[k] =
-        composeChannel(still.base[k], still.bgOpen, still.scale[k], still.offset[k], far[k], faded);
+    out[k] = composeChannel(still.base[k], still.bgOpen, still.overlay.scale[k],
+                            still.overlay.offset[k], far[k], faded);
   storeDistributorColor(r, g, b, out);
 }
 

@@ -36,13 +36,22 @@ constexpr int DistributorStoredChannel = 1;  // green
 // A render's record of one pixel's beam-independent part (see
 // distributor_pixel.cpp), kept for the stored channel: written when the
 // static picture is drawn, read by the redraws of the beams' bands, which
-// then only add the moving beams. A colour build would keep all three.
+// then only add the moving beams. Kept in double, so that a redrawn pixel
+// has the bytes of one drawn in full, in 16 bytes a pixel: only what the far
+// beams need is kept whole. A colour build would keep all three channels.
+//
+// Where no far beam can show (bgOpen 0), base is the pixel's finished
+// colour before the fade. Elsewhere base is the picture under the beams and
+// |bgOpen| the background share they light; bgOpen is negative where the
+// near beam, the tower or the information line lies over them, which the
+// redraw then draws again (they are cheap beside the monument).
 struct CachedStill {
-  float base = -1;  // below 0: not drawn yet
-  float bgOpen = 0;
-  float scale = 1;
-  float offset = 0;
+  double base = -1;  // below 0: not drawn yet
+  double bgOpen = 0;
   bool filled() const { return base >= 0; }
+  bool beamed() const { return bgOpen != 0; }
+  bool overlaid() const { return bgOpen < 0; }
+  double open() const { return bgOpen < 0 ? -bgOpen : bgOpen; }
 };
 
 // One record per frame pixel while a render runs (empty otherwise): sized

@@ -11,10 +11,13 @@
 #include "core/render_driver.h"
 #include "stages/distributor/dist_info.h"
 #include "stages/distributor/distributor_fade.h"
+#include "stages/distributor/distributor_font.h"
 #include "stages/distributor/distributor_pictures.h"
 #include "stages/distributor/monument_layout.h"
 #include "stages/distributor/monument_test_glyphs.h"
 #include "stages/distributor/monument_view.h"
+#include "stages/distributor/distributor_stage.h"
+#include "stages/distributor/resource_images.h"
 #include "stages/distributor/searchlights.h"
 #include "stages/distributor/tower.h"
 #include "text/cbf_font.h"
@@ -273,6 +276,104 @@ TEST_F(DistributorPixelTest, TheInformationLineCoversAllButTheFade) {
   texts::DistInfoText[0] = 0;
   prepareDistInfoChars();
   cbf::CbfDistInfo = saved;
+}
+
+// The render's way at 1920 x 1080 with the built pictures and font: the
+// static picture drawn once into the cache, then each frame the buffer
+// faded and the beams' bands redrawn from the cached still parts. Every
+// byte must be that of the frame drawn in full without the cache.
+TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
+  ScopedFrameSize size(1920, 1080, 817);
+  // The pictures loaded before are put back for the tests after this one;
+  // moved, so that their planes still point into their pixels.
+  struct KeptPictures {
+    PlaneImage* live[4] = {&BackdropBitmap, &TowerBitmap, &TowerMaskBitmap,
+                           &SearchlightMaskBitmap};
+    PlaneImage images[4];
+    int32_t width = DistributorBackdropWid, height = DistributorBackdropHei;
+    KeptPictures() {
+      for (int k = 0; k < 4; k++) std::swap(images[k], *live[k]);
+    }
+    ~KeptPictures() {
+      for (int k = 0; k < 4; k++) std::swap(images[k], *live[k]);
+      DistributorBackdropWid = width, DistributorBackdropHei = height;
+    }
+  } kept;
+  text::convertSpecialCaseTables();
+  if (DistributorGlyph.empty()) {
+    ASSERT_FALSE(processDistributorFont().has_value());
+  }
+  ASSERT_FALSE(loadDistributorImages().has_value());
+  const std::vector<int32_t> name = text::testing::longStr(U"HARBOUR LIGHT PICTURES");
+  text::copyTextLong(texts::DistributorText, name.data(), text::DistributorCapacity);
+  prepareToDrawDistributorImage(nullptr, 0);
+  raster::RasterSubPixels = 4;
+  driver::DistributorImageReady = false;
+  setSearchlightAngles(0);
+  auto scratch = std::make_unique<PixelScratch>();
+  const int32_t wid = frame::ImageWid, hei = frame::ImageHei;
+  auto drawFrame = [&] {
+    std::vector<unsigned char> grey(size_t(wid) * hei);
+    unsigned char r, g, b;
+    for (int32_t row = 0; row < hei; row++)
+      for (int32_t column = 0; column < wid; column++) {
+        drawDistributorPixelRender(&r, &g, &b, column, row, *scratch);
+        grey[size_t(row) * wid + column] = g;
+      }
+    return grey;
+  };
+  ASSERT_TRUE(allocateDistributorStillCache(wid, hei));
+  const std::vector<unsigned char> still = drawFrame();
+  driver::DistributorImageReady = true;
+  // The monument's screen box, where the far beams cross the gaps between letters.
+  const int32_t left = int32_t(frame::screenToPixelX(-0.38));
+  const int32_t right = int32_t(frame::screenToPixelX(0.71667));
+  const int32_t top = int32_t(frame::screenToPixelY(0.47333));
+  const int32_t bottom = int32_t(frame::screenToPixelY(-0.34));
+  const struct {
+    double seconds, fade;
+  } frames[] = {{0.5, 1.0}, {2.9, 0.9}, {4.4, 0.8}};
+  for (const auto& f : frames) {
+    setSearchlightAngles(f.seconds);
+    setDistributorFade(f.fade);
+    std::vector<unsigned char> frame(still.size());
+    for (size_t i = 0; i < still.size(); i++) frame[i] = std::max(0, still[i] - DistributorFade);
+    raster::nullRaster(true, true);
+    forceRasterSearchlight(false, true);
+    unsigned char r, g, b;
+    for (int32_t row = 0; row < hei; row++) {
+      int32_t* spans = raster::Raster[row];
+      for (int k = 0; k < 4; k++)
+        for (int32_t c = raster::layerStarts(spans, 1)[k]; c < raster::layerEnds(spans, 1)[k];
+             c++) {
+          drawDistributorPixelRender(&r, &g, &b, c, row, *scratch);
+          frame[size_t(row) * wid + c] = g;
+        }
+    }
+    raster::nullRaster(true, true);
+    std::vector<CachedStill> cache;
+    cache.swap(DistributorStillCache);
+    const std::vector<unsigned char> full = drawFrame();
+    cache.swap(DistributorStillCache);
+    int64_t differing = 0, beamedMonument = 0;
+    for (int32_t row = 0; row < hei; row++)
+      for (int32_t column = 0; column < wid; column++) {
+        const size_t i = size_t(row) * wid + column;
+        differing += frame[i] != full[i];
+        const bool inMonument = column >= left && column <= right && row >= top && row <= bottom;
+        beamedMonument += inMonument && full[i] > std::max(0, still[i] - DistributorFade);
+      }
+    EXPECT_EQ(differing, 0) << "t " << f.seconds;
+    EXPECT_GT(beamedMonument, 1000) << "t " << f.seconds;  // the beams do cross the monument
+  }
+  releaseDistributorStillCache();
+  driver::DistributorImageReady = false;
+  DistributorFade = 0;
+  raster::RasterSubPixels = 1;
+  texts::DistributorText[0] = 0;
+  recordDistributorPictures({}, {}, {}, {});
+  layOutMonument({}, text::testing::longStr(U"").data());
+  setSearchlightAngles(6);
 }
 
 }  // namespace

@@ -309,6 +309,28 @@ const Building* buildingOver(const CityRow* const rows[3], int32_t x, int32_t y)
   return nullptr;
 }
 
+double fraction(double v) { return v - floorInt(v); }
+
+// Added to the open sky and the land under it before the levels are
+// rounded, so that the slow gradients show no bands of one level, not even
+// with their contrast stretched. A 1920-wide frame shows the picture halved,
+// each of its pixels the average of a 2 x 2 block; a 3840-wide frame shows
+// it whole. So the dither is a triangular one of up to one level each way
+// that is the same over a block (which the halved view keeps), plus an
+// ordered pattern within the block that adds up to nothing over it (which
+// the whole view gains by). The block's part steps by 1/p and 1/p^2 (p the
+// plastic number) from block to block along rows and columns, which spreads
+// any run of blocks in a row or a column over the whole range, and adds a
+// hash.
+constexpr double DitherStepX = 0.7548776662466927, DitherStepY = 0.5698402909980532;
+constexpr double DitherWithinBlock[2][2] = {{-0.375, 0.125}, {0.375, -0.125}};
+
+double skyDither(int32_t x, int32_t y) {
+  const uint32_t bx = uint32_t(x) >> 1, by = uint32_t(y) >> 1;
+  const double ordered = fraction(DitherStepX * bx + DitherStepY * by);
+  return ordered + unitHash(SeedDither, bx, by) - 1 + DitherWithinBlock[y & 1][x & 1];
+}
+
 }  // namespace
 
 Backdrop makeBackdrop() {
@@ -331,8 +353,7 @@ Backdrop makeBackdrop() {
         c = buildingAt(*b, x, y);
       } else {
         c = landscapeAt(x, y, skyAt(x, y));
-        // Half a level of dither keeps the dark gradients from banding.
-        const double dither = unitHash(SeedDither, uint32_t(x), uint32_t(y)) - 0.5;
+        const double dither = skyDither(x, y);
         c = {c.r + dither, c.g + dither, c.b + dither};
         out.mask.at(x, y)[0] = 255;
       }
