@@ -577,10 +577,9 @@ void passEnded() {
     frameStepIfPassComplete();
     return;
   }
-  // A preview's quick pass: show it and start the fine pass now, rather
-  // than at the next tick of the update step.
-  if (raster::RasterSubPixels == 1 && workers::RenderThreads.load() == 0 &&
-      !workers::KillRenderThreads.load())
+  // A preview's pass is shown as soon as it ends, rather than at the next
+  // tick of the update step; after the quick pass the fine pass starts too.
+  if (workers::RenderThreads.load() == 0 && !workers::KillRenderThreads.load())
     imageUpdateStep();
 }
 
@@ -612,7 +611,7 @@ Message layOutCrawlAndTimeIt() {
 void installPassEndedWake() {
   // The end of the last worker of a pass runs the frame step at once instead
   // of waiting for the next display refresh, which would cap a render at one
-  // frame per 0.15 s; a preview's quick pass starts its fine pass as soon.
+  // frame per 0.15 s; a preview's passes are shown as soon.
   workers::PassEndedHook = [] { ui().wake(passEnded); };
 }
 
