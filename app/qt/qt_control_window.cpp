@@ -76,6 +76,9 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   setAcceptDrops(true);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
+  // Each label's Alt key is unique among what shows at once (the menus, the
+  // tabs and one page; a hidden page's labels do not answer) and leaves the
+  // menus' letters to the menus.
   tabs = new QTabWidget(central);
   tabs->addTab(buildTextsTab(), "Te&xts");
   tabs->addTab(buildSettingsTab(), "Se&ttings");
@@ -123,10 +126,10 @@ QWidget* QtControlWindow::buildTextsTab() {
   };
   addField(TextControl::Distributor, "&Distributor:");
   addField(TextControl::DistInfo, "Distributor &information:");
-  addField(TextControl::FilmCo, "&Film company:");
+  addField(TextControl::FilmCo, "Fil&m company:");
   addField(TextControl::FilmCoInc, "Film company &suffix:");
   addView(TextControl::Intro, "I&ntro:", 3, false);
-  addField(TextControl::Title, "T&itle:");
+  addField(TextControl::Title, "Tit&le:");
   addView(TextControl::Crawl, "&Crawl:", 10, true);
   for (int i = 0; i + 1 <= int(TextControl::Crawl); i++)
     QWidget::setTabOrder(controls[i], controls[i + 1]);
@@ -151,7 +154,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   screenSizes->button(0)->setChecked(true);
   sizeLayout->addLayout(sizeRows);
   auto* sizeFields = new QFormLayout;
-  for (auto [c, label, value] : {std::tuple{TextControl::Width, "&Width:", "320"},
+  for (auto [c, label, value] : {std::tuple{TextControl::Width, "W&idth:", "320"},
                                  std::tuple{TextControl::Height, "&Height:", "136"},
                                  std::tuple{TextControl::HeightUsed, "Height &used:", "136"}}) {
     auto* edit = new FieldEdit(value, sizeBox);
@@ -174,7 +177,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   auto* rate = new FieldEdit("24", rateBox);
   rate->setReadOnly(true);
   controls[int(TextControl::FrameRate)] = rate;
-  auto* rateLabel = new QLabel("&Frames per second:", rateBox);
+  auto* rateLabel = new QLabel("F&rames per second:", rateBox);
   rateLabel->setBuddy(rate);
   rateLayout->addWidget(rateLabel);
   rateLayout->addWidget(rate);
@@ -195,7 +198,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   auto* starfieldLabel = new QLabel("St&arfield image:", starBox);
   starfieldLabel->setBuddy(starfield);
   starForm->addRow(starfieldLabel, starfieldRow);
-  starfieldAuto = new QCheckBox("Auto&matic starfield", starBox);
+  starfieldAuto = new QCheckBox("Automatic &starfield", starBox);
   starfieldAuto->setChecked(true);
   starForm->addRow("", starfieldAuto);
   layout->addWidget(starBox);
@@ -241,7 +244,7 @@ QWidget* QtControlWindow::buildOutputBox(QWidget* page) {
   };
   auto* destination = new FieldEdit("./frames", box);
   controls[int(TextControl::Destination)] = destination;
-  pathRow("D&estination folder:", destination, destinationChoose);
+  pathRow("&Destination folder:", destination, destinationChoose);
   videoFile = new FieldEdit(box);
   videoFile->setPlaceholderText("titles.mp4, .mov or .mkv");
   pathRow("Video fi&le:", videoFile, videoChoose);
@@ -262,7 +265,7 @@ QWidget* QtControlWindow::buildOutputBox(QWidget* page) {
 
   musicFile = new FieldEdit(box);
   musicFile->setPlaceholderText("none");
-  pathRow("Mus&ic:", musicFile, musicChoose);
+  pathRow("&Music:", musicFile, musicChoose);
 
   // Until the controller says otherwise: BMP frames into the folder.
   for (FieldEdit* edit : {videoFile, musicFile}) edit->setReadOnly(true);

@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QGroupBox>
@@ -14,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -440,7 +444,7 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
   QLineEdit* music = window.outputWidget(ui::OutputField::Music);
   QWidget* starfieldAuto = nullptr;
   for (auto* b : window.findChildren<QAbstractButton*>())
-    if (b->text() == "Auto&matic starfield") starfieldAuto = b;
+    if (b->text() == "Automatic &starfield") starfieldAuto = b;
   // The choice is one stop (the arrows move within it, as in the other
   // groups); the frames' folder does not apply to a video but keeps its place.
   const std::vector<QWidget*> order = {
@@ -459,8 +463,8 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
   // Each new field has its label's mnemonic.
   for (auto [key, target] : {std::pair{Qt::Key_L, static_cast<QWidget*>(videoFile)},
                              std::pair{Qt::Key_Q, static_cast<QWidget*>(window.qualityBox())},
-                             std::pair{Qt::Key_I, static_cast<QWidget*>(music)},
-                             std::pair{Qt::Key_E, widget(TextControl::Destination)}}) {
+                             std::pair{Qt::Key_M, static_cast<QWidget*>(music)},
+                             std::pair{Qt::Key_D, widget(TextControl::Destination)}}) {
     QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), target) << char(key);
   }
@@ -471,6 +475,72 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_TRUE(desktop->controller().outputChoice().png);
   EXPECT_FALSE(field(TextControl::Destination)->isReadOnly());
+  settle();
+}
+
+// The letter after a single '&', in upper case; none when there is none.
+QChar mnemonicOf(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); i++) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toUpper();
+    i++;  // "&&" is a plain '&'
+  }
+  return QChar();
+}
+
+// What shows at once is the menus, the tabs and one page: among them every
+// Alt key is taken once, every label's reaches its field and the menus'
+// letters open the menus.
+TEST_F(DesktopTest, EveryMnemonicIsUniqueAndTheMenusKeepTheirLetters) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.outputButton(ui::VideoFileRow)->click();  // every output field applies
+  auto* tabs = window.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  QMap<QChar, QString> menus;
+  for (QAction* menu : window.menuBar()->actions()) menus[mnemonicOf(menu->text())] = menu->text();
+  ASSERT_EQ(menus.size(), 3);
+  for (int page = 0; page < tabs->count(); page++) {
+    tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    const QString pageName = tabs->tabText(page);
+    QMultiMap<QChar, QString> taken;
+    for (auto [letter, text] : menus.asKeyValueRange()) taken.insert(letter, text);
+    for (int t = 0; t < tabs->count(); t++) taken.insert(mnemonicOf(tabs->tabText(t)), tabs->tabText(t));
+    std::vector<QLabel*> labels;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        text = label->text();
+        if (mnemonicOf(text).isNull()) continue;
+        EXPECT_NE(label->buddy(), nullptr) << text.toStdString() << " has no field";
+        labels.push_back(label);
+      } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        text = button->text();
+      }
+      if (!mnemonicOf(text).isNull()) taken.insert(mnemonicOf(text), text);
+    }
+    for (QChar letter : taken.uniqueKeys())
+      EXPECT_EQ(taken.count(letter), 1)
+          << pageName.toStdString() << ": Alt+" << QString(letter).toStdString() << " for "
+          << QStringList(taken.values(letter)).join(", ").toStdString();
+
+    for (QLabel* label : labels) {
+      focus(widget(TextControl::Destination));
+      QTest::keyClick(QApplication::focusWidget(), mnemonicOf(label->text()).toLatin1(),
+                      Qt::AltModifier);
+      EXPECT_EQ(QApplication::focusWidget(), label->buddy()) << label->text().toStdString();
+    }
+    for (auto [letter, title] : menus.asKeyValueRange()) {
+      focus(widget(page == 0 ? TextControl::Title : TextControl::Destination));
+      QTest::keyClick(QApplication::focusWidget(), letter.toLatin1(), Qt::AltModifier);
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      EXPECT_TRUE(open && open->title() == title)
+          << pageName.toStdString() << ": Alt+" << QString(letter).toStdString();
+      if (open) open->close();
+      QApplication::processEvents();
+    }
+  }
   settle();
 }
 
