@@ -39,6 +39,7 @@ class FakeControlWindow : public ControlWindow {
   void showTab(Tab t) override { tab = t; }
   void setErrorMessage(const std::string& m) override { errorMessage = m; }
   void setWindowTitle(const std::string& t) override { title = t; }
+  void setModified(bool m) override { modified = m; }
   void resizeImageWindow(int32_t w, int32_t h) override {
     imageWidth = w;
     imageHeight = h;
@@ -88,6 +89,7 @@ class FakeControlWindow : public ControlWindow {
   int quality = 17;
   std::optional<TextControl> focused;
   bool autoChecked = true;
+  bool modified = false;
   Tab tab = Tab::Texts;
   std::string errorMessage, title;
   int32_t imageWidth = 0, imageHeight = 0;

@@ -142,15 +142,8 @@ std::optional<TextControl> nextResponder(TextControl from, bool forward) {
 }
 
 std::string windowTitleFromPath(const std::string& path) {
-  std::string name = path;
-  if (name.size() >= 5) {
-    std::string tail = name.substr(name.size() - 5);
-    for (char& c : tail)
-      if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    if (tail == ".orvt") name.resize(name.size() - 5);
-  }
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 OrvantaController::OrvantaController(ControlWindow& w) : window(w) {
@@ -224,6 +217,7 @@ void OrvantaController::userContentChanged() {
 
   if (preview::userContentChanged(c).frameRecreated)
     window.resizeImageWindow(frame::ImageWid, frame::ImageHei);
+  showChangesSaved();
 }
 
 void OrvantaController::recordEdit(TextControl control) {
@@ -322,6 +316,8 @@ void OrvantaController::chooseFramesDestinationFolder() {
   window.setText(TextControl::Destination, *path);
   controlTextEdited(TextControl::Destination);
 }
+
+void OrvantaController::showChangesSaved() { window.setModified(!lifecycle::ChangesSaved); }
 
 void OrvantaController::showErrorLine() {
   window.setErrorMessage(SettingsMessage.empty() ? OutputRefusal : SettingsMessage);
@@ -507,6 +503,7 @@ void OrvantaController::handleOpen() {
     raster::nullRaster(true, true);
     userContentChanged();
     lifecycle::ChangesSaved = true;
+    showChangesSaved();
   }
   resumeWorkers();
 }
@@ -536,6 +533,7 @@ bool OrvantaController::openFile(const std::string& path) {
   raster::nullRaster(true, true);
   userContentChanged();
   lifecycle::ChangesSaved = true;
+  showChangesSaved();
   return true;
 }
 
@@ -644,6 +642,7 @@ bool OrvantaController::readFile(const std::string& path) {
   copyControlValuesToVars();
   window.setWindowTitle(windowTitleFromPath(path));
   lifecycle::ChangesSaved = true;
+  showChangesSaved();
   return true;
 }
 
@@ -683,6 +682,7 @@ bool OrvantaController::saveUserContent() {
     return false;
   }
   lifecycle::ChangesSaved = true;
+  showChangesSaved();
   Undo.pushSaveMarkerOntoUndoArray();
   return true;
 }

@@ -37,8 +37,8 @@ const TextControlInfo& controlInfo(TextControl control);
 // Where Tab and Shift-Tab lead out of a multi-line view; none elsewhere.
 std::optional<TextControl> nextResponder(TextControl from, bool forward);
 
-// The window title for a project path: the file name without ".orvt" (any
-// letter case).
+// The project's name in the window title: its file's own name, suffix and
+// all, as a file manager shows it.
 std::string windowTitleFromPath(const std::string& path);
 
 class OrvantaController {
@@ -119,6 +119,8 @@ class OrvantaController {
   // when the render must not start.
   bool installRenderOutput();
   void showErrorLine();
+  // The window's modified mark follows lifecycle::ChangesSaved.
+  void showChangesSaved();
   void resumeWorkers();
   // Asks whether to save first; false when the command is to be cancelled.
   bool saveChangesFirst(const std::string& question, const std::string& cancel);

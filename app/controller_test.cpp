@@ -325,7 +325,7 @@ TEST_F(StartedController, SaveWritesTheProjectLayout) {
   type(TextControl::Title, "Fish & Chips <2>");
   controller.handleSave();
   EXPECT_TRUE(lifecycle::ChangesSaved);
-  EXPECT_EQ(window.title, "My Crawl");
+  EXPECT_EQ(window.title, "My Crawl.ORVT");
   EXPECT_EQ(readBytes(dir / "My Crawl.ORVT"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
             "  <Distributor></Distributor>\r  <DistributorInfo></DistributorInfo>\r"
@@ -350,11 +350,28 @@ TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
   EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
   controller.handleSaveAs();  // a folder that does not exist
   EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
-  EXPECT_EQ(window.title, "first");
+  EXPECT_EQ(window.title, "first.orvt");
   EXPECT_EQ(tk.alerts.back(), "Alert: Unable to create the user file. " +
                                   (dir / "missing" / "x.orvt").string() +
                                   " (No such file or directory)");
   EXPECT_FALSE(lifecycle::ChangesSaved);
+  settle();
+}
+
+// The title's modified mark says what quitting would ask about.
+TEST_F(StartedController, TheModifiedMarkFollowsTheUnsavedChanges) {
+  EXPECT_TRUE(window.modified);  // start-up counts as a change
+  window.panelAnswers = {(dir / "marked.orvt").string()};
+  controller.handleSave();
+  EXPECT_FALSE(window.modified);
+  type(TextControl::Title, "Marked");
+  EXPECT_TRUE(window.modified);
+  controller.handleUndo();
+  EXPECT_TRUE(window.modified);  // an undo is a change too
+  tk.answers = {0};              // "Discard Changes"
+  ASSERT_TRUE(controller.openFile((dir / "marked.orvt").string()));
+  EXPECT_FALSE(window.modified);
+  EXPECT_EQ(window.title, "marked.orvt");
   settle();
 }
 
@@ -381,7 +398,7 @@ TEST_P(OpenCases, OpenAsksAboutUnsavedChanges) {
     EXPECT_EQ(text(TextControl::Title), "Salt Roads");
     EXPECT_EQ(window.rows[Choice::ScreenSize], 2);
     EXPECT_EQ(frame::ImageWid, 640);
-    EXPECT_EQ(window.title, "other");
+    EXPECT_EQ(window.title, "other.orvt");
     EXPECT_EQ(controller.projectPath(), (dir / "other.orvt").string());
     EXPECT_EQ(controller.history().undoCount(), 0);
     EXPECT_TRUE(lifecycle::ChangesSaved);
@@ -420,7 +437,7 @@ TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {
   EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
   start();
   EXPECT_EQ(text(TextControl::Title), "Named At Launch");
-  EXPECT_EQ(window.title, "Launch");
+  EXPECT_EQ(window.title, "Launch.orvt");
   EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"NAMED AT LAUNCH");
 }
 
@@ -726,11 +743,11 @@ TEST_F(StartedController, PngFramesGoToTheDestinationFolder) {
   EXPECT_EQ(output::TheFrameOutput, nullptr);
 }
 
-TEST(WindowTitle, IsTheFileNameWithoutItsSuffix) {
-  EXPECT_EQ(windowTitleFromPath("/home/a/My Crawl.ORVT"), "My Crawl");
-  EXPECT_EQ(windowTitleFromPath("/home/a/plain.orvt"), "plain");
+TEST(WindowTitle, IsTheFilesOwnName) {
+  EXPECT_EQ(windowTitleFromPath("/home/a/My Crawl.ORVT"), "My Crawl.ORVT");
+  EXPECT_EQ(windowTitleFromPath("/home/a/plain.orvt"), "plain.orvt");
   EXPECT_EQ(windowTitleFromPath("notes.orvt.txt"), "notes.orvt.txt");
-  EXPECT_EQ(windowTitleFromPath(".orvt"), "");
+  EXPECT_EQ(windowTitleFromPath("/home/a/.orvt"), ".orvt");
 }
 
 TEST(NextResponder, TabLeadsOutOfTheViews) {

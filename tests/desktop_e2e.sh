@@ -33,7 +33,7 @@ fail() {
   exit 1
 }
 
-# The window with this exact title, waited for.
+# The window whose whole title matches this pattern, waited for.
 window() {
   local id
   for _ in $(seq 100); do
@@ -82,7 +82,9 @@ pid=$!
 
 notice=$(window titlegen)
 keys "$notice" Return  # "Agree", the default button
-control=$(window p)  # the project's name: it was read after the notice
+# The project's file name, read after the notice, with the modified mark:
+# start-up counts as a change.
+control=$(window 'p\.orvt\* — titlegen')
 
 # The distributor field has the focus with the cursor at its end.
 keys "$control" S ctrl+s

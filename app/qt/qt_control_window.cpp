@@ -67,7 +67,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) {
-  QMainWindow::setWindowTitle("Untitled");
+  setWindowTitle("Untitled");
   // A text that cannot be edited now (a preset size, during a render) looks
   // it.
   setStyleSheet(
@@ -509,7 +509,15 @@ void QtControlWindow::setEnabled(ui::Button button, bool enabled) {
 
 void QtControlWindow::showTab(ui::Tab tab) { tabs->setCurrentIndex(tab == ui::Tab::Texts ? 0 : 1); }
 void QtControlWindow::setErrorMessage(const std::string& m) { errorLine->setText(q(m)); }
-void QtControlWindow::setWindowTitle(const std::string& t) { QMainWindow::setWindowTitle(q(t)); }
+void QtControlWindow::setWindowTitle(const std::string& name) {
+  // "[*]" is where Qt puts the platform's modified mark; one in the name
+  // itself is doubled to stay text.
+  QString shown = q(name);
+  shown.replace("[*]", "[*][*]");
+  QMainWindow::setWindowTitle(shown + "[*] \u2014 titlegen");
+}
+
+void QtControlWindow::setModified(bool modified) { setWindowModified(modified); }
 void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
 
 void QtControlWindow::bringWindowsToFront() {

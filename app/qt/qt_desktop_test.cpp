@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,10 @@ class DesktopTest : public ::testing::Test {
     return static_cast<QLineEdit*>(desktop->controlWindow().widget(c));
   }
   QWidget* widget(TextControl c) { return desktop->controlWindow().widget(c); }
+  // The control window's title as the platform shows it.
+  std::string shownTitle() {
+    return desktop->controlWindow().windowHandle()->title().toStdString();
+  }
   QAbstractButton* screenSize(int row) { return radio("Frame size", row); }
   QAbstractButton* frameRate(int row) { return radio("Frame rate", row); }
   QAbstractButton* radio(const QString& box, int row) {
@@ -231,7 +236,7 @@ TEST_F(DesktopTest, OpenThenSaveKeepsTheProjectsBytes) {
   EXPECT_EQ(boxSeen.toStdString(),
             "Alert: Save your changes before replacing them with the contents of another file? "
             "[Cancel Open;Discard Changes;Save Changes]");
-  EXPECT_EQ(desktop->controlWindow().windowTitle(), "p");
+  EXPECT_EQ(shownTitle(), "p.orvt \u2014 titlegen");
   EXPECT_EQ(view(TextControl::Intro)->toPlainText(), "A long time\nfrom here");
 
   QLineEdit* title = field(TextControl::Title);
@@ -243,6 +248,31 @@ TEST_F(DesktopTest, OpenThenSaveKeepsTheProjectsBytes) {
   QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(readBytes(project), projectLayout("Salt Roads!"));
   EXPECT_TRUE(lifecycle::ChangesSaved);
+  settle();
+}
+
+TEST_F(DesktopTest, TheTitleNamesTheProjectAndMarksUnsavedChanges) {
+  QtControlWindow& window = desktop->controlWindow();
+  // A fresh start counts as changed, as quitting's question does.
+  EXPECT_EQ(shownTitle(), "Untitled* \u2014 titlegen");
+  EXPECT_TRUE(window.isWindowModified());
+  const fs::path project = dir / "Salt Roads.orvt";
+  std::ofstream(project, std::ios::binary) << projectLayout("Salt Roads");
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(project.string()));
+  EXPECT_EQ(shownTitle(), "Salt Roads.orvt \u2014 titlegen");
+  EXPECT_FALSE(window.isWindowModified());
+
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  QTest::keyClicks(title, "!");
+  EXPECT_EQ(shownTitle(), "Salt Roads.orvt* \u2014 titlegen");
+  QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(shownTitle(), "Salt Roads.orvt \u2014 titlegen");
+
+  // A name holding the mark's placeholder shows it as text.
+  window.setWindowTitle("odd[*].orvt");
+  EXPECT_EQ(shownTitle(), "odd[*].orvt \u2014 titlegen");
   settle();
 }
 
