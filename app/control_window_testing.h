@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/control_window.h"
 #include "app/controller.h"
@@ -118,6 +119,13 @@ class FakeToolkit : public HeadlessToolkit {
   std::string destinationText() override {
     return controller ? controller->renderDestination() : window.text(TextControl::Destination);
   }
+  // The message as the panel's text, its detail and kind beside it.
+  void messagePanel(PanelKind kind, const std::string& title, const std::string& message,
+                    const std::string& detail) override {
+    alertPanel(title, message);
+    details.push_back(detail);
+    kinds.push_back(kind);
+  }
   // The desktop's quit goes through the controller's questions.
   void quit(int code) override {
     quitAsked++;
@@ -127,6 +135,8 @@ class FakeToolkit : public HeadlessToolkit {
   FakeControlWindow& window;
   OrvantaController* controller = nullptr;
   int quitAsked = 0;
+  std::vector<std::string> details;  // of the one-button panels, in order
+  std::vector<PanelKind> kinds;
 };
 
 }  // namespace ui::testing

@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "core/numeric.h"
 #include "core/preview_driver.h"
 #include "core/preview_state.h"
+#include "core/resources.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
@@ -36,13 +38,19 @@ namespace {
 using text::TransitCapacity;
 
 const TextControlInfo Infos[TextControlCount] = {
-    {80, undo::DistributorUndo, Tab::Texts},    {130, undo::DistInfoUndo, Tab::Texts},
-    {45, undo::FilmCoUndo, Tab::Texts},         {15, undo::FilmCoIncUndo, Tab::Texts},
-    {240, undo::IntroUndo, Tab::Texts},         {45, undo::TitleUndo, Tab::Texts},
-    {2530, undo::CrawlUndo, Tab::Texts},        {10, undo::WidthUndo, Tab::Settings},
-    {10, undo::HeightUndo, Tab::Settings},      {10, undo::HeightUsedUndo, Tab::Settings},
-    {50, undo::FrameRateUndo, Tab::Settings},   {1000, undo::DestinationUndo, Tab::Settings},
-    {1000, undo::StarfieldUndo, Tab::Settings},
+    {80, undo::DistributorUndo, Tab::Texts, "distributor"},
+    {130, undo::DistInfoUndo, Tab::Texts, "distributor information"},
+    {45, undo::FilmCoUndo, Tab::Texts, "film company"},
+    {15, undo::FilmCoIncUndo, Tab::Texts, "film company suffix"},
+    {240, undo::IntroUndo, Tab::Texts, "intro"},
+    {45, undo::TitleUndo, Tab::Texts, "title"},
+    {2530, undo::CrawlUndo, Tab::Texts, "crawl"},
+    {10, undo::WidthUndo, Tab::Settings, "width"},
+    {10, undo::HeightUndo, Tab::Settings, "height"},
+    {10, undo::HeightUsedUndo, Tab::Settings, "height used"},
+    {50, undo::FrameRateUndo, Tab::Settings, "frame rate"},
+    {1000, undo::DestinationUndo, Tab::Settings, "destination folder"},
+    {1000, undo::StarfieldUndo, Tab::Settings, "starfield image"},
 };
 
 constexpr TextControl AllTextControls[TextControlCount] = {
@@ -73,6 +81,43 @@ std::string utf8(const int32_t* text) {
   text::copyTextLong(copy.data(), text, int32_t(copy.size()) - 1);
   return text::convertLongStrToUtf8(copy.data());
 }
+
+// A resource file that failed to load or was refused: where it is, or
+// where it was looked for, and what to do.
+std::string resourceDetail(const std::string& name, const std::string& type) {
+  const std::string fileName = name + "." + type;
+  const char* const remedy =
+      "Reinstall titlegen, or set TITLEGEN_RESOURCES to a folder that holds whole copies of its "
+      "resource files.";
+  if (std::optional<std::string> path = resources::findResource(name, type))
+    return *path + "\n\nThe file is damaged or is not titlegen's " + fileName + ". " + remedy;
+  std::string folders;
+  for (const std::string& folder : resources::resourceFolders())
+    folders += (folders.empty() ? "" : ", ") + folder;
+  return "No resource folder holds " + fileName + " (looked in " + folders + ").\n\n" + remedy;
+}
+
+// The resource each start-up failure names.
+struct ResourceFailure {
+  const char* message;
+  const char* name;
+  const char* type;
+};
+const ResourceFailure ResourceFailures[] = {
+    {"RUR Backdrop failed to load.", "RUR Backdrop", "bmp"},
+    {"Tower failed to load.", "Tower", "bmp"},
+    {"TowerMask failed to load.", "Tower Mask", "bmp"},
+    {"Searchlight Mask failed to load.", "Searchlight Mask", "bmp"},
+    {"Font (DistInfo) failed to load.", "Font (DistInfo)", "dat"},
+    {"Failed to correct endianness of compressed bitmap font in loadCbfDistInfo.",
+     "Font (DistInfo)", "dat"},
+    {"Font (Intro) failed to load.", "Font (Intro)", "dat"},
+    {"Failed to correct endianness of compressed bitmap font in loadCbfIntro.", "Font (Intro)",
+     "dat"},
+    {"Font (Crawl) failed to load.", "Font (Crawl)", "dat"},
+    {"Failed to correct endianness of compressed bitmap font in loadCbfCrawl.", "Font (Crawl)",
+     "dat"},
+};
 
 // The one-time part of start-up: tables, fonts, starfield and frame image.
 Message buildEngineOnce() {
@@ -125,6 +170,18 @@ auto withPanel(Panel panel) {
   return answer;
 }
 
+// Which project could not be read, why, and what to do.
+std::string readFailureDetail(const std::string& path, const std::string& reason) {
+  std::string detail = path + "\n\n";
+  if (!reason.empty()) detail += char(std::toupper(static_cast<unsigned char>(reason[0]))) +
+                                 reason.substr(1) + ". ";
+  if (reason.rfind("the file ends", 0) == 0)
+    return detail +
+           "It may have been cut short, or it is not a titlegen project. Open a whole copy of it; "
+           "nothing here has changed.";
+  return detail + "Check the path and that you may read the file; nothing here has changed.";
+}
+
 std::string presetRate(double rate) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", rate);
@@ -156,9 +213,15 @@ std::vector<int32_t>& OrvantaController::mirror(TextControl control) {
   return Mirrors[int(control)];
 }
 
+std::string startUpFailureDetail(const std::string& message) {
+  for (const ResourceFailure& f : ResourceFailures)
+    if (message == f.message) return resourceDetail(f.name, f.type);
+  return {};
+}
+
 void OrvantaController::handleDisclaimerAgreed() {
   if (Message m = buildEngineOnce()) {
-    alerts::failApp(*m);
+    alerts::failApp(*m, startUpFailureDetail(*m));
     return;
   }
   // The first refresh then finds every text changed and copies it.
@@ -224,7 +287,8 @@ void OrvantaController::recordEdit(TextControl control) {
   const TextControlInfo& info = controlInfo(control);
   std::string text = window.text(control);
   if (limits::utf16Length(text) > size_t(info.limit)) {
-    alerts::alert(LimitMessage);
+    alerts::alert(LimitMessage, "The " + std::string(info.name) + " holds at most " +
+                                    std::to_string(info.limit) + " characters.");
     text = limits::cutToUtf16Limit(text, size_t(info.limit));
     window.setText(control, text);
   }
@@ -609,8 +673,7 @@ bool OrvantaController::readFile(const std::string& path) {
   auto values = std::make_unique<project::ProjectValues>();
   std::string reason;
   if (Message m = project::readProjectValues(path, *values, nullptr, &reason)) {
-    // Which file, and why, when the system says.
-    alerts::alert(reason.empty() ? *m : *m + " " + path + " (" + reason + ")");
+    alerts::alert(*m, readFailureDetail(path, reason));
     return false;
   }
   const int screen = values->screen[0] - '0';

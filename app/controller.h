@@ -31,8 +31,13 @@ struct TextControlInfo {
   int32_t limit;
   int16_t undoKind;
   Tab tab;
+  const char* name;  // as the limit's alert names it
 };
 const TextControlInfo& controlInfo(TextControl control);
+
+// What a start-up failure's panel adds under its message: for a resource
+// file, where it is (or where it was looked for) and what to do; else empty.
+std::string startUpFailureDetail(const std::string& message);
 
 // Where Tab and Shift-Tab lead out of a multi-line view; none elsewhere.
 std::optional<TextControl> nextResponder(TextControl from, bool forward);

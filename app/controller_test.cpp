@@ -18,6 +18,7 @@
 #include "core/preview_driver.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "core/resources.h"
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
@@ -171,6 +172,7 @@ struct PasteCase {
   TextControl control;
   std::string pasted;
   std::string kept;
+  const char* limit;  // the alert's detail when the paste is cut
 };
 
 class PasteCases : public StartedController, public ::testing::WithParamInterface<PasteCase> {};
@@ -183,6 +185,10 @@ TEST_P(PasteCases, APasteOverTheLimitIsCutOnceAndRecordedCut) {
   EXPECT_EQ(std::count(tk.alerts.begin(), tk.alerts.end(),
                        "Alert: Text limit reached; end of text will be truncated."),
             cut ? 1 : 0);
+  if (cut) {
+    ASSERT_FALSE(tk.details.empty());
+    EXPECT_EQ(tk.details.back(), c.limit);
+  }
   EXPECT_EQ(text(c.control), c.kept);
   EXPECT_EQ(controller.history().undoCount(), 1);
   controller.handleUndo();
@@ -194,12 +200,15 @@ TEST_P(PasteCases, APasteOverTheLimitIsCutOnceAndRecordedCut) {
 
 const std::string Moon = "\xF0\x9F\x8C\x99";  // one character, two UTF-16 units
 const PasteCase PasteTable[] = {
-    {"TitleOf100", TextControl::Title, std::string(100, 'q'), std::string(45, 'q')},
-    {"WithinTheLimit", TextControl::Title, std::string(45, 'q'), std::string(45, 'q')},
+    {"TitleOf100", TextControl::Title, std::string(100, 'q'), std::string(45, 'q'),
+     "The title holds at most 45 characters."},
+    {"WithinTheLimit", TextControl::Title, std::string(45, 'q'), std::string(45, 'q'), ""},
     {"PairAcrossTheLimit", TextControl::Title, std::string(44, 'q') + Moon,
-     std::string(44, 'q')},
+     std::string(44, 'q'), "The title holds at most 45 characters."},
     {"PairWithinTheLimit", TextControl::FilmCoInc, std::string(13, 'q') + Moon + "z",
-     std::string(13, 'q') + Moon},
+     std::string(13, 'q') + Moon, "The film company suffix holds at most 15 characters."},
+    {"FrameRateOf60", TextControl::FrameRate, std::string(60, '2'), std::string(50, '2'),
+     "The frame rate holds at most 50 characters."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Controller, PasteCases, ::testing::ValuesIn(PasteTable),
@@ -419,16 +428,78 @@ const OpenCase OpenTable[] = {
 INSTANTIATE_TEST_SUITE_P(Controller, OpenCases, ::testing::ValuesIn(OpenTable),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartedController, OpeningAnUnreadableFileChangesNothing) {
+struct UnreadableCase {
+  const char* name;
+  const char* bytes;  // the file's, or none: there is no file
+  const char* message;
+  const char* why;    // the detail after the path
+};
+
+class UnreadableCases : public StartedController,
+                        public ::testing::WithParamInterface<UnreadableCase> {};
+
+// The panel keeps the program's message; its detail names the file, says
+// why and what to do.
+TEST_P(UnreadableCases, OpeningAFileThatCannotBeReadChangesNothingAndSaysWhy) {
+  const UnreadableCase& c = GetParam();
+  const fs::path path = dir / "damaged.orvt";
+  if (c.bytes) std::ofstream(path, std::ios::binary) << c.bytes;
   lifecycle::ChangesSaved = true;
-  window.panelAnswers = {(dir / "absent.orvt").string()};
+  window.panelAnswers = {path.string()};
   controller.handleOpen();
-  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to open file for reading. " +
-                                  (dir / "absent.orvt").string() + " (No such file or directory)");
+  EXPECT_EQ(tk.alerts.back(), std::string("Alert: ") + c.message);
+  ASSERT_FALSE(tk.details.empty());
+  EXPECT_EQ(tk.details.back(), path.string() + "\n\n" + c.why);
+  EXPECT_EQ(tk.kinds.back(), Toolkit::PanelKind::Warning);
   EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
   EXPECT_EQ(controller.projectPath(), std::nullopt);
   EXPECT_EQ(window.title, "");
+  EXPECT_TRUE(lifecycle::ChangesSaved);
   settle();
+}
+
+const UnreadableCase UnreadableTable[] = {
+    {"Missing", nullptr, "Unable to open file for reading.",
+     "No such file or directory. Check the path and that you may read the file; nothing here "
+     "has changed."},
+    {"CutShort",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r  <Title>Salt Roads</Title>\r"
+     "  <Crawl>First part.\r\rSecond pa",
+     "Unable to find parsable contents in file.",
+     "The file ends inside <Crawl>, which is never closed. It may have been cut short, or it is "
+     "not a titlegen project. Open a whole copy of it; nothing here has changed."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, UnreadableCases, ::testing::ValuesIn(UnreadableTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A start-up failure over a resource file names the file, or where it was
+// looked for, and what to do.
+TEST(StartUpFailureDetail, NamesTheResourceFileAndWhatToDo) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("titlegen_resources_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  resources::OnlyFolders = std::vector<std::string>{folder.string()};
+  const std::string remedy =
+      "Reinstall titlegen, or set TITLEGEN_RESOURCES to a folder that holds whole copies of its "
+      "resource files.";
+  EXPECT_EQ(startUpFailureDetail("Font (Intro) failed to load."),
+            "No resource folder holds Font (Intro).dat (looked in " + folder.string() +
+                ").\n\n" + remedy);
+  std::ofstream(folder / "Font (Intro).dat", std::ios::binary) << "damaged";
+  EXPECT_EQ(startUpFailureDetail(
+                "Failed to correct endianness of compressed bitmap font in loadCbfIntro."),
+            (folder / "Font (Intro).dat").string() +
+                "\n\nThe file is damaged or is not titlegen's Font (Intro).dat. " + remedy);
+  std::ofstream(folder / "Tower Mask.bmp", std::ios::binary) << "damaged";
+  EXPECT_EQ(startUpFailureDetail("TowerMask failed to load."),
+            (folder / "Tower Mask.bmp").string() +
+                "\n\nThe file is damaged or is not titlegen's Tower Mask.bmp. " + remedy);
+  // Any other failure has nothing to add.
+  EXPECT_EQ(startUpFailureDetail("Unable to allocate memory for Film Co sparkle bell curves."),
+            "");
+  resources::OnlyFolders.reset();
+  fs::remove_all(folder);
 }
 
 TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {

@@ -347,7 +347,7 @@ void completeRender() {
   RenderCompleted = true;
   stopRender();
   ui().beep();
-  alerts::alert("Render completed!  " + note);
+  alerts::inform("Render completed!  " + note);
 }
 
 // Writes the finished frame (a frame before the range is only counted) and

@@ -15,11 +15,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
@@ -154,6 +156,8 @@ class DesktopTest : public ::testing::Test {
       }
       labels.sort();
       boxSeen = box->windowTitle() + ": " + box->text() + " [" + labels.join(';') + "]";
+      detailSeen = box->informativeText();
+      iconSeen = box->icon();
       if (chosen) chosen->click();
     });
     timer->start();
@@ -161,7 +165,8 @@ class DesktopTest : public ::testing::Test {
 
   std::unique_ptr<Desktop> desktop;
   fs::path dir;
-  QString boxSeen;
+  QString boxSeen, detailSeen;
+  QMessageBox::Icon iconSeen = QMessageBox::NoIcon;
 };
 
 TEST_F(DesktopTest, TypingThenCtrlZUndoesThroughTheProgramsHistory) {
@@ -276,6 +281,26 @@ TEST_F(DesktopTest, TheTitleNamesTheProjectAndMarksUnsavedChanges) {
   settle();
 }
 
+TEST_F(DesktopTest, AProjectCutShortIsRefusedWithItsPathAndWhyUnderTheMessage) {
+  const fs::path project = dir / "cut.orvt";
+  const std::string whole = projectLayout("Salt Roads");
+  std::ofstream(project, std::ios::binary) << whole.substr(0, whole.find("Second part."));
+  const QString before = view(TextControl::Crawl)->toPlainText();
+  const std::string title = shownTitle();
+  answerNextBox("OK");
+  lifecycle::ChangesSaved = true;  // no question first
+  EXPECT_FALSE(desktop->controller().openFile(project.string()));
+  EXPECT_EQ(boxSeen.toStdString(), "Alert: Unable to find parsable contents in file. [OK]");
+  EXPECT_EQ(iconSeen, QMessageBox::Warning);
+  EXPECT_TRUE(detailSeen.startsWith(QString::fromStdString(project.string()) + "\n\n"))
+      << detailSeen.toStdString();
+  EXPECT_TRUE(detailSeen.contains("The file ends inside <Crawl>, which is never closed."))
+      << detailSeen.toStdString();
+  EXPECT_EQ(view(TextControl::Crawl)->toPlainText(), before);
+  EXPECT_EQ(shownTitle(), title);
+  settle();
+}
+
 TEST_F(DesktopTest, UndoPastTheSaveAsksWithTheProgramsLabels) {
   const fs::path project = dir / "q.orvt";
   std::ofstream(project, std::ios::binary) << projectLayout("Ember");
@@ -366,6 +391,7 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
     watch->stop();
     watch->deleteLater();
     boxSeen = box->text();
+    iconSeen = box->icon();
     hiddenAtTheEnd = !bar->isVisible() && !colorBars->isVisible();
     box->button(QMessageBox::Ok)->click();
   });
@@ -386,6 +412,14 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
   EXPECT_TRUE(driver::RenderCompleted);
   EXPECT_TRUE(alwaysShown);
   EXPECT_EQ(boxSeen.left(17), "Render completed!");
+  // Good news, and a link to our own page on joining the frames.
+  EXPECT_EQ(iconSeen, QMessageBox::Information);
+  const QRegularExpressionMatch link = QRegularExpression("href=\"([^\"]+)\"").match(boxSeen);
+  ASSERT_TRUE(link.hasMatch()) << boxSeen.toStdString();
+  const QUrl page(link.captured(1));
+  ASSERT_TRUE(page.isLocalFile()) << link.captured(1).toStdString();
+  EXPECT_TRUE(page.fileName() == "joining_frames.html") << link.captured(1).toStdString();
+  EXPECT_TRUE(QString::fromStdString(readBytes(page.toLocalFile().toStdString())).contains("ffmpeg"));
   EXPECT_TRUE(hiddenAtTheEnd);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(colorBars->isVisible());
