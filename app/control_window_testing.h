@@ -119,6 +119,9 @@ class FakeToolkit : public HeadlessToolkit {
   std::string destinationText() override {
     return controller ? controller->renderDestination() : window.text(TextControl::Destination);
   }
+  void setStatusText(const std::string& text) override {
+    HeadlessToolkit::setStatusText(controller ? controller->renderStatusText(text) : text);
+  }
   // The message as the panel's text, its detail and kind beside it.
   void messagePanel(PanelKind kind, const std::string& title, const std::string& message,
                     const std::string& detail) override {

@@ -1,6 +1,7 @@
 #include "app/controller.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -651,6 +652,23 @@ void OrvantaController::enableControls(bool enabled) {
   // The driver unlocks the controls when any render ends, after the output
   // has finished: a completed video is in place, any other is deleted now.
   if (enabled && driver::WhichPreview != preview::FullRender) session::removeOutput(RenderOutput);
+}
+
+std::string OrvantaController::renderStatusText(const std::string& driverText) {
+  if (driver::WhichPreview != preview::FullRender) {
+    Status.reset();
+    return driverText;
+  }
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (!Status) {
+    // The first status of a render comes once the crawl has given stage 19
+    // its length, so the total is the render's.
+    timeline::StageFrames frames[timeline::StageCount];
+    timeline::countFrames(timeline::FramesPerSecond, frames);
+    Status.emplace(frames, now);
+  }
+  return Status->frameWritten(driver::RenderFrame, timeline::RenderStage, now);
 }
 
 bool OrvantaController::commandEnabled(Command command) const {

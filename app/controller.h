@@ -15,6 +15,7 @@
 
 #include "app/control_window.h"
 #include "app/render_output.h"
+#include "app/render_progress.h"
 #include "app/undo_history.h"
 #include "core/frame_output.h"
 
@@ -98,6 +99,9 @@ class OrvantaController {
 
   // The editing controls during (false) and after (true) a full render.
   void enableControls(bool enabled);
+  // The status line for the driver's status text: during a render the frame
+  // of the total, the rate and the time left; else the text itself.
+  std::string renderStatusText(const std::string& driverText);
   bool commandEnabled(Command command) const;
 
   void checkForFieldFocusChanges();
@@ -148,6 +152,8 @@ class OrvantaController {
   // (kept until the output choice changes).
   std::string SettingsMessage, OutputRefusal;
   std::optional<std::string> UserContentFullPath;
+  // The status line of the render that runs, from its first status text.
+  std::optional<progress::RenderStatus> Status;
 };
 
 }  // namespace ui

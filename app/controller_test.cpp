@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -595,6 +596,32 @@ TEST_F(StartedController, ARenderLocksTheControlsAndTheHistory) {
   EXPECT_FALSE(window.editable[TextControl::Starfield]);  // automatic starfield
   EXPECT_TRUE(window.enabled[Button::ScreenSize]);
   EXPECT_TRUE(controller.commandEnabled(Command::Undo));
+}
+
+// The driver's "Frame N" becomes the frame of the total with the rate; each
+// render counts from its own start.
+TEST_F(StartedController, TheStatusLineShowsTheFrameOfTheTotalAndTheRate) {
+  text(TextControl::Destination) = dir.string();
+  std::vector<std::string> statuses;
+  tk.onStatus = [&](const std::string& line) { statuses.push_back(line); };
+  for (int render = 0; render < 2; render++) {
+    statuses.clear();
+    controller.handleGoStopButton();
+    ASSERT_EQ(driver::WhichPreview, preview::FullRender);
+    const std::string total = std::to_string(driver::sequenceFrameCount());
+    tk.run([&] { return driver::RenderFrame < 3; });
+    tk.answers = {1};  // "Stop Render"
+    controller.handleGoStopButton();
+    ASSERT_GE(statuses.size(), 5u);
+    EXPECT_EQ(statuses.front(), "Frame 0 of " + total);
+    for (int frame = 1; frame <= 3; frame++)
+      EXPECT_TRUE(std::regex_match(statuses[size_t(frame)],
+                                   std::regex("Frame " + std::to_string(frame) + " of " + total +
+                                              ", [0-9]+\\.[0-9] frames per second")))
+          << statuses[size_t(frame)];
+    EXPECT_EQ(statuses.back(), "Idle");
+  }
+  tk.onStatus = nullptr;
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {

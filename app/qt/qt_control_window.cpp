@@ -103,6 +103,15 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   layout->addWidget(progress);
   layout->addWidget(colorBars);
   layout->addWidget(statusLine);
+  // The bars keep their room while hidden, so that a render neither grows
+  // the window nor leaves it grown; a long status line is cut rather than
+  // widening it.
+  for (QWidget* bar : {static_cast<QWidget*>(progress), static_cast<QWidget*>(colorBars)}) {
+    QSizePolicy policy = bar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    bar->setSizePolicy(policy);
+  }
+  statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   showProgress(false, 0);
   setCentralWidget(central);
   buildMenus();

@@ -86,6 +86,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QAction* undoAction() const { return undoCommand; }
   QAction* saveAction() const { return saveCommand; }
   QProgressBar* progressBar() const { return progress; }
+  QLabel* statusLabel() const { return statusLine; }
   QWidget* colorBarsWidget() const;
 
  protected:

@@ -364,9 +364,10 @@ TEST_F(DesktopTest, TheImageWindowKeepsItsCornerAndFitsTheScreen) {
   EXPECT_EQ(image.pos(), corner);
 }
 
-TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
+TEST_F(DesktopTest, TheProgressShowsWhileARenderRunsAndTheWindowKeepsItsSize) {
   QtControlWindow& window = desktop->controlWindow();
   QProgressBar* bar = window.progressBar();
+  QLabel* status = window.statusLabel();
   QWidget* colorBars = window.colorBarsWidget();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(colorBars->isVisible());
@@ -381,6 +382,8 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
   QTest::keyClicks(rate, "6");
   ASSERT_EQ(timeline::FramesPerSecond, 6);
   settle();
+  const QSize idleSize = window.size();
+  EXPECT_EQ(status->text().toStdString(), "Idle");
 
   bool hiddenAtTheEnd = false;
   auto* watch = new QTimer(&window);
@@ -399,13 +402,19 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
 
   desktop->controller().handleGoStopButton();
   ASSERT_EQ(driver::WhichPreview, 6);
+  const QString total = QString::number(driver::sequenceFrameCount());
   std::vector<int> values;
   bool alwaysShown = true;
   QImage bars;
+  QStringList statuses;
+  QSize largest = window.size();
   for (int i = 0; i < 12000 && driver::WhichPreview == 6; i++) {
     alwaysShown = alwaysShown && bar->isVisible() && colorBars->isVisible();
     if (values.empty() || values.back() != bar->value()) values.push_back(bar->value());
     if (bars.isNull()) bars = colorBars->grab().toImage();
+    if (driver::WhichPreview == 6 && (statuses.empty() || statuses.back() != status->text()))
+      statuses << status->text();
+    largest = largest.expandedTo(window.size());
     QTest::qWait(5);
   }
   ASSERT_NE(driver::WhichPreview, 6) << "the render did not end in time";
@@ -423,6 +432,29 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
   EXPECT_TRUE(hiddenAtTheEnd);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(colorBars->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(largest.height(), idleSize.height());
+  EXPECT_EQ(largest.width(), idleSize.width());
+  EXPECT_EQ(window.size().height(), idleSize.height());
+  EXPECT_EQ(window.size().width(), idleSize.width());
+
+  // The status line counts the frames of the total, with the rate and, once
+  // a stage that draws has a cost, the time left, as the command line does.
+  ASSERT_GE(statuses.size(), 5);
+  EXPECT_EQ(statuses.front().toStdString(), ("Frame 0 of " + total).toStdString());
+  const QRegularExpression line("Frame (\\d+) of " + total +
+                                ", \\d+\\.\\d frames per second(, about \\d+:\\d\\d left)?");
+  int lastFrame = 0;
+  bool timeLeftShown = false;
+  for (const QString& text : statuses.mid(1)) {
+    const QRegularExpressionMatch m = line.match(text);
+    ASSERT_TRUE(m.hasMatch() && m.capturedLength() == text.size()) << text.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), lastFrame) << text.toStdString();
+    lastFrame = m.captured(1).toInt();
+    timeLeftShown = timeLeftShown || m.capturedLength(2) > 0;
+  }
+  EXPECT_TRUE(timeLeftShown);
+  EXPECT_EQ(status->text().toStdString(), "Idle");
 
   // The value grows frame by frame up to the end of the sequence.
   ASSERT_GE(values.size(), 5u);

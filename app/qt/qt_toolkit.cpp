@@ -57,7 +57,9 @@ QtToolkit::QtToolkit(QtControlWindow& c, ImageWindow& i) : control(c), image(i) 
 void QtToolkit::setGoButtonTitle(const std::string& title) { control.setGoButtonTitle(q(title)); }
 void QtToolkit::setProgressValue(double percent) { control.setProgressValue(percent); }
 void QtToolkit::showProgress(bool visible, double share) { control.showProgress(visible, share); }
-void QtToolkit::setStatusText(const std::string& text) { control.setStatusText(q(text)); }
+void QtToolkit::setStatusText(const std::string& text) {
+  control.setStatusText(q(controller ? controller->renderStatusText(text) : text));
+}
 
 void QtToolkit::enableControls(bool enabled) {
   if (controller) controller->enableControls(enabled);
