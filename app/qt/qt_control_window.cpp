@@ -527,6 +527,7 @@ void QtControlWindow::setWindowTitle(const std::string& name) {
 }
 
 void QtControlWindow::setModified(bool modified) { setWindowModified(modified); }
+
 void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
 
 void QtControlWindow::bringWindowsToFront() {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -123,12 +122,7 @@ void QtToolkit::messagePanel(PanelKind kind, const std::string& title, const std
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
   }
-  if (!detail.empty()) {
-    box.setInformativeText(q(detail));
-    // The detail's path is there to be copied.
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel"))
-      label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  }
+  if (!detail.empty()) box.setInformativeText(q(detail));
   box.exec();
 }
 
