@@ -89,6 +89,7 @@ control=$(window 'p\.orvt\* — titlegen')
 # The distributor field has the focus with the cursor at its end.
 keys "$control" S ctrl+s
 same "$work/p.orvt" "$work/typed.orvt" "after typing"
+[ "$(window 'p\.orvt — titlegen')" = "$control" ] || fail "the saved project keeps its mark"
 
 keys "$control" ctrl+z
 question=$(window Alert)  # undoing past the save asks first
