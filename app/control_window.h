@@ -81,7 +81,10 @@ class ControlWindow {
 
   virtual void showTab(Tab tab) = 0;
   virtual void setErrorMessage(const std::string& message) = 0;
+  // The project's name; the window adds the program's name.
   virtual void setWindowTitle(const std::string& title) = 0;
+  // The project has unsaved changes: the title shows the modified mark.
+  virtual void setModified(bool modified) = 0;
 
   // The image window takes the frame's size, its top-left corner staying.
   virtual void resizeImageWindow(int32_t width, int32_t height) = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/control_window.h"
 #include "app/controller.h"
@@ -39,6 +40,7 @@ class FakeControlWindow : public ControlWindow {
   void showTab(Tab t) override { tab = t; }
   void setErrorMessage(const std::string& m) override { errorMessage = m; }
   void setWindowTitle(const std::string& t) override { title = t; }
+  void setModified(bool m) override { modified = m; }
   void resizeImageWindow(int32_t w, int32_t h) override {
     imageWidth = w;
     imageHeight = h;
@@ -88,6 +90,7 @@ class FakeControlWindow : public ControlWindow {
   int quality = 17;
   std::optional<TextControl> focused;
   bool autoChecked = true;
+  bool modified = false;
   Tab tab = Tab::Texts;
   std::string errorMessage, title;
   int32_t imageWidth = 0, imageHeight = 0;
@@ -116,6 +119,16 @@ class FakeToolkit : public HeadlessToolkit {
   std::string destinationText() override {
     return controller ? controller->renderDestination() : window.text(TextControl::Destination);
   }
+  void setStatusText(const std::string& text) override {
+    HeadlessToolkit::setStatusText(controller ? controller->renderStatusText(text) : text);
+  }
+  // The message as the panel's text, its detail and kind beside it.
+  void messagePanel(PanelKind kind, const std::string& title, const std::string& message,
+                    const std::string& detail) override {
+    alertPanel(title, message);
+    details.push_back(detail);
+    kinds.push_back(kind);
+  }
   // The desktop's quit goes through the controller's questions.
   void quit(int code) override {
     quitAsked++;
@@ -125,6 +138,8 @@ class FakeToolkit : public HeadlessToolkit {
   FakeControlWindow& window;
   OrvantaController* controller = nullptr;
   int quitAsked = 0;
+  std::vector<std::string> details;  // of the one-button panels, in order
+  std::vector<PanelKind> kinds;
 };
 
 }  // namespace ui::testing

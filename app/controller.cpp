@@ -1,5 +1,7 @@
 #include "app/controller.h"
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "core/preview_state.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "core/resources.h"
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "output/video_writer.h"
@@ -37,13 +40,19 @@ namespace {
 using text::TransitCapacity;
 
 const TextControlInfo Infos[TextControlCount] = {
-    {80, undo::DistributorUndo, Tab::Texts},    {130, undo::DistInfoUndo, Tab::Texts},
-    {45, undo::FilmCoUndo, Tab::Texts},         {15, undo::FilmCoIncUndo, Tab::Texts},
-    {240, undo::IntroUndo, Tab::Texts},         {45, undo::TitleUndo, Tab::Texts},
-    {2530, undo::CrawlUndo, Tab::Texts},        {10, undo::WidthUndo, Tab::Settings},
-    {10, undo::HeightUndo, Tab::Settings},      {10, undo::HeightUsedUndo, Tab::Settings},
-    {50, undo::FrameRateUndo, Tab::Settings},   {1000, undo::DestinationUndo, Tab::Settings},
-    {1000, undo::StarfieldUndo, Tab::Settings},
+    {80, undo::DistributorUndo, Tab::Texts, "distributor"},
+    {130, undo::DistInfoUndo, Tab::Texts, "distributor information"},
+    {45, undo::FilmCoUndo, Tab::Texts, "film company"},
+    {15, undo::FilmCoIncUndo, Tab::Texts, "film company suffix"},
+    {240, undo::IntroUndo, Tab::Texts, "intro"},
+    {45, undo::TitleUndo, Tab::Texts, "title"},
+    {2530, undo::CrawlUndo, Tab::Texts, "crawl"},
+    {10, undo::WidthUndo, Tab::Settings, "width"},
+    {10, undo::HeightUndo, Tab::Settings, "height"},
+    {10, undo::HeightUsedUndo, Tab::Settings, "height used"},
+    {50, undo::FrameRateUndo, Tab::Settings, "frame rate"},
+    {1000, undo::DestinationUndo, Tab::Settings, "destination folder"},
+    {1000, undo::StarfieldUndo, Tab::Settings, "starfield image"},
 };
 
 constexpr TextControl AllTextControls[TextControlCount] = {
@@ -74,6 +83,43 @@ std::string utf8(const int32_t* text) {
   text::copyTextLong(copy.data(), text, int32_t(copy.size()) - 1);
   return text::convertLongStrToUtf8(copy.data());
 }
+
+// A resource file that failed to load or was refused: where it is, or
+// where it was looked for, and what to do.
+std::string resourceDetail(const std::string& name, const std::string& type) {
+  const std::string fileName = name + "." + type;
+  const char* const remedy =
+      "Reinstall titlegen, or set TITLEGEN_RESOURCES to a folder that holds whole copies of its "
+      "resource files.";
+  if (std::optional<std::string> path = resources::findResource(name, type))
+    return *path + "\n\nThe file is damaged or is not titlegen's " + fileName + ". " + remedy;
+  std::string folders;
+  for (const std::string& folder : resources::resourceFolders())
+    folders += (folders.empty() ? "" : ", ") + folder;
+  return "No resource folder holds " + fileName + " (looked in " + folders + ").\n\n" + remedy;
+}
+
+// The resource each start-up failure names.
+struct ResourceFailure {
+  const char* message;
+  const char* name;
+  const char* type;
+};
+const ResourceFailure ResourceFailures[] = {
+    {"RUR Backdrop failed to load.", "RUR Backdrop", "bmp"},
+    {"Tower failed to load.", "Tower", "bmp"},
+    {"TowerMask failed to load.", "Tower Mask", "bmp"},
+    {"Searchlight Mask failed to load.", "Searchlight Mask", "bmp"},
+    {"Font (DistInfo) failed to load.", "Font (DistInfo)", "dat"},
+    {"Failed to correct endianness of compressed bitmap font in loadCbfDistInfo.",
+     "Font (DistInfo)", "dat"},
+    {"Font (Intro) failed to load.", "Font (Intro)", "dat"},
+    {"Failed to correct endianness of compressed bitmap font in loadCbfIntro.", "Font (Intro)",
+     "dat"},
+    {"Font (Crawl) failed to load.", "Font (Crawl)", "dat"},
+    {"Failed to correct endianness of compressed bitmap font in loadCbfCrawl.", "Font (Crawl)",
+     "dat"},
+};
 
 // The one-time part of start-up: tables, fonts, starfield and frame image.
 Message buildEngineOnce() {
@@ -126,6 +172,18 @@ auto withPanel(Panel panel) {
   return answer;
 }
 
+// Which project could not be read, why, and what to do.
+std::string readFailureDetail(const std::string& path, const std::string& reason) {
+  std::string detail = path + "\n\n";
+  if (!reason.empty()) detail += char(std::toupper(static_cast<unsigned char>(reason[0]))) +
+                                 reason.substr(1) + ". ";
+  if (reason.rfind("the file ends", 0) == 0)
+    return detail +
+           "It may have been cut short, or it is not a titlegen project. Open a whole copy of it; "
+           "nothing here has changed.";
+  return detail + "Check the path and that you may read the file; nothing here has changed.";
+}
+
 std::string presetRate(double rate) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", rate);
@@ -143,15 +201,8 @@ std::optional<TextControl> nextResponder(TextControl from, bool forward) {
 }
 
 std::string windowTitleFromPath(const std::string& path) {
-  std::string name = path;
-  if (name.size() >= 5) {
-    std::string tail = name.substr(name.size() - 5);
-    for (char& c : tail)
-      if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    if (tail == ".orvt") name.resize(name.size() - 5);
-  }
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 OrvantaController::OrvantaController(ControlWindow& w) : window(w) {
@@ -164,9 +215,15 @@ std::vector<int32_t>& OrvantaController::mirror(TextControl control) {
   return Mirrors[int(control)];
 }
 
+std::string startUpFailureDetail(const std::string& message) {
+  for (const ResourceFailure& f : ResourceFailures)
+    if (message == f.message) return resourceDetail(f.name, f.type);
+  return {};
+}
+
 void OrvantaController::handleDisclaimerAgreed() {
   if (Message m = buildEngineOnce()) {
-    alerts::failApp(*m);
+    alerts::failApp(*m, startUpFailureDetail(*m));
     return;
   }
   // The first refresh then finds every text changed and copies it.
@@ -232,13 +289,15 @@ void OrvantaController::userContentChanged() {
       GlyphWarning += (GlyphWarning.empty() ? "" : "; ") + warning;
     showErrorLine();
   }
+  showChangesSaved();
 }
 
 void OrvantaController::recordEdit(TextControl control) {
   const TextControlInfo& info = controlInfo(control);
   std::string text = window.text(control);
   if (limits::utf16Length(text) > size_t(info.limit)) {
-    alerts::alert(LimitMessage);
+    alerts::alert(LimitMessage, "The " + std::string(info.name) + " holds at most " +
+                                    std::to_string(info.limit) + " characters.");
     text = limits::cutToUtf16Limit(text, size_t(info.limit));
     window.setText(control, text);
   }
@@ -330,6 +389,8 @@ void OrvantaController::chooseFramesDestinationFolder() {
   window.setText(TextControl::Destination, *path);
   controlTextEdited(TextControl::Destination);
 }
+
+void OrvantaController::showChangesSaved() { window.setModified(!lifecycle::ChangesSaved); }
 
 void OrvantaController::showErrorLine() {
   window.setErrorMessage(!SettingsMessage.empty() ? SettingsMessage
@@ -517,6 +578,7 @@ void OrvantaController::handleOpen() {
     raster::nullRaster(true, true);
     userContentChanged();
     lifecycle::ChangesSaved = true;
+    showChangesSaved();
   }
   resumeWorkers();
 }
@@ -546,6 +608,7 @@ bool OrvantaController::openFile(const std::string& path) {
   raster::nullRaster(true, true);
   userContentChanged();
   lifecycle::ChangesSaved = true;
+  showChangesSaved();
   return true;
 }
 
@@ -601,6 +664,23 @@ void OrvantaController::enableControls(bool enabled) {
   if (enabled && driver::WhichPreview != preview::FullRender) session::removeOutput(RenderOutput);
 }
 
+std::string OrvantaController::renderStatusText(const std::string& driverText) {
+  if (driver::WhichPreview != preview::FullRender) {
+    Status.reset();
+    return driverText;
+  }
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (!Status) {
+    // The first status of a render comes once the crawl has given stage 19
+    // its length, so the total is the render's.
+    timeline::StageFrames frames[timeline::StageCount];
+    timeline::countFrames(timeline::FramesPerSecond, frames);
+    Status.emplace(frames, now);
+  }
+  return Status->frameWritten(driver::RenderFrame, timeline::RenderStage, now);
+}
+
 bool OrvantaController::commandEnabled(Command command) const {
   const bool rendering = driver::WhichPreview == preview::FullRender;
   switch (command) {
@@ -621,8 +701,7 @@ bool OrvantaController::readFile(const std::string& path) {
   auto values = std::make_unique<project::ProjectValues>();
   std::string reason;
   if (Message m = project::readProjectValues(path, *values, nullptr, &reason)) {
-    // Which file, and why, when the system says.
-    alerts::alert(reason.empty() ? *m : *m + " " + path + " (" + reason + ")");
+    alerts::alert(*m, readFailureDetail(path, reason));
     return false;
   }
   const int screen = values->screen[0] - '0';
@@ -654,6 +733,7 @@ bool OrvantaController::readFile(const std::string& path) {
   copyControlValuesToVars();
   window.setWindowTitle(windowTitleFromPath(path));
   lifecycle::ChangesSaved = true;
+  showChangesSaved();
   return true;
 }
 
@@ -693,6 +773,7 @@ bool OrvantaController::saveUserContent() {
     return false;
   }
   lifecycle::ChangesSaved = true;
+  showChangesSaved();
   Undo.pushSaveMarkerOntoUndoArray();
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include "app/control_window.h"
 #include "app/render_output.h"
+#include "app/render_progress.h"
 #include "app/undo_history.h"
 #include "core/frame_output.h"
 
@@ -31,14 +32,19 @@ struct TextControlInfo {
   int32_t limit;
   int16_t undoKind;
   Tab tab;
+  const char* name;  // as the limit's alert names it
 };
 const TextControlInfo& controlInfo(TextControl control);
+
+// What a start-up failure's panel adds under its message: for a resource
+// file, where it is (or where it was looked for) and what to do; else empty.
+std::string startUpFailureDetail(const std::string& message);
 
 // Where Tab and Shift-Tab lead out of a multi-line view; none elsewhere.
 std::optional<TextControl> nextResponder(TextControl from, bool forward);
 
-// The window title for a project path: the file name without ".orvt" (any
-// letter case).
+// The project's name in the window title: its file's own name, suffix and
+// all, as a file manager shows it.
 std::string windowTitleFromPath(const std::string& path);
 
 class OrvantaController {
@@ -93,6 +99,9 @@ class OrvantaController {
 
   // The editing controls during (false) and after (true) a full render.
   void enableControls(bool enabled);
+  // The status line for the driver's status text: during a render the frame
+  // of the total, the rate and the time left; else the text itself.
+  std::string renderStatusText(const std::string& driverText);
   bool commandEnabled(Command command) const;
 
   void checkForFieldFocusChanges();
@@ -119,6 +128,8 @@ class OrvantaController {
   // when the render must not start.
   bool installRenderOutput();
   void showErrorLine();
+  // The window's modified mark follows lifecycle::ChangesSaved.
+  void showChangesSaved();
   void resumeWorkers();
   // Asks whether to save first; false when the command is to be cancelled.
   bool saveChangesFirst(const std::string& question, const std::string& cancel);
@@ -142,6 +153,8 @@ class OrvantaController {
   // that no font of their stage draws (as of the last refresh).
   std::string SettingsMessage, OutputRefusal, GlyphWarning;
   std::optional<std::string> UserContentFullPath;
+  // The status line of the render that runs, from its first status text.
+  std::optional<progress::RenderStatus> Status;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "core/preview_driver.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
+#include "core/resources.h"
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
@@ -171,6 +173,7 @@ struct PasteCase {
   TextControl control;
   std::string pasted;
   std::string kept;
+  const char* limit;  // the alert's detail when the paste is cut
 };
 
 class PasteCases : public StartedController, public ::testing::WithParamInterface<PasteCase> {};
@@ -183,6 +186,10 @@ TEST_P(PasteCases, APasteOverTheLimitIsCutOnceAndRecordedCut) {
   EXPECT_EQ(std::count(tk.alerts.begin(), tk.alerts.end(),
                        "Alert: Text limit reached; end of text will be truncated."),
             cut ? 1 : 0);
+  if (cut) {
+    ASSERT_FALSE(tk.details.empty());
+    EXPECT_EQ(tk.details.back(), c.limit);
+  }
   EXPECT_EQ(text(c.control), c.kept);
   EXPECT_EQ(controller.history().undoCount(), 1);
   controller.handleUndo();
@@ -194,12 +201,15 @@ TEST_P(PasteCases, APasteOverTheLimitIsCutOnceAndRecordedCut) {
 
 const std::string Moon = "\xF0\x9F\x8C\x99";  // one character, two UTF-16 units
 const PasteCase PasteTable[] = {
-    {"TitleOf100", TextControl::Title, std::string(100, 'q'), std::string(45, 'q')},
-    {"WithinTheLimit", TextControl::Title, std::string(45, 'q'), std::string(45, 'q')},
+    {"TitleOf100", TextControl::Title, std::string(100, 'q'), std::string(45, 'q'),
+     "The title holds at most 45 characters."},
+    {"WithinTheLimit", TextControl::Title, std::string(45, 'q'), std::string(45, 'q'), ""},
     {"PairAcrossTheLimit", TextControl::Title, std::string(44, 'q') + Moon,
-     std::string(44, 'q')},
+     std::string(44, 'q'), "The title holds at most 45 characters."},
     {"PairWithinTheLimit", TextControl::FilmCoInc, std::string(13, 'q') + Moon + "z",
-     std::string(13, 'q') + Moon},
+     std::string(13, 'q') + Moon, "The film company suffix holds at most 15 characters."},
+    {"FrameRateOf60", TextControl::FrameRate, std::string(60, '2'), std::string(50, '2'),
+     "The frame rate holds at most 50 characters."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Controller, PasteCases, ::testing::ValuesIn(PasteTable),
@@ -347,7 +357,7 @@ TEST_F(StartedController, SaveWritesTheProjectLayout) {
   type(TextControl::Title, "Fish & Chips <2>");
   controller.handleSave();
   EXPECT_TRUE(lifecycle::ChangesSaved);
-  EXPECT_EQ(window.title, "My Crawl");
+  EXPECT_EQ(window.title, "My Crawl.ORVT");
   EXPECT_EQ(readBytes(dir / "My Crawl.ORVT"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
             "  <Distributor></Distributor>\r  <DistributorInfo></DistributorInfo>\r"
@@ -372,11 +382,28 @@ TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
   EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
   controller.handleSaveAs();  // a folder that does not exist
   EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
-  EXPECT_EQ(window.title, "first");
+  EXPECT_EQ(window.title, "first.orvt");
   EXPECT_EQ(tk.alerts.back(), "Alert: Unable to create the user file. " +
                                   (dir / "missing" / "x.orvt").string() +
                                   " (No such file or directory)");
   EXPECT_FALSE(lifecycle::ChangesSaved);
+  settle();
+}
+
+// The title's modified mark says what quitting would ask about.
+TEST_F(StartedController, TheModifiedMarkFollowsTheUnsavedChanges) {
+  EXPECT_TRUE(window.modified);  // start-up counts as a change
+  window.panelAnswers = {(dir / "marked.orvt").string()};
+  controller.handleSave();
+  EXPECT_FALSE(window.modified);
+  type(TextControl::Title, "Marked");
+  EXPECT_TRUE(window.modified);
+  controller.handleUndo();
+  EXPECT_TRUE(window.modified);  // an undo is a change too
+  tk.answers = {0};              // "Discard Changes"
+  ASSERT_TRUE(controller.openFile((dir / "marked.orvt").string()));
+  EXPECT_FALSE(window.modified);
+  EXPECT_EQ(window.title, "marked.orvt");
   settle();
 }
 
@@ -403,7 +430,7 @@ TEST_P(OpenCases, OpenAsksAboutUnsavedChanges) {
     EXPECT_EQ(text(TextControl::Title), "Salt Roads");
     EXPECT_EQ(window.rows[Choice::ScreenSize], 2);
     EXPECT_EQ(frame::ImageWid, 640);
-    EXPECT_EQ(window.title, "other");
+    EXPECT_EQ(window.title, "other.orvt");
     EXPECT_EQ(controller.projectPath(), (dir / "other.orvt").string());
     EXPECT_EQ(controller.history().undoCount(), 0);
     EXPECT_TRUE(lifecycle::ChangesSaved);
@@ -424,16 +451,78 @@ const OpenCase OpenTable[] = {
 INSTANTIATE_TEST_SUITE_P(Controller, OpenCases, ::testing::ValuesIn(OpenTable),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartedController, OpeningAnUnreadableFileChangesNothing) {
+struct UnreadableCase {
+  const char* name;
+  const char* bytes;  // the file's, or none: there is no file
+  const char* message;
+  const char* why;    // the detail after the path
+};
+
+class UnreadableCases : public StartedController,
+                        public ::testing::WithParamInterface<UnreadableCase> {};
+
+// The panel keeps the program's message; its detail names the file, says
+// why and what to do.
+TEST_P(UnreadableCases, OpeningAFileThatCannotBeReadChangesNothingAndSaysWhy) {
+  const UnreadableCase& c = GetParam();
+  const fs::path path = dir / "damaged.orvt";
+  if (c.bytes) std::ofstream(path, std::ios::binary) << c.bytes;
   lifecycle::ChangesSaved = true;
-  window.panelAnswers = {(dir / "absent.orvt").string()};
+  window.panelAnswers = {path.string()};
   controller.handleOpen();
-  EXPECT_EQ(tk.alerts.back(), "Alert: Unable to open file for reading. " +
-                                  (dir / "absent.orvt").string() + " (No such file or directory)");
+  EXPECT_EQ(tk.alerts.back(), std::string("Alert: ") + c.message);
+  ASSERT_FALSE(tk.details.empty());
+  EXPECT_EQ(tk.details.back(), path.string() + "\n\n" + c.why);
+  EXPECT_EQ(tk.kinds.back(), Toolkit::PanelKind::Warning);
   EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
   EXPECT_EQ(controller.projectPath(), std::nullopt);
   EXPECT_EQ(window.title, "");
+  EXPECT_TRUE(lifecycle::ChangesSaved);
   settle();
+}
+
+const UnreadableCase UnreadableTable[] = {
+    {"Missing", nullptr, "Unable to open file for reading.",
+     "No such file or directory. Check the path and that you may read the file; nothing here "
+     "has changed."},
+    {"CutShort",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r  <Title>Salt Roads</Title>\r"
+     "  <Crawl>First part.\r\rSecond pa",
+     "Unable to find parsable contents in file.",
+     "The file ends inside <Crawl>, which is never closed. It may have been cut short, or it is "
+     "not a titlegen project. Open a whole copy of it; nothing here has changed."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, UnreadableCases, ::testing::ValuesIn(UnreadableTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A start-up failure over a resource file names the file, or where it was
+// looked for, and what to do.
+TEST(StartUpFailureDetail, NamesTheResourceFileAndWhatToDo) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("titlegen_resources_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  resources::OnlyFolders = std::vector<std::string>{folder.string()};
+  const std::string remedy =
+      "Reinstall titlegen, or set TITLEGEN_RESOURCES to a folder that holds whole copies of its "
+      "resource files.";
+  EXPECT_EQ(startUpFailureDetail("Font (Intro) failed to load."),
+            "No resource folder holds Font (Intro).dat (looked in " + folder.string() +
+                ").\n\n" + remedy);
+  std::ofstream(folder / "Font (Intro).dat", std::ios::binary) << "damaged";
+  EXPECT_EQ(startUpFailureDetail(
+                "Failed to correct endianness of compressed bitmap font in loadCbfIntro."),
+            (folder / "Font (Intro).dat").string() +
+                "\n\nThe file is damaged or is not titlegen's Font (Intro).dat. " + remedy);
+  std::ofstream(folder / "Tower Mask.bmp", std::ios::binary) << "damaged";
+  EXPECT_EQ(startUpFailureDetail("TowerMask failed to load."),
+            (folder / "Tower Mask.bmp").string() +
+                "\n\nThe file is damaged or is not titlegen's Tower Mask.bmp. " + remedy);
+  // Any other failure has nothing to add.
+  EXPECT_EQ(startUpFailureDetail("Unable to allocate memory for Film Co sparkle bell curves."),
+            "");
+  resources::OnlyFolders.reset();
+  fs::remove_all(folder);
 }
 
 TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {
@@ -442,7 +531,7 @@ TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {
   EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
   start();
   EXPECT_EQ(text(TextControl::Title), "Named At Launch");
-  EXPECT_EQ(window.title, "Launch");
+  EXPECT_EQ(window.title, "Launch.orvt");
   EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"NAMED AT LAUNCH");
 }
 
@@ -529,6 +618,32 @@ TEST_F(StartedController, ARenderLocksTheControlsAndTheHistory) {
   EXPECT_FALSE(window.editable[TextControl::Starfield]);  // automatic starfield
   EXPECT_TRUE(window.enabled[Button::ScreenSize]);
   EXPECT_TRUE(controller.commandEnabled(Command::Undo));
+}
+
+// The driver's "Frame N" becomes the frame of the total with the rate; each
+// render counts from its own start.
+TEST_F(StartedController, TheStatusLineShowsTheFrameOfTheTotalAndTheRate) {
+  text(TextControl::Destination) = dir.string();
+  std::vector<std::string> statuses;
+  tk.onStatus = [&](const std::string& line) { statuses.push_back(line); };
+  for (int render = 0; render < 2; render++) {
+    statuses.clear();
+    controller.handleGoStopButton();
+    ASSERT_EQ(driver::WhichPreview, preview::FullRender);
+    const std::string total = std::to_string(driver::sequenceFrameCount());
+    tk.run([&] { return driver::RenderFrame < 3; });
+    tk.answers = {1};  // "Stop Render"
+    controller.handleGoStopButton();
+    ASSERT_GE(statuses.size(), 5u);
+    EXPECT_EQ(statuses.front(), "Frame 0 of " + total);
+    for (int frame = 1; frame <= 3; frame++)
+      EXPECT_TRUE(std::regex_match(statuses[size_t(frame)],
+                                   std::regex("Frame " + std::to_string(frame) + " of " + total +
+                                              ", [0-9]+\\.[0-9] frames per second")))
+          << statuses[size_t(frame)];
+    EXPECT_EQ(statuses.back(), "Idle");
+  }
+  tk.onStatus = nullptr;
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -748,11 +863,11 @@ TEST_F(StartedController, PngFramesGoToTheDestinationFolder) {
   EXPECT_EQ(output::TheFrameOutput, nullptr);
 }
 
-TEST(WindowTitle, IsTheFileNameWithoutItsSuffix) {
-  EXPECT_EQ(windowTitleFromPath("/home/a/My Crawl.ORVT"), "My Crawl");
-  EXPECT_EQ(windowTitleFromPath("/home/a/plain.orvt"), "plain");
+TEST(WindowTitle, IsTheFilesOwnName) {
+  EXPECT_EQ(windowTitleFromPath("/home/a/My Crawl.ORVT"), "My Crawl.ORVT");
+  EXPECT_EQ(windowTitleFromPath("/home/a/plain.orvt"), "plain.orvt");
   EXPECT_EQ(windowTitleFromPath("notes.orvt.txt"), "notes.orvt.txt");
-  EXPECT_EQ(windowTitleFromPath(".orvt"), "");
+  EXPECT_EQ(windowTitleFromPath("/home/a/.orvt"), ".orvt");
 }
 
 TEST(NextResponder, TabLeadsOutOfTheViews) {

@@ -199,9 +199,10 @@ bool documentHasXmlHeader(std::string_view bytes) {
 namespace {
 
 // The matcher over a document given byte by byte; next() gives 0 at the end.
+// A document left open says in reason, when given, where it ends.
 template <typename NextByte>
 Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinations)[ElementCount],
-                      bool* foundRoot) {
+                      bool* foundRoot, std::string* reason) {
   setDefaultValues(destinations);
   if (foundRoot != nullptr) *foundRoot = false;
 
@@ -272,8 +273,13 @@ Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinat
       }
     }
   }
-  if (state != OutsideRoot) return "Unable to find parsable contents in file.";
-  return std::nullopt;
+  if (state == OutsideRoot) return std::nullopt;
+  if (reason != nullptr)
+    *reason = state == InsideElement
+                  ? std::string("the file ends inside <") + ElementNames[element] +
+                        ">, which is never closed"
+                  : "the file ends before </Orvanta> closes the project";
+  return "Unable to find parsable contents in file.";
 }
 
 }  // namespace
@@ -284,7 +290,7 @@ Message parseOrvtDocument(std::string_view bytes,
   auto next = [&]() -> int {
     return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
   };
-  return parseDocument(next, documentHasXmlHeader(bytes), destinations, foundRoot);
+  return parseDocument(next, documentHasXmlHeader(bytes), destinations, foundRoot, nullptr);
 }
 
 Message parseOrvtFile(const std::string& path,
@@ -327,7 +333,7 @@ Message parseOrvtFile(const std::string& path,
     if (position < prefix.size()) return static_cast<unsigned char>(prefix[position++]);
     return ended ? 0 : getByte(file);
   };
-  Message result = parseDocument(next, utf8, destinations, foundRoot);
+  Message result = parseDocument(next, utf8, destinations, foundRoot, reason);
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);

@@ -84,7 +84,8 @@ Message parseOrvtDocument(std::string_view bytes,
 // parseOrvtDocument on a file, read once from start to end, so that a pipe
 // can be read and the header test and the parse see the same bytes. A file
 // that cannot be opened or read, or a folder, gives "Unable to open file for
-// reading." with the defaults, and the system's reason in reason when given.
+// reading." with the defaults, and the system's reason in reason when given;
+// a document left open gives where it ends there.
 Message parseOrvtFile(const std::string& path,
                       const OrvtDestination (&destinations)[ElementCount],
                       bool* foundRoot = nullptr, std::string* reason = nullptr);

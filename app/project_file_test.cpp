@@ -60,12 +60,14 @@ class ProjectFile : public ::testing::Test {
   // A project read from the given bytes; the message, if any, in failure.
   ProjectValues readFrom(const std::string& bytes) {
     auto values = std::make_unique<ProjectValues>();
-    failure = readProjectValues(writeBytes(bytes), *values);
+    reason.clear();
+    failure = readProjectValues(writeBytes(bytes), *values, nullptr, &reason);
     return *values;
   }
 
   std::string folder;
   Message failure;
+  std::string reason;
 };
 
 ProjectValues sampleValues() {
@@ -249,10 +251,19 @@ TEST_F(ProjectFile, ReaderCases) {
   }
 }
 
-TEST_F(ProjectFile, UnclosedRootOrElementIsReported) {
-  for (const std::string bytes : {"<Orvanta><Title>T</Title>", "<Orvanta><Title>T</Orvanta>"}) {
-    readFrom(bytes);
-    EXPECT_EQ(failure, "Unable to find parsable contents in file.") << bytes;
+TEST_F(ProjectFile, UnclosedRootOrElementIsReportedWithWhereTheFileEnds) {
+  const struct {
+    const char* bytes;
+    const char* reason;
+  } cases[] = {
+      {"<Orvanta><Title>T</Title>", "the file ends before </Orvanta> closes the project"},
+      {"<Orvanta><Title>T</Orvanta>", "the file ends inside <Title>, which is never closed"},
+      {"<Orvanta><Crawl>A long crawl cut sho", "the file ends inside <Crawl>, which is never closed"},
+  };
+  for (const auto& c : cases) {
+    readFrom(c.bytes);
+    EXPECT_EQ(failure, "Unable to find parsable contents in file.") << c.bytes;
+    EXPECT_EQ(reason, c.reason) << c.bytes;
   }
 }
 

@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/timeline.h"
 
@@ -30,6 +31,25 @@ class RenderEstimate {
   double spent[timeline::StageCount] = {};
   int32_t lastDrawnStage = -1;  // the last non-black stage with a frame written
   int32_t lastBlackStage = -1;
+};
+
+// The control window's status line during a render, as the command line
+// shows its progress: "Frame 120 of 2817, 23.9 frames per second, about
+// 1:52 left", the rate and the time left once there is something to go by.
+// Times are seconds on one steady clock.
+class RenderStatus {
+ public:
+  RenderStatus(const timeline::StageFrames frames[timeline::StageCount], double startSeconds);
+
+  // The line after `written` frames, the last of them of the stage; a call
+  // with no more frames than the one before only shows the line again.
+  std::string frameWritten(int32_t written, int32_t stage, double seconds);
+
+ private:
+  RenderEstimate estimate;
+  int64_t total;
+  double start, previous;
+  int32_t lastWritten = 0;
 };
 
 }  // namespace progress

@@ -2,8 +2,10 @@
 // 2160, at all cores and at 2 threads, the time from an edit of the preview's
 // text to the end of the coarse (one-sample) pass and to the end of the fine
 // (sixteen-sample) pass; and for a burst of ten keystrokes typed back to back,
-// the time from the first to the end of the fine pass after the last. Each
-// figure is the median of several edits.
+// the time from the first to the end of the fine pass after the last; and the
+// time from an edit to the moment the image window is given the fine picture,
+// with the end of each pass and the update step doing what they do in the
+// program. Each figure is the median of several edits.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "app/render_session.h"
 #include "core/preview_driver.h"
 #include "core/raster.h"
+#include "core/render_driver.h"
 #include "core/workers.h"
 
 namespace {
@@ -66,12 +69,45 @@ void timeEdit(preview::PreviewContent& c, int32_t p, int keystrokes, double& coa
   fine = ms(start, Clock::now());
 }
 
+// A toolkit that notes when the image window was last given a picture.
+class ShowClock : public HeadlessToolkit {
+ public:
+  void showFrameImage() override {
+    HeadlessToolkit::showFrameImage();
+    lastShown = Clock::now();
+  }
+  Clock::time_point lastShown;
+};
+
+// An edit, timed to the showing of its fine picture. The main loop runs as
+// in the program: the end of each pass wakes it, the update step ticks.
+double timeEditToFineImage(ShowClock& tk, preview::PreviewContent& c, int32_t p) {
+  // An update step the other timings left due runs first.
+  tk.run([] { return driver::ImageUpdatePending; });
+  std::string& text = editedText(c, p);
+  if (!text.empty() && text.back() == 'e')
+    text.pop_back();
+  else
+    text += 'e';
+  workers::PassEndedHook = nullptr;
+  driver::installPassEndedWake();
+  const Clock::time_point start = Clock::now();
+  preview::userContentChanged(c);
+  tk.run([] {
+    return workers::RenderThreads.load() != 0 || raster::RasterSubPixels != 4 ||
+           workers::LastRenderImageUpdateNeeded;
+  });
+  const double shown = ms(start, tk.lastShown);
+  workers::PassEndedHook = nullptr;
+  return shown;
+}
+
 const char* const PreviewNames[] = {"", "distributor", "film company", "intro", "title", "crawl"};
 
 }  // namespace
 
 int main() {
-  HeadlessToolkit tk;
+  ShowClock tk;
   tk.printAlerts = false;
   toolkit::TheToolkit = &tk;
   if (Message m = session::startUp({})) {
@@ -84,8 +120,8 @@ int main() {
   struct Size {
     int32_t width, height, used;
   };
-  std::printf("%-11s %-8s %-13s %10s %10s %12s %12s\n", "frame", "threads", "preview",
-              "coarse ms", "fine ms", "burst10 c ms", "burst10 f ms");
+  std::printf("%-11s %-8s %-13s %10s %10s %12s %12s %13s\n", "frame", "threads", "preview",
+              "coarse ms", "fine ms", "burst10 c ms", "burst10 f ms", "fine shown ms");
   for (const Size size : {Size{1920, 1080, 817}, Size{3840, 2160, 1634}}) {
     for (const int32_t threads : {0, 2}) {
       workers::WorkerCountOverride = threads;
@@ -99,7 +135,7 @@ int main() {
         workers::launchRenderingThreads(4);
         workers::waitForWorkers();
 
-        std::vector<double> coarse, fine, burstCoarse, burstFine;
+        std::vector<double> coarse, fine, burstCoarse, burstFine, fineShown;
         for (int run = 0; run < 5; run++) {
           double a, b;
           timeEdit(c, p, 1, a, b);
@@ -108,14 +144,15 @@ int main() {
           timeEdit(c, p, 10, a, b);
           burstCoarse.push_back(a);
           burstFine.push_back(b);
+          fineShown.push_back(timeEditToFineImage(tk, c, p));
         }
         char frameName[16];
         std::snprintf(frameName, sizeof frameName, "%dx%d", size.width, size.height);
         const std::string threadName = threads ? std::to_string(threads)
                                                : "all " + std::to_string(workers::processorCount());
-        std::printf("%-11s %-8s %-13s %10.1f %10.1f %12.1f %12.1f\n", frameName,
+        std::printf("%-11s %-8s %-13s %10.1f %10.1f %12.1f %12.1f %13.1f\n", frameName,
                     threadName.c_str(), PreviewNames[p], median(coarse), median(fine),
-                    median(burstCoarse), median(burstFine));
+                    median(burstCoarse), median(burstFine), median(fineShown));
       }
     }
   }

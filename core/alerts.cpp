@@ -39,9 +39,16 @@ void stopForGood(const std::string& message) {
 
 }  // namespace
 
-void alert(const std::string& message) {
+void alert(const std::string& message, const std::string& detail) {
   withWorkersPaused([&] {
-    ui().alertPanel("Alert", message);
+    ui().messagePanel(Toolkit::PanelKind::Warning, "Alert", message, detail);
+    return 0;
+  });
+}
+
+void inform(const std::string& message) {
+  withWorkersPaused([&] {
+    ui().messagePanel(Toolkit::PanelKind::Information, "Alert", message, {});
     return 0;
   });
 }
@@ -55,13 +62,13 @@ int ask3(const std::string& message, const std::string& first, const std::string
   return withWorkersPaused([&] { return ui().ask3Panel(message, first, second, third); });
 }
 
-void failApp(const std::string& message) {
+void failApp(const std::string& message, const std::string& detail) {
   stopForGood(message);
   lifecycle::ChangesSaved = true;
   driver::WhichPreview = 0;
   {
     ModalPanel up;
-    ui().alertPanel("Fatal Error", message);
+    ui().messagePanel(Toolkit::PanelKind::Critical, "Fatal Error", message, detail);
   }
   ui().quit(1);
 }
@@ -71,7 +78,7 @@ void canFailApp(const Message& message) {
   stopForGood(*message);
   {
     ModalPanel up;
-    ui().alertPanel("Fatal Error", *message);
+    ui().messagePanel(Toolkit::PanelKind::Critical, "Fatal Error", *message, {});
   }
   ui().quit(1);
 }

@@ -27,7 +27,10 @@ struct ModalPanel {
   ModalPanel& operator=(const ModalPanel&) = delete;
 };
 
-void alert(const std::string& message);
+// The detail, when given, says which file, why and what to do.
+void alert(const std::string& message, const std::string& detail = {});
+// An alert with good news (a finished render): the information icon.
+void inform(const std::string& message);
 // 1 when the second button was chosen, 0 for the first.
 int ask(const std::string& message, const std::string& first, const std::string& second);
 // 1, 0, -1 for the first, second, third button.
@@ -36,7 +39,7 @@ int ask3(const std::string& message, const std::string& first, const std::string
 // Ends the program, asking nothing more. Both fatal operations stop the
 // workers for good and end a render in progress with the message as its
 // failure (RenderFailure), its buffers freed.
-void failApp(const std::string& message);
+void failApp(const std::string& message, const std::string& detail = {});
 // Ends the program when there is a message (an empty one counts as none).
 void canFailApp(const Message& message);
 

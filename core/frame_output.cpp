@@ -2,6 +2,7 @@
 
 #include "core/frame_image.h"
 #include "core/frame_writer.h"
+#include "core/resources.h"
 
 namespace output {
 
@@ -14,8 +15,12 @@ void FrameBuffer::convertRows(int32_t first, int32_t count) {
 }
 
 std::string FrameOutput::completedNote() const {
-  return "(To join the image files into a movie, see the compositing tutorial at "
-         "https://titlegen.example.org/tutorial/compositing.)";
+  // The page ships with the program's other resources.
+  const std::optional<std::string> page = resources::resourceFileUrl("joining_frames", "html");
+  if (!page)
+    return "(To join the image files into a movie, see joining_frames.html among titlegen's "
+           "resource files.)";
+  return "(To join the image files into a movie, see the page at " + *page + ".)";
 }
 
 FrameOutput& frameOutput() { return TheFrameOutput ? *TheFrameOutput : bmp::frameWriter(); }

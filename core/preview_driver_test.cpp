@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/headless/headless_testing.h"
 #include "core/alerts.h"
@@ -195,6 +196,42 @@ TEST_F(PreviewDriverTest, TheQuickPassStartsTheFinePassWhenItEnds) {
   EXPECT_EQ(raster::RasterSubPixels, 4);
   EXPECT_EQ(raster::countMarked(1), 0);
   EXPECT_GT(ticks.frameShows, 0);
+}
+
+// Keeps a copy of the frame image as it was each time it was shown.
+class ShownFrameToolkit : public NoTickToolkit {
+ public:
+  void showFrameImage() override {
+    NoTickToolkit::showFrameImage();
+    shown.clear();
+    const size_t plane = size_t(frame::PreviewRowBytes) * size_t(frame::PreviewBitmapHei);
+    for (int c = 0; c < 3; c++) shown.insert(shown.end(), frame::Planes[c], frame::Planes[c] + plane);
+  }
+  std::vector<unsigned char> shown;
+};
+
+TEST_F(PreviewDriverTest, TheFinePassIsShownWhenItEndsWithoutWaitingForTheUpdateStep) {
+  ShownFrameToolkit ticks;
+  useHeadlessToolkit(ticks);
+  bool timedOut = false;
+  ticks.watchdog(5, [&] { timedOut = true; });
+  checkForFieldFocusChanges([](int32_t p) { return p == IntroPreview; });
+  // Shown after the workers' last pass: the image window owes nothing more.
+  ticks.run([&] {
+    return !timedOut && (raster::RasterSubPixels != 4 || workers::RenderThreads.load() != 0 ||
+                         workers::LastRenderImageUpdateNeeded);
+  });
+  workers::waitForWorkers();
+  useHeadlessToolkit(tk);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(raster::RasterSubPixels, 4);
+  EXPECT_EQ(raster::countMarked(1), 0);
+  // What was shown last is the finished fine picture.
+  std::vector<unsigned char> finished;
+  const size_t plane = size_t(frame::PreviewRowBytes) * size_t(frame::PreviewBitmapHei);
+  for (int c = 0; c < 3; c++)
+    finished.insert(finished.end(), frame::Planes[c], frame::Planes[c] + plane);
+  EXPECT_TRUE(ticks.shown == finished);
 }
 
 TEST_F(PreviewDriverTest, WhileAPanelIsUpTheUpdateStepOnlyReArms) {

@@ -347,7 +347,7 @@ void completeRender() {
   RenderCompleted = true;
   stopRender();
   ui().beep();
-  alerts::alert("Render completed!  " + note);
+  alerts::inform("Render completed!  " + note);
 }
 
 // Writes the finished frame (a frame before the range is only counted) and
@@ -586,10 +586,9 @@ void passEnded() {
     frameStepIfPassComplete();
     return;
   }
-  // A preview's quick pass: show it and start the fine pass now, rather
-  // than at the next tick of the update step.
-  if (raster::RasterSubPixels == 1 && workers::RenderThreads.load() == 0 &&
-      !workers::KillRenderThreads.load())
+  // A preview's pass is shown as soon as it ends, rather than at the next
+  // tick of the update step; after the quick pass the fine pass starts too.
+  if (workers::RenderThreads.load() == 0 && !workers::KillRenderThreads.load())
     imageUpdateStep();
 }
 
@@ -621,7 +620,7 @@ Message layOutCrawlAndTimeIt() {
 void installPassEndedWake() {
   // The end of the last worker of a pass runs the frame step at once instead
   // of waiting for the next display refresh, which would cap a render at one
-  // frame per 0.15 s; a preview's quick pass starts its fine pass as soon.
+  // frame per 0.15 s; a preview's passes are shown as soon.
   workers::PassEndedHook = [] { ui().wake(passEnded); };
 }
 

@@ -74,8 +74,7 @@ std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path)
   return bytes;
 }
 
-std::optional<std::vector<unsigned char>> readResource(const std::string& name,
-                                                       const std::string& type) {
+std::optional<std::string> findResource(const std::string& name, const std::string& type) {
   // Resource names are ours, never paths: refuse anything that could leave
   // the resource folders.
   std::string fileName = name + "." + type;
@@ -83,12 +82,40 @@ std::optional<std::vector<unsigned char>> readResource(const std::string& name,
   for (const std::string& folder : resourceFolders()) {
     fs::path path = fs::path(folder) / fileName;
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) continue;
-    // The first folder that has the file decides; a copy that cannot be read
-    // is reported rather than silently replaced by another one.
-    return readWholeFile(path.string());
+    if (fs::is_regular_file(path, error)) return path.string();
   }
   return std::nullopt;
+}
+
+std::optional<std::string> resourceFileUrl(const std::string& name, const std::string& type) {
+  const std::optional<std::string> path = findResource(name, type);
+  if (!path) return std::nullopt;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(*path, error).lexically_normal();
+  if (error) return std::nullopt;
+  std::string url = "file://";
+  for (unsigned char c : absolute.string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += char(c);
+      continue;
+    }
+    static const char Hex[] = "0123456789ABCDEF";
+    url += '%';
+    url += Hex[c >> 4];
+    url += Hex[c & 15];
+  }
+  return url;
+}
+
+std::optional<std::vector<unsigned char>> readResource(const std::string& name,
+                                                       const std::string& type) {
+  // The first folder that has the file decides; a copy that cannot be read
+  // is reported rather than silently replaced by another one.
+  const std::optional<std::string> path = findResource(name, type);
+  if (!path) return std::nullopt;
+  return readWholeFile(*path);
 }
 
 }  // namespace resources

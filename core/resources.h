@@ -25,6 +25,14 @@ std::vector<std::string> resourceFolders();
 std::vector<std::string> resourceFoldersFor(const std::string& chosen,
                                             const std::string& programFolder);
 
+// The path of "<name>.<type>" in the first folder that holds it, or none.
+std::optional<std::string> findResource(const std::string& name, const std::string& type);
+
+// That file as an absolute file:// address (what a browser opens), every
+// byte but letters, digits, "-._~" and "/" percent-encoded; none when no
+// folder holds it.
+std::optional<std::string> resourceFileUrl(const std::string& name, const std::string& type);
+
 // The whole file "<name>.<type>", or none when no folder has it or it
 // cannot be read.
 std::optional<std::vector<unsigned char>> readResource(const std::string& name,

@@ -97,5 +97,24 @@ TEST_F(Resources, MissingFilesFoldersAndPathLikeNamesGiveNothing) {
   EXPECT_EQ(read("", "dat"), std::nullopt);
 }
 
+TEST_F(Resources, AFileIsFoundAsAPathAndAsAnAddressABrowserOpens) {
+  const fs::path odd = first / "with space (and 100%)";
+  fs::create_directory(odd);
+  OnlyFolders = std::vector<std::string>{second.string(), odd.string()};
+  EXPECT_EQ(findResource("joining_frames", "html"), std::nullopt);
+  EXPECT_EQ(resourceFileUrl("joining_frames", "html"), std::nullopt);
+  writeFile(odd / "joining_frames.html", "<p>page</p>");
+  EXPECT_EQ(findResource("joining_frames", "html"), (odd / "joining_frames.html").string());
+  EXPECT_EQ(resourceFileUrl("joining_frames", "html"),
+            "file://" + first.string() + "/with%20space%20%28and%20100%25%29/joining_frames.html");
+  // A folder given relative to the working folder is made absolute.
+  const fs::path here = fs::current_path();
+  fs::current_path(first);
+  OnlyFolders = std::vector<std::string>{"with space (and 100%)"};
+  EXPECT_EQ(resourceFileUrl("joining_frames", "html"),
+            "file://" + first.string() + "/with%20space%20%28and%20100%25%29/joining_frames.html");
+  fs::current_path(here);
+}
+
 }  // namespace
 }  // namespace resources

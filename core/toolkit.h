@@ -25,6 +25,14 @@ class Toolkit {
   // Modal panels. ask returns 1 for the second button, 0 for the first;
   // ask3 returns 1, 0, -1 for the first, second and third button.
   virtual void alertPanel(const std::string& title, const std::string& message) = 0;
+  // A one-button panel whose kind picks its icon, with an optional detail
+  // under the message: which file, why, what to do. A toolkit without room
+  // for a detail shows it on the lines after the message.
+  enum class PanelKind { Information, Warning, Critical };
+  virtual void messagePanel(PanelKind, const std::string& title, const std::string& message,
+                            const std::string& detail) {
+    alertPanel(title, detail.empty() ? message : message + "\n" + detail);
+  }
   virtual int askPanel(const std::string& message, const std::string& first,
                        const std::string& second) = 0;
   virtual int ask3Panel(const std::string& message, const std::string& first,

@@ -33,7 +33,7 @@ fail() {
   exit 1
 }
 
-# The window with this exact title, waited for.
+# The window whose whole title matches this pattern, waited for.
 window() {
   local id
   for _ in $(seq 100); do
@@ -82,11 +82,14 @@ pid=$!
 
 notice=$(window titlegen)
 keys "$notice" Return  # "Agree", the default button
-control=$(window p)  # the project's name: it was read after the notice
+# The project's file name, read after the notice, with the modified mark:
+# start-up counts as a change.
+control=$(window 'p\.orvt\* — titlegen')
 
 # The distributor field has the focus with the cursor at its end.
 keys "$control" S ctrl+s
 same "$work/p.orvt" "$work/typed.orvt" "after typing"
+[ "$(window 'p\.orvt — titlegen')" = "$control" ] || fail "the saved project keeps its mark"
 
 keys "$control" ctrl+z
 question=$(window Alert)  # undoing past the save asks first

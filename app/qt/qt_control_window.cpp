@@ -67,7 +67,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) {
-  QMainWindow::setWindowTitle("Untitled");
+  setWindowTitle("Untitled");
   // A text that cannot be edited now (a preset size, during a render) looks
   // it.
   setStyleSheet(
@@ -76,6 +76,9 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   setAcceptDrops(true);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
+  // Each label's Alt key is unique among what shows at once (the menus, the
+  // tabs and one page; a hidden page's labels do not answer) and leaves the
+  // menus' letters to the menus.
   tabs = new QTabWidget(central);
   tabs->addTab(buildTextsTab(), "Te&xts");
   tabs->addTab(buildSettingsTab(), "Se&ttings");
@@ -100,6 +103,15 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   layout->addWidget(progress);
   layout->addWidget(colorBars);
   layout->addWidget(statusLine);
+  // The bars keep their room while hidden, so that a render neither grows
+  // the window nor leaves it grown; a long status line is cut rather than
+  // widening it.
+  for (QWidget* bar : {static_cast<QWidget*>(progress), static_cast<QWidget*>(colorBars)}) {
+    QSizePolicy policy = bar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    bar->setSizePolicy(policy);
+  }
+  statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   showProgress(false, 0);
   setCentralWidget(central);
   buildMenus();
@@ -123,10 +135,10 @@ QWidget* QtControlWindow::buildTextsTab() {
   };
   addField(TextControl::Distributor, "&Distributor:");
   addField(TextControl::DistInfo, "Distributor &information:");
-  addField(TextControl::FilmCo, "&Film company:");
+  addField(TextControl::FilmCo, "Fil&m company:");
   addField(TextControl::FilmCoInc, "Film company &suffix:");
   addView(TextControl::Intro, "I&ntro:", 3, false);
-  addField(TextControl::Title, "T&itle:");
+  addField(TextControl::Title, "Tit&le:");
   addView(TextControl::Crawl, "&Crawl:", 10, true);
   for (int i = 0; i + 1 <= int(TextControl::Crawl); i++)
     QWidget::setTabOrder(controls[i], controls[i + 1]);
@@ -151,7 +163,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   screenSizes->button(0)->setChecked(true);
   sizeLayout->addLayout(sizeRows);
   auto* sizeFields = new QFormLayout;
-  for (auto [c, label, value] : {std::tuple{TextControl::Width, "&Width:", "320"},
+  for (auto [c, label, value] : {std::tuple{TextControl::Width, "W&idth:", "320"},
                                  std::tuple{TextControl::Height, "&Height:", "136"},
                                  std::tuple{TextControl::HeightUsed, "Height &used:", "136"}}) {
     auto* edit = new FieldEdit(value, sizeBox);
@@ -174,7 +186,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   auto* rate = new FieldEdit("24", rateBox);
   rate->setReadOnly(true);
   controls[int(TextControl::FrameRate)] = rate;
-  auto* rateLabel = new QLabel("&Frames per second:", rateBox);
+  auto* rateLabel = new QLabel("F&rames per second:", rateBox);
   rateLabel->setBuddy(rate);
   rateLayout->addWidget(rateLabel);
   rateLayout->addWidget(rate);
@@ -195,7 +207,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   auto* starfieldLabel = new QLabel("St&arfield image:", starBox);
   starfieldLabel->setBuddy(starfield);
   starForm->addRow(starfieldLabel, starfieldRow);
-  starfieldAuto = new QCheckBox("Auto&matic starfield", starBox);
+  starfieldAuto = new QCheckBox("Automatic &starfield", starBox);
   starfieldAuto->setChecked(true);
   starForm->addRow("", starfieldAuto);
   layout->addWidget(starBox);
@@ -241,7 +253,7 @@ QWidget* QtControlWindow::buildOutputBox(QWidget* page) {
   };
   auto* destination = new FieldEdit("./frames", box);
   controls[int(TextControl::Destination)] = destination;
-  pathRow("D&estination folder:", destination, destinationChoose);
+  pathRow("&Destination folder:", destination, destinationChoose);
   videoFile = new FieldEdit(box);
   videoFile->setPlaceholderText("titles.mp4, .mov or .mkv");
   pathRow("Video fi&le:", videoFile, videoChoose);
@@ -262,7 +274,7 @@ QWidget* QtControlWindow::buildOutputBox(QWidget* page) {
 
   musicFile = new FieldEdit(box);
   musicFile->setPlaceholderText("none");
-  pathRow("Mus&ic:", musicFile, musicChoose);
+  pathRow("&Music:", musicFile, musicChoose);
 
   // Until the controller says otherwise: BMP frames into the folder.
   for (FieldEdit* edit : {videoFile, musicFile}) edit->setReadOnly(true);
@@ -506,7 +518,16 @@ void QtControlWindow::setEnabled(ui::Button button, bool enabled) {
 
 void QtControlWindow::showTab(ui::Tab tab) { tabs->setCurrentIndex(tab == ui::Tab::Texts ? 0 : 1); }
 void QtControlWindow::setErrorMessage(const std::string& m) { errorLine->setText(q(m)); }
-void QtControlWindow::setWindowTitle(const std::string& t) { QMainWindow::setWindowTitle(q(t)); }
+void QtControlWindow::setWindowTitle(const std::string& name) {
+  // "[*]" is where Qt puts the platform's modified mark; one in the name
+  // itself is doubled to stay text.
+  QString shown = q(name);
+  shown.replace("[*]", "[*][*]");
+  QMainWindow::setWindowTitle(shown + "[*] \u2014 titlegen");
+}
+
+void QtControlWindow::setModified(bool modified) { setWindowModified(modified); }
+
 void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
 
 void QtControlWindow::bringWindowsToFront() {

@@ -57,6 +57,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   void showTab(ui::Tab tab) override;
   void setErrorMessage(const std::string& message) override;
   void setWindowTitle(const std::string& title) override;
+  void setModified(bool modified) override;
   void resizeImageWindow(int32_t width, int32_t height) override;
   void bringWindowsToFront() override;
   std::optional<std::string> chooseProjectToOpen() override;
@@ -85,6 +86,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QAction* undoAction() const { return undoCommand; }
   QAction* saveAction() const { return saveCommand; }
   QProgressBar* progressBar() const { return progress; }
+  QLabel* statusLabel() const { return statusLine; }
   QWidget* colorBarsWidget() const;
 
  protected:

@@ -5,17 +5,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +114,10 @@ class DesktopTest : public ::testing::Test {
     return static_cast<QLineEdit*>(desktop->controlWindow().widget(c));
   }
   QWidget* widget(TextControl c) { return desktop->controlWindow().widget(c); }
+  // The control window's title as the platform shows it.
+  std::string shownTitle() {
+    return desktop->controlWindow().windowHandle()->title().toStdString();
+  }
   QAbstractButton* screenSize(int row) { return radio("Frame size", row); }
   QAbstractButton* frameRate(int row) { return radio("Frame rate", row); }
   QAbstractButton* radio(const QString& box, int row) {
@@ -145,6 +156,8 @@ class DesktopTest : public ::testing::Test {
       }
       labels.sort();
       boxSeen = box->windowTitle() + ": " + box->text() + " [" + labels.join(';') + "]";
+      detailSeen = box->informativeText();
+      iconSeen = box->icon();
       if (chosen) chosen->click();
     });
     timer->start();
@@ -152,7 +165,8 @@ class DesktopTest : public ::testing::Test {
 
   std::unique_ptr<Desktop> desktop;
   fs::path dir;
-  QString boxSeen;
+  QString boxSeen, detailSeen;
+  QMessageBox::Icon iconSeen = QMessageBox::NoIcon;
 };
 
 TEST_F(DesktopTest, TypingThenCtrlZUndoesThroughTheProgramsHistory) {
@@ -227,7 +241,7 @@ TEST_F(DesktopTest, OpenThenSaveKeepsTheProjectsBytes) {
   EXPECT_EQ(boxSeen.toStdString(),
             "Alert: Save your changes before replacing them with the contents of another file? "
             "[Cancel Open;Discard Changes;Save Changes]");
-  EXPECT_EQ(desktop->controlWindow().windowTitle(), "p");
+  EXPECT_EQ(shownTitle(), "p.orvt \u2014 titlegen");
   EXPECT_EQ(view(TextControl::Intro)->toPlainText(), "A long time\nfrom here");
 
   QLineEdit* title = field(TextControl::Title);
@@ -239,6 +253,51 @@ TEST_F(DesktopTest, OpenThenSaveKeepsTheProjectsBytes) {
   QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(readBytes(project), projectLayout("Salt Roads!"));
   EXPECT_TRUE(lifecycle::ChangesSaved);
+  settle();
+}
+
+TEST_F(DesktopTest, TheTitleNamesTheProjectAndMarksUnsavedChanges) {
+  QtControlWindow& window = desktop->controlWindow();
+  // A fresh start counts as changed, as quitting's question does.
+  EXPECT_EQ(shownTitle(), "Untitled* \u2014 titlegen");
+  EXPECT_TRUE(window.isWindowModified());
+  const fs::path project = dir / "Salt Roads.orvt";
+  std::ofstream(project, std::ios::binary) << projectLayout("Salt Roads");
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(project.string()));
+  EXPECT_EQ(shownTitle(), "Salt Roads.orvt \u2014 titlegen");
+  EXPECT_FALSE(window.isWindowModified());
+
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  QTest::keyClicks(title, "!");
+  EXPECT_EQ(shownTitle(), "Salt Roads.orvt* \u2014 titlegen");
+  QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(shownTitle(), "Salt Roads.orvt \u2014 titlegen");
+
+  // A name holding the mark's placeholder shows it as text.
+  window.setWindowTitle("odd[*].orvt");
+  EXPECT_EQ(shownTitle(), "odd[*].orvt \u2014 titlegen");
+  settle();
+}
+
+TEST_F(DesktopTest, AProjectCutShortIsRefusedWithItsPathAndWhyUnderTheMessage) {
+  const fs::path project = dir / "cut.orvt";
+  const std::string whole = projectLayout("Salt Roads");
+  std::ofstream(project, std::ios::binary) << whole.substr(0, whole.find("Second part."));
+  const QString before = view(TextControl::Crawl)->toPlainText();
+  const std::string title = shownTitle();
+  answerNextBox("OK");
+  lifecycle::ChangesSaved = true;  // no question first
+  EXPECT_FALSE(desktop->controller().openFile(project.string()));
+  EXPECT_EQ(boxSeen.toStdString(), "Alert: Unable to find parsable contents in file. [OK]");
+  EXPECT_EQ(iconSeen, QMessageBox::Warning);
+  EXPECT_TRUE(detailSeen.startsWith(QString::fromStdString(project.string()) + "\n\n"))
+      << detailSeen.toStdString();
+  EXPECT_TRUE(detailSeen.contains("The file ends inside <Crawl>, which is never closed."))
+      << detailSeen.toStdString();
+  EXPECT_EQ(view(TextControl::Crawl)->toPlainText(), before);
+  EXPECT_EQ(shownTitle(), title);
   settle();
 }
 
@@ -305,9 +364,10 @@ TEST_F(DesktopTest, TheImageWindowKeepsItsCornerAndFitsTheScreen) {
   EXPECT_EQ(image.pos(), corner);
 }
 
-TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
+TEST_F(DesktopTest, TheProgressShowsWhileARenderRunsAndTheWindowKeepsItsSize) {
   QtControlWindow& window = desktop->controlWindow();
   QProgressBar* bar = window.progressBar();
+  QLabel* status = window.statusLabel();
   QWidget* colorBars = window.colorBarsWidget();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(colorBars->isVisible());
@@ -322,6 +382,8 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
   QTest::keyClicks(rate, "6");
   ASSERT_EQ(timeline::FramesPerSecond, 6);
   settle();
+  const QSize idleSize = window.size();
+  EXPECT_EQ(status->text().toStdString(), "Idle");
 
   bool hiddenAtTheEnd = false;
   auto* watch = new QTimer(&window);
@@ -332,6 +394,7 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
     watch->stop();
     watch->deleteLater();
     boxSeen = box->text();
+    iconSeen = box->icon();
     hiddenAtTheEnd = !bar->isVisible() && !colorBars->isVisible();
     box->button(QMessageBox::Ok)->click();
   });
@@ -339,22 +402,59 @@ TEST_F(DesktopTest, TheProgressBarsShowWhileARenderRunsAndHideWhenItCompletes) {
 
   desktop->controller().handleGoStopButton();
   ASSERT_EQ(driver::WhichPreview, 6);
+  const QString total = QString::number(driver::sequenceFrameCount());
   std::vector<int> values;
   bool alwaysShown = true;
   QImage bars;
+  QStringList statuses;
+  QSize largest = window.size();
   for (int i = 0; i < 12000 && driver::WhichPreview == 6; i++) {
     alwaysShown = alwaysShown && bar->isVisible() && colorBars->isVisible();
     if (values.empty() || values.back() != bar->value()) values.push_back(bar->value());
     if (bars.isNull()) bars = colorBars->grab().toImage();
+    if (driver::WhichPreview == 6 && (statuses.empty() || statuses.back() != status->text()))
+      statuses << status->text();
+    largest = largest.expandedTo(window.size());
     QTest::qWait(5);
   }
   ASSERT_NE(driver::WhichPreview, 6) << "the render did not end in time";
   EXPECT_TRUE(driver::RenderCompleted);
   EXPECT_TRUE(alwaysShown);
   EXPECT_EQ(boxSeen.left(17), "Render completed!");
+  // Good news, and a link to our own page on joining the frames.
+  EXPECT_EQ(iconSeen, QMessageBox::Information);
+  const QRegularExpressionMatch link = QRegularExpression("href=\"([^\"]+)\"").match(boxSeen);
+  ASSERT_TRUE(link.hasMatch()) << boxSeen.toStdString();
+  const QUrl page(link.captured(1));
+  ASSERT_TRUE(page.isLocalFile()) << link.captured(1).toStdString();
+  EXPECT_TRUE(page.fileName() == "joining_frames.html") << link.captured(1).toStdString();
+  EXPECT_TRUE(QString::fromStdString(readBytes(page.toLocalFile().toStdString())).contains("ffmpeg"));
   EXPECT_TRUE(hiddenAtTheEnd);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(colorBars->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(largest.height(), idleSize.height());
+  EXPECT_EQ(largest.width(), idleSize.width());
+  EXPECT_EQ(window.size().height(), idleSize.height());
+  EXPECT_EQ(window.size().width(), idleSize.width());
+
+  // The status line counts the frames of the total, with the rate and, once
+  // a stage that draws has a cost, the time left, as the command line does.
+  ASSERT_GE(statuses.size(), 5);
+  EXPECT_EQ(statuses.front().toStdString(), ("Frame 0 of " + total).toStdString());
+  const QRegularExpression line("Frame (\\d+) of " + total +
+                                ", \\d+\\.\\d frames per second(, about \\d+:\\d\\d left)?");
+  int lastFrame = 0;
+  bool timeLeftShown = false;
+  for (const QString& text : statuses.mid(1)) {
+    const QRegularExpressionMatch m = line.match(text);
+    ASSERT_TRUE(m.hasMatch() && m.capturedLength() == text.size()) << text.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), lastFrame) << text.toStdString();
+    lastFrame = m.captured(1).toInt();
+    timeLeftShown = timeLeftShown || m.capturedLength(2) > 0;
+  }
+  EXPECT_TRUE(timeLeftShown);
+  EXPECT_EQ(status->text().toStdString(), "Idle");
 
   // The value grows frame by frame up to the end of the sequence.
   ASSERT_GE(values.size(), 5u);
@@ -440,7 +540,7 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
   QLineEdit* music = window.outputWidget(ui::OutputField::Music);
   QWidget* starfieldAuto = nullptr;
   for (auto* b : window.findChildren<QAbstractButton*>())
-    if (b->text() == "Auto&matic starfield") starfieldAuto = b;
+    if (b->text() == "Automatic &starfield") starfieldAuto = b;
   // The choice is one stop (the arrows move within it, as in the other
   // groups); the frames' folder does not apply to a video but keeps its place.
   const std::vector<QWidget*> order = {
@@ -459,8 +559,8 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
   // Each new field has its label's mnemonic.
   for (auto [key, target] : {std::pair{Qt::Key_L, static_cast<QWidget*>(videoFile)},
                              std::pair{Qt::Key_Q, static_cast<QWidget*>(window.qualityBox())},
-                             std::pair{Qt::Key_I, static_cast<QWidget*>(music)},
-                             std::pair{Qt::Key_E, widget(TextControl::Destination)}}) {
+                             std::pair{Qt::Key_M, static_cast<QWidget*>(music)},
+                             std::pair{Qt::Key_D, widget(TextControl::Destination)}}) {
     QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), target) << char(key);
   }
@@ -471,6 +571,72 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_TRUE(desktop->controller().outputChoice().png);
   EXPECT_FALSE(field(TextControl::Destination)->isReadOnly());
+  settle();
+}
+
+// The letter after a single '&', in upper case; none when there is none.
+QChar mnemonicOf(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); i++) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toUpper();
+    i++;  // "&&" is a plain '&'
+  }
+  return QChar();
+}
+
+// What shows at once is the menus, the tabs and one page: among them every
+// Alt key is taken once, every label's reaches its field and the menus'
+// letters open the menus.
+TEST_F(DesktopTest, EveryMnemonicIsUniqueAndTheMenusKeepTheirLetters) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.outputButton(ui::VideoFileRow)->click();  // every output field applies
+  auto* tabs = window.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  QMap<QChar, QString> menus;
+  for (QAction* menu : window.menuBar()->actions()) menus[mnemonicOf(menu->text())] = menu->text();
+  ASSERT_EQ(menus.size(), 3);
+  for (int page = 0; page < tabs->count(); page++) {
+    tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    const QString pageName = tabs->tabText(page);
+    QMultiMap<QChar, QString> taken;
+    for (auto [letter, text] : menus.asKeyValueRange()) taken.insert(letter, text);
+    for (int t = 0; t < tabs->count(); t++) taken.insert(mnemonicOf(tabs->tabText(t)), tabs->tabText(t));
+    std::vector<QLabel*> labels;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        text = label->text();
+        if (mnemonicOf(text).isNull()) continue;
+        EXPECT_NE(label->buddy(), nullptr) << text.toStdString() << " has no field";
+        labels.push_back(label);
+      } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        text = button->text();
+      }
+      if (!mnemonicOf(text).isNull()) taken.insert(mnemonicOf(text), text);
+    }
+    for (QChar letter : taken.uniqueKeys())
+      EXPECT_EQ(taken.count(letter), 1)
+          << pageName.toStdString() << ": Alt+" << QString(letter).toStdString() << " for "
+          << QStringList(taken.values(letter)).join(", ").toStdString();
+
+    for (QLabel* label : labels) {
+      focus(widget(TextControl::Destination));
+      QTest::keyClick(QApplication::focusWidget(), mnemonicOf(label->text()).toLatin1(),
+                      Qt::AltModifier);
+      EXPECT_EQ(QApplication::focusWidget(), label->buddy()) << label->text().toStdString();
+    }
+    for (auto [letter, title] : menus.asKeyValueRange()) {
+      focus(widget(page == 0 ? TextControl::Title : TextControl::Destination));
+      QTest::keyClick(QApplication::focusWidget(), letter.toLatin1(), Qt::AltModifier);
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      EXPECT_TRUE(open && open->title() == title)
+          << pageName.toStdString() << ": Alt+" << QString(letter).toStdString();
+      if (open) open->close();
+      QApplication::processEvents();
+    }
+  }
   settle();
 }
 

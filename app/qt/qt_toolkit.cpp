@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstring>
 
@@ -30,6 +31,24 @@ QString withMnemonic(const std::string& label, QString& taken) {
   return text;
 }
 
+// An address in a message: up to a space or a closing parenthesis, a
+// sentence's full stop after it left out.
+const QRegularExpression LinkPattern(R"((?:file|https?)://[^\s)]*[^\s).])");
+
+// A plain message as rich text whose addresses can be clicked.
+QString withLinks(const QString& text) {
+  QString html;
+  qsizetype from = 0;
+  for (QRegularExpressionMatchIterator it = LinkPattern.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch link = it.next();
+    html += text.mid(from, link.capturedStart() - from).toHtmlEscaped();
+    const QString address = link.captured().toHtmlEscaped();
+    html += "<a href=\"" + address + "\">" + address + "</a>";
+    from = link.capturedEnd();
+  }
+  return html + text.mid(from).toHtmlEscaped();
+}
+
 }  // namespace
 
 QtToolkit::QtToolkit(QtControlWindow& c, ImageWindow& i) : control(c), image(i) {}
@@ -37,7 +56,9 @@ QtToolkit::QtToolkit(QtControlWindow& c, ImageWindow& i) : control(c), image(i) 
 void QtToolkit::setGoButtonTitle(const std::string& title) { control.setGoButtonTitle(q(title)); }
 void QtToolkit::setProgressValue(double percent) { control.setProgressValue(percent); }
 void QtToolkit::showProgress(bool visible, double share) { control.showProgress(visible, share); }
-void QtToolkit::setStatusText(const std::string& text) { control.setStatusText(q(text)); }
+void QtToolkit::setStatusText(const std::string& text) {
+  control.setStatusText(q(controller ? controller->renderStatusText(text) : text));
+}
 
 void QtToolkit::enableControls(bool enabled) {
   if (controller) controller->enableControls(enabled);
@@ -83,8 +104,25 @@ void QtToolkit::interleaveAndShow() {
 }
 
 void QtToolkit::alertPanel(const std::string& title, const std::string& message) {
-  QMessageBox box(title == "Fatal Error" ? QMessageBox::Critical : QMessageBox::Warning, q(title),
-                  q(message), QMessageBox::Ok, &control);
+  messagePanel(title == "Fatal Error" ? PanelKind::Critical : PanelKind::Warning, title, message,
+               {});
+}
+
+void QtToolkit::messagePanel(PanelKind kind, const std::string& title, const std::string& message,
+                             const std::string& detail) {
+  const QMessageBox::Icon icon = kind == PanelKind::Information ? QMessageBox::Information
+                                 : kind == PanelKind::Critical  ? QMessageBox::Critical
+                                                                : QMessageBox::Warning;
+  QMessageBox box(icon, q(title), QString(), QMessageBox::Ok, &control);
+  const QString text = q(message);
+  if (text.contains(LinkPattern)) {
+    box.setTextFormat(Qt::RichText);
+    box.setText(withLinks(text));
+  } else {
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+  }
+  if (!detail.empty()) box.setInformativeText(q(detail));
   box.exec();
 }
 

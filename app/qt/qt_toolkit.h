@@ -32,6 +32,8 @@ class QtToolkit : public Toolkit {
   void showFrameImage() override;
 
   void alertPanel(const std::string& title, const std::string& message) override;
+  void messagePanel(PanelKind kind, const std::string& title, const std::string& message,
+                    const std::string& detail) override;
   int askPanel(const std::string& message, const std::string& first,
                const std::string& second) override;
   int ask3Panel(const std::string& message, const std::string& first, const std::string& second,
