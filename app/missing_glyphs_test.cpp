@@ -46,8 +46,15 @@ TEST(FindMissingGlyphs, NamesEachTextsCharactersThatItsStageCannotDraw) {
        "Crawl", {0x1F3AC}},
       {"the suffix", &session::ProjectSettings::filmCompanyInc, "\xD0\xB4", "Film company suffix",
        {0x434}},
-      {"the information line", &session::ProjectSettings::distributorInfo, "a \xD0\x96",
-       "Distributor information", {0x416}},
+      {"the information line", &session::ProjectSettings::distributorInfo, "a \xD4\xB1",
+       "Distributor information", {0x531}},
+      {"Greek in the intro", &session::ProjectSettings::intro,
+       "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xCF\x88\xCF\x85\xCF\x87\xCE\xAE\xCF\x82 \xCE\x90\xCE\xB0;\xCE\x87",
+       nullptr, {}},
+      {"Cyrillic in the crawl", &session::ProjectSettings::crawl,
+       "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 \xD2\x91 \xD1\x92\xD1\x9F\r\xD0\x89\xD0\xA9", nullptr, {}},
+      {"Cyrillic in the information line", &session::ProjectSettings::distributorInfo,
+       "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", nullptr, {}},
       {"an empty text", &session::ProjectSettings::title, "", nullptr, {}},
   };
   for (const auto& c : cases) {

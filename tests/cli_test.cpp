@@ -976,6 +976,47 @@ TEST_F(CliTest, TheWidestInformationLineStaysInsideTheFrame) {
   }
 }
 
+// Greek and Cyrillic intro lines and crawls at 640 x 272, seeded, compared
+// by hash with the committed frames (tests/golden_frames_bitmap_scripts.txt;
+// regenerate only on purpose with TITLEGEN_UPDATE_GOLDEN=1). Frame 140 holds
+// the intro, frame 300 the crawl.
+TEST_F(CliTest, GreekAndCyrillicIntroAndCrawlFramesAreUnchanged) {
+  const fs::path golden =
+      fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden_frames_bitmap_scripts.txt";
+  const struct {
+    const char *name, *intro, *crawl;
+  } texts[] = {
+      {"greek", "Στην Αθήνα, ένα πρωί του Μαΐου, η Ψυχή ξύπνησε νωρίς.",
+       "ΑΘΗΝΑ, ΑΦΡΟΔΙΤΗ, ΨΥΧΗ, ΞΕΝΟΦΩΝ. Άργος, Έδεσσα, Ήπειρος, Όλυμπος, Ύδρα.\n\n"
+       "Η Αφροδίτη και η Ψυχή ταξιδεύουν από την Αθήνα στους Δελφούς· ο Ξενοφών "
+       "γράφει. Είναι Μάιος; Ναι. Προϊόν, ΐ ΰ ϊ ϋ."},
+      {"cyrillic", "Київ, весна. Ђурђевдан у Љубљани.",
+       "МОСКВА ФИЛЬМ. ЖУРНАЛ, ЩУКА, КИЇВ, ЂУРЂЕВДАН, ЉУБЉАНА.\n\n"
+       "Съешь же ещё этих мягких французских булок, да выпей чаю. Ґанок, їжак, "
+       "єнот, ўсход, џак, ѓавол, ќерка, ѕвезда, Јован, Ћирило, Његош."},
+  };
+  std::string actual;
+  for (const auto& t : texts) {
+    for (int frame : {140, 300}) {
+      const std::string pixels = goldenProjectFrame(dir,
+                                                    {{"Intro", t.intro},
+                                                     {"Crawl", t.crawl},
+                                                     {"ScreenWidth", "640"},
+                                                     {"ScreenHeight", "272"},
+                                                     {"ScreenHeightUsed", "272"}},
+                                                    frame);
+      ASSERT_EQ(pixels.size(), size_t(3) * 640 * 272) << t.name << " " << frame;
+      actual += std::string(t.name) + " " + std::to_string(frame) + " " +
+                std::to_string(fnv1a(pixels)) + "\n";
+    }
+  }
+  if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    GTEST_SKIP() << "golden frames rewritten";
+  }
+  EXPECT_EQ(actual, readAll(golden));
+}
+
 // A letter typed with a combining accent draws as the precomposed letter,
 // in a text shown as typed and in one shown in capitals.
 TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
