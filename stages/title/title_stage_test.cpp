@@ -88,6 +88,30 @@ TEST_F(TitleStageTest, TheBarsOfSTAndTZMeet) {
   EXPECT_NEAR(titleKernPair(noBars, 'T', 'Z') - titleKernPair(font, 'T', 'Z'), 17.83, 1e-9);
 }
 
+TEST_F(TitleStageTest, GreekAndCyrillicTKernAsTheLatinT) {
+  // Tau and Te are drawn as T: the same plain-distance search and the same
+  // bar reaching over a joining neighbour, on either side.
+  const TitleGlyphSet font = builtInTitleGlyphs();
+  const int32_t Tau = 0x3A4, Te = 0x422, Ghe = 0x413, Pe = 0x41F, Pi = 0x3A0;
+  const struct {
+    int32_t left, right, latinLeft, latinRight;
+  } cases[] = {{'S', Te, 'S', 'T'}, {Te, 'Z', 'T', 'Z'}, {'A', Tau, 'A', 'T'},
+               {Tau, 'A', 'T', 'A'}, {Te, Te, 'T', 'T'}, {Ghe, Te, Ghe, 'T'},
+               {Pi, Tau, Pi, 'T'}, {Te, Pe, 'T', Pe}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
+    EXPECT_DOUBLE_EQ(titleKernPair(font, c.left, c.right),
+                     titleKernPair(font, c.latinLeft, c.latinRight));
+  }
+  // Г's bar, and Π's, lie under the T's bar: taking their edge away undoes the pull.
+  std::vector<TitleGlyphRecord> records(font.glyph, font.glyph + font.glyphs);
+  const TitleGlyphSet noBars{font.font, records.data(), font.glyphs};
+  records[Ghe].topRightEdge = -1;
+  records[Pi].topRightEdge = -1;
+  EXPECT_NEAR(titleKernPair(noBars, Ghe, Te) - titleKernPair(font, Ghe, Te), 17.83, 1e-9);
+  EXPECT_NEAR(titleKernPair(noBars, Pi, Tau) - titleKernPair(font, Pi, Tau), 17.83, 1e-9);
+}
+
 TEST_F(TitleStageTest, JoinedTopBarsCoverTheGapBetweenEAndZ) {
   // One row "EZ" fills the screen height: glyph y 45 is screen y 45/54 - 0.5.
   crawl::TitleOpacity = 1;
