@@ -13,7 +13,8 @@ placement in title_font/font.py), draw proof sheets to look at it, run the
 script and commit the description and the table together. The script refuses
 to write a table that breaks the rules the title relies on (joinable bar ends
 on exactly the letters that have them, each with a black core spanning the
-same rows as a plain bar's, no outline turning back on itself, loop order,
+same rows as a plain bar's, no outline turning back on itself or crossing
+another loop or itself, loop order,
 the 500-value limit).
 """
 

@@ -311,6 +311,34 @@ def spikes(loop):
     return found
 
 
+def crossing_loops(g):
+    """(loop, loop) index pairs of a glyph whose outlines properly cross,
+    a loop with itself included: the fill's even-odd rule would cut a hole
+    where they overlap."""
+    segs = []
+    for li, loop in enumerate(g.loops):
+        pts = ol.flatten(loop, 6)
+        for k in range(len(pts)):
+            a, b = pts[k], pts[(k + 1) % len(pts)]
+            segs.append((min(a[0], b[0]), max(a[0], b[0]), min(a[1], b[1]), max(a[1], b[1]),
+                         li, a, b))
+    segs.sort(key=lambda s: s[0])
+
+    def side(p, q, r):
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+    found = set()
+    for i, s in enumerate(segs):
+        for t in segs[i + 1:]:
+            if t[0] > s[1]:
+                break
+            if t[2] > s[3] or s[2] > t[3]:
+                continue
+            a, b, c, d = s[5], s[6], t[5], t[6]
+            if side(a, b, c) * side(a, b, d) < 0 and side(c, d, a) * side(c, d, b) < 0:
+                found.add((min(s[4], t[4]), max(s[4], t[4])))
+    return sorted(found)
+
+
 def check_font(glyphs):
     problems = []
     for g in glyphs:
@@ -341,6 +369,9 @@ def check_font(glyphs):
                 after = [loop[(k + 1) % len(loop)], loop[(k + 2) % len(loop)]]
                 if k < 2 or any(b[0] != 'P' for b in before + after):
                     problems.append('%s loop %d: arc at %d lacks plain neighbours' % (name, li, k))
+        for li, lj in crossing_loops(g):
+            problems.append('%s loops %d and %d cross' % (name, li, lj) if li != lj
+                            else '%s loop %d crosses itself' % (name, li))
         ys = [y for _, y in g.points()]
         if max(ys) > 76 or min(ys) < -18:
             problems.append('%s reaches outside y -18 .. 76' % name)
