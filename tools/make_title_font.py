@@ -14,8 +14,7 @@ script and commit the description and the table together. The script refuses
 to write a table that breaks the rules the title relies on (joinable bar ends
 on exactly the letters that have them, each with a black core spanning the
 same rows as a plain bar's, no outline turning back on itself or crossing
-another loop or itself, loop order,
-the 500-value limit).
+another loop or itself, loop order, the 500-value limit).
 """
 
 import argparse
