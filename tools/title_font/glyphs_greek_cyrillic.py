@@ -1,13 +1,14 @@
 """The Greek and Cyrillic capitals of the title face.
 
 The title shows its text in capitals, so only capitals are drawn. Letters
-that look like a Latin capital take its outline (see font.py); the rest are
-drawn here from the same stems, bands and bars as the Latin letters. Bars
-that end at the glyph's side are cut on the band lines with a level run into
-the cut (a short foot under an overhang), so that they join the neighbour's
-bar as the Latin bars do: the top bar of Г, Ґ, Б, Π/П, Ђ, Ћ, Ъ, the three bars
-of Ξ, the left-hand bars of Э and Σ, the feet of Ж and Я. Letters whose sides
-reach below the baseline (Д, Ц, Щ, Џ) have no bar end at the bottom.
+that look like a Latin capital take its outline (SAME_AS_LATIN at the end);
+the rest are drawn here from the same stems, bands and bars as the Latin
+letters. Bars that end at the glyph's side are cut on the band lines with a
+level run into the cut (a short foot under an overhang), so that they join
+the neighbour's bar as the Latin bars do: the top bar of Г, Ґ, Ѓ, Б, Π/П, Ђ,
+Ћ, Ъ, the bars of Ξ and Σ on both sides, the left-hand bars of Э, the feet of
+Ж and Я. Letters whose sides reach below the baseline (Д, Ц, Щ, Џ) have no
+bar end at the bottom.
 """
 
 from glyphs import (CAP, LO, HI, STEM, WAIST0, WAIST1, MID0, MID1, ROUND, INNER, FOOT, glyph, at,
@@ -102,10 +103,11 @@ def letter_pi():
 def letter_sigma():
     # Two arms meet at a point right of the middle; the bars' left ends are
     # cut on the band lines with a foot before each arm leaves them.
-    w, t = 52.0, 18.0
-    low_l = Line((FOOT, LO), (FOOT + 9.4, 27.0))    # lower arm, its upper-left edge
+    w, t, mid = 52.0, 18.0, 27.0
+    rise = mid - LO                                   # the arms run at 45 degrees
+    low_l = Line((FOOT, LO), (FOOT + rise, mid))      # lower arm, its upper-left edge
     low_r = low_l.offset(-t)                          # its lower-right edge
-    up_l = Line((FOOT, HI), (FOOT + 9.4, 27.0))     # upper arm, its lower-left edge
+    up_l = Line((FOOT, HI), (FOOT + rise, mid))       # upper arm, its lower-left edge
     up_r = up_l.offset(t)                             # its upper-right edge
     return [poly((0, 0), (0, LO), (FOOT, LO), at(low_l.meet(up_l)), (FOOT, HI), (0, HI), (0, CAP),
                  (w, CAP), (w, HI), at(up_r.at_y(HI)), at(up_r.meet(low_r)), at(low_r.at_y(LO)),
