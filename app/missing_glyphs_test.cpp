@@ -36,6 +36,11 @@ TEST(FindMissingGlyphs, NamesEachTextsCharactersThatItsStageCannotDraw) {
       {"small accented letters in the title", &session::ProjectSettings::title,
        "\xC3\xA9t\xC3\xA9", nullptr, {}},
       {"a composed accent", &session::ProjectSettings::title, "E\xCC\x81", nullptr, {}},
+      {"Greek capitals with tonos and dialytika in the title", &session::ProjectSettings::title,
+       "\xCE\x91\xCE\x98\xCE\x97\xCE\x9D\xCE\x91 \xCE\x8F\xCE\xAA", nullptr, {}},
+      {"Cyrillic capitals in the title", &session::ProjectSettings::title,
+       "\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90 \xD0\xA4\xD0\x98\xD0\x9B\xD0\xAC\xD0\x9C "
+       "\xD0\x8B\xD0\x89\xD0\x87", nullptr, {}},
       {"a mark with nothing to compose with", &session::ProjectSettings::title, "Q\xCC\x8F",
        "Title", {0x30F}},
       {"line breaks are not drawn", &session::ProjectSettings::crawl, "One\r\nTwo\rThree", nullptr,
