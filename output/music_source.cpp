@@ -135,10 +135,17 @@ struct Decoder {
     inputFormat = in->format;
     inputRate = in->sample_rate;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    return swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, MusicSource::SampleRate,
-                               &inputLayout, AVSampleFormat(inputFormat), inputRate, 0,
-                               nullptr) >= 0 &&
-           swr_init(resampler) >= 0;
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, MusicSource::SampleRate,
+                            &inputLayout, AVSampleFormat(inputFormat), inputRate, 0, nullptr) < 0)
+      return false;
+    // Mono plays on both sides at its own level, as players do, not shared
+    // out at -3 dB as a centre channel among others is.
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    const double bothSides[2] = {1, 1};  // a row for each output channel
+    if (av_channel_layout_compare(&inputLayout, &mono) == 0 &&
+        swr_set_matrix(resampler, bothSides, 1) < 0)
+      return false;
+    return swr_init(resampler) >= 0;
   }
 
   // Resamples a decoded frame (or, given none, what the resampler still
