@@ -560,6 +560,10 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
   writeWav(dir / "v.mkv.partial", 8000, 1, 1);
   fs::create_symlink(dir / "song.mkv", dir / "link.mkv");
   const std::string song = readAll(dir / "song.mkv");
+  // A project whose music is gone.
+  std::string project = readAll(dir / "p.orvt");
+  project.insert(project.rfind("</Orvanta>"), "<Music>" + (dir / "gone.wav").string() + "</Music>");
+  std::ofstream(dir / "gone.orvt", std::ios::binary) << project;
   const char* const itself = "The audio file cannot be the video file it goes into: ";
   const std::string p = quoted(dir / "p.orvt");
   const std::string v = quoted(dir / "t.mp4");
@@ -572,7 +576,19 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
       {p + " --video " + quoted(dir / "t"), 2, "must end in .mp4"},
       {p + " --video " + v + " --format png", 2, "excludes"},
       {p + " --video " + v + " --out " + quoted(dir), 2, "excludes"},
-      {p + " --video " + v + " --frames 10-20", 2, "excludes"},
+      {p + " --video " + v + " --frames 10-100000", 2, "are not all in the sequence"},
+      {p + " --video " + v + " --audio-offset -1", 2,
+       "--audio-offset: expected a number of seconds, 0 or more"},
+      {p + " --video " + v + " --audio-fade-in soon", 2,
+       "--audio-fade-in: expected a number of seconds, 0 or more"},
+      {p + " --video " + v + " --audio-fade-out nan", 2,
+       "--audio-fade-out: expected a number of seconds, 0 or more"},
+      {p + " --video " + v + " --audio-volume 1.5", 2,
+       "--audio-volume: expected a gain from 0 (silent) to 1"},
+      {p + " --video " + v + " --audio-volume -0.1", 2, "--audio-volume: expected a gain"},
+      {p + " --audio-offset 2", 2, "--audio-offset requires --video"},
+      {p + " --audio-volume 0.5", 2, "--audio-volume requires --video"},
+      {quoted(dir / "gone.orvt") + " --video " + v, 2, "The audio file does not exist: "},
       {p + " --format tiff", 2, "--format"},
       {p + " --crf 20", 2, "--crf requires --video"},
       {p + " --audio " + quoted(dir / "notes.txt"), 2, "--audio requires --video"},
@@ -604,6 +620,13 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
     EXPECT_EQ(namesIn(dir), before) << c.arguments;
   }
   EXPECT_TRUE(readAll(dir / "song.mkv") == song);
+  // Frame files have no music: the project's is not looked for.
+  fs::create_directories(dir / "frames");
+  const Outcome frames = run("render --quiet --format png --frames 0-1 " +
+                             quoted(dir / "gone.orvt") + " --out " + quoted(dir / "frames"));
+  EXPECT_EQ(frames.status, 0) << frames.output;
+  EXPECT_EQ(frames.output, "");
+  EXPECT_EQ(namesIn(dir / "frames").size(), 2u);
   // An odd frame size is no trouble for lossless RGB.
   EXPECT_EQ(run("render --quiet " + quoted(dir / "odd.orvt") + " --video " +
                 quoted(dir / "t.mkv")).status, 0);
