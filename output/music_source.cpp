@@ -246,6 +246,7 @@ struct MusicSource::State {
   int64_t startSample = 0;  // the start point, in samples of the file
   int64_t position = 0;
   std::unique_ptr<Decoder> decoder;
+  std::vector<float> block;  // readS16's float samples
 
   Message reopen() {
     auto d = std::make_unique<Decoder>();
@@ -318,7 +319,8 @@ void MusicSource::read(float* samples, int count) {
 }
 
 void MusicSource::readS16(int16_t* samples, int count) {
-  std::vector<float> block(size_t(count) * Channels);
+  std::vector<float>& block = state->block;
+  block.resize(size_t(count) * Channels);  // grows once to a player's block size
   read(block.data(), count);
   for (size_t i = 0; i < block.size(); i++)
     samples[i] = int16_t(std::lrint(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f));
