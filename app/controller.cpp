@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -734,6 +735,7 @@ bool OrvantaController::readFile(const std::string& path) {
   window.setWindowTitle(windowTitleFromPath(path));
   lifecycle::ChangesSaved = true;
   showChangesSaved();
+  ProjectMusic = std::move(values);
   return true;
 }
 
@@ -767,6 +769,17 @@ bool OrvantaController::saveUserContent() {
   };
   for (int i = 0; i < project::ElementCount; i++)
     text::copyTextUtf8ToLongStr(destinations[i].text, texts[i].c_str(), destinations[i].capacity);
+  if (ProjectMusic) {
+    std::copy(std::begin(ProjectMusic->music), std::end(ProjectMusic->music), values->music);
+    std::copy(std::begin(ProjectMusic->musicOffset), std::end(ProjectMusic->musicOffset),
+              values->musicOffset);
+    std::copy(std::begin(ProjectMusic->musicFadeIn), std::end(ProjectMusic->musicFadeIn),
+              values->musicFadeIn);
+    std::copy(std::begin(ProjectMusic->musicFadeOut), std::end(ProjectMusic->musicFadeOut),
+              values->musicFadeOut);
+    std::copy(std::begin(ProjectMusic->musicVolume), std::end(ProjectMusic->musicVolume),
+              values->musicVolume);
+  }
   if (Message m =
           project::writeProjectFile(*UserContentFullPath, project::buildProjectDocument(*values))) {
     alerts::alert(*m);

@@ -373,6 +373,32 @@ TEST_F(StartedController, SaveWritesTheProjectLayout) {
   settle();
 }
 
+// The music's elements have no control yet: a project that has them keeps
+// them through an open, an edit and a save.
+TEST_F(StartedController, SavingKeepsTheMusicTheProjectWasOpenedWith) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+      "  <Distributor></Distributor>\r  <DistributorInfo></DistributorInfo>\r"
+      "  <FilmCompany></FilmCompany>\r  <FilmCompanyInc></FilmCompanyInc>\r"
+      "  <Intro></Intro>\r  <Title>";
+  const std::string tail =
+      "</Title>\r  <Crawl></Crawl>\r"
+      "  <Screen>0</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
+      "  <ScreenWidth>320</ScreenWidth>\r  <ScreenHeight>136</ScreenHeight>\r"
+      "  <ScreenHeightUsed>136</ScreenHeightUsed>\r  <FrameRate>0</FrameRate>\r"
+      "  <FrameRateFps>24</FrameRateFps>\r  <Destination>./frames</Destination>\r"
+      "  <Starfield></Starfield>\r  <Music>/music/theme.flac</Music>\r"
+      "  <MusicOffset>12.5</MusicOffset>\r  <MusicFadeOut>4</MusicFadeOut>\r</Orvanta>\r";
+  const fs::path path = dir / "scored.orvt";
+  std::ofstream(path, std::ios::binary) << head << "Before" << tail;
+  tk.answers = {0};  // "Discard Changes"
+  ASSERT_TRUE(controller.openFile(path.string()));
+  type(TextControl::Title, "After");
+  controller.handleSave();
+  EXPECT_EQ(readBytes(path), head + "After" + tail);
+  settle();
+}
+
 TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
   window.panelAnswers = {(dir / "first.orvt").string(), std::nullopt,
                          (dir / "missing" / "x.orvt").string()};
