@@ -12,7 +12,8 @@ import accents
 import capitals
 import greek
 import lowercase
-from lowercase import lower, small_cap, XH, DESC, LSTEM, LBAR, LS, LR, LB
+from greek import small_cap
+from lowercase import lower, XH, DESC, LSTEM, LBAR, LS, LR, LB
 
 R, B = REACH, BRACKET
 YS, YH = capitals.YS, capitals.YH
@@ -251,8 +252,7 @@ def cap_ghe_upturn():
     right = 16.0
     loop = poly(*capitals.head_left(), (L0, YS, 'b', B), (L0 - R, YS), (L0 - R, BASE),
                 (L1 + R, BASE), (L1 + R, YS), (L1, YS, 'b', B), (L1, 12.0, 'b', B),
-                (right - 3.6, 12.0), (right - 3.6, 15.0), (right - 3.6, 21.0), (right, 21.0),
-                (right, CAP))
+                (right - 3.4, 12.0, 'b', 1.2), (right - 3.4, 23.4), (right, 23.4), (right, CAP))
     return Glyph([[loop]], low=0, high=11.999, tighten=3)
 
 
@@ -315,8 +315,9 @@ register_small_caps()
 @glyph('б')
 def lower_be():
     o = lowercase.lower_o()
-    flag = poly((-16.0, -8.0), (-10.6, -8.0), (-9.6, 6.0, 3.0, BIG), (-4.0, 10.4, BIG, 3.0),
-                (9.0, 12.0), (9.0, CAP), (-3.0, CAP, 3.0, BIG), (-16.0, 6.0, BIG, 3.0))
+    # Its top stroke keeps above the lower case's section high line.
+    flag = poly((-16.0, -8.0), (-10.6, -8.0), (-9.6, 6.0, 3.0, BIG), (-4.0, 13.6, BIG, 3.0),
+                (9.0, 13.6), (9.0, CAP), (-3.0, CAP, 3.0, BIG), (-16.0, 6.0, BIG, 3.0))
     return lower([o.sections[0], [flag]], weight=2, overshoot=1)
 
 

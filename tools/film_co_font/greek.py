@@ -14,7 +14,7 @@ from figures import dot
 import accents
 import capitals
 import lowercase
-from lowercase import lower, stem, bowl, small_cap, XH, DESC, LSTEM, LBAR, LR
+from lowercase import lower, stem, bowl, XH, DESC, LSTEM, LBAR, LR, LOW
 
 R, B = REACH, BRACKET
 YS, YH = capitals.YS, capitals.YH
@@ -103,7 +103,8 @@ def cap_theta():
     o = GLYPHS['O']()
     bar = poly((-10.4, -2.0), (-10.4, 2.0), (16.4, 2.0), (16.4, -2.0))
     ticks = [rect(-6.0, -4.4, -3.8, 4.4), rect(9.8, -4.4, 12.0, 4.4)]
-    return Glyph([o.sections[0], [bar], ticks], weight=2, overshoot=1)
+    # The bar and its ticks keep to the middle section when the letter is squeezed.
+    return Glyph([o.sections[0], [bar], ticks], low=-4.401, high=4.401, weight=2, overshoot=1)
 
 
 def beaked_bar(x0, x1, down=True):
@@ -167,6 +168,7 @@ def phi_sections(cx, half, rise):
 
 @glyph('Φ')
 def cap_phi():
+    # Squeezed, the ring grows tall as O does.
     return Glyph(phi_sections(6.0, 22.0, 11.0))
 
 
@@ -179,10 +181,17 @@ def cap_psi():
                (b0, -0.6, BIG, 6), (b0, YH, 'b', B), (b0 - R, YH), (b0 - R, CAP), (b1 + R, CAP),
                (b1 + R, YH), (b1, YH, 'b', B), (b1, -4.6, 9, BIG), (a0, -4.6, BIG, 9),
                (a0, YH, 'b', B), (a0 - R, YH))
-    return Glyph([[st], [cup]])
+    return Glyph([[st], [cup]], low=-4.601, high=-0.599)
 
 
 # ---------------------------------------------------------------- small letters
+
+def small_cap(ch, sx=0.74):
+    """A capital drawn at the x-height, its middle strokes kept above its
+    section low line as the capital keeps them."""
+    lo = GLYPHS[ch]().header[0]
+    return lowercase.small_cap(ch, sx, low=min(LOW, BASE + (lo - BASE) * 0.625))
+
 
 @glyph('β')
 def lower_beta():
@@ -194,7 +203,7 @@ def lower_beta():
 @glyph('δ')
 def lower_delta():
     o = lowercase.lower_o()
-    hook = poly((0.8, 2.0), (6.6, 2.0, 1.0), (-1.0, 12.6), (8.0, 12.6), (8.0, CAP),
+    hook = poly((0.8, 2.0), (6.6, 2.0, 1.0), (-1.0, 13.6), (8.0, 13.6), (8.0, CAP),
                 (-7.0, CAP, 1.0))
     return lower([o.sections[0], [hook]], weight=2, overshoot=1)
 
@@ -221,7 +230,7 @@ def lower_final_sigma():
 
 @glyph('ζ')
 def lower_zeta():
-    top = poly((-13.0, CAP), (8.0, CAP), (8.0, 12.4), (-4.0, 12.4), (-10.0, 4.0), (-15.0, 6.0))
+    top = poly((-13.0, CAP), (8.0, CAP), (8.0, 13.6), (-4.6, 13.6), (-10.0, 4.0), (-15.0, 6.0))
     return lower(final_sigma_sections() + [[top]], weight=1.75, overshoot=1)
 
 
