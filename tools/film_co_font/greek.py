@@ -228,16 +228,24 @@ def lower_final_sigma():
     return lower(final_sigma_sections(), weight=1.75, overshoot=1)
 
 
+def zeta_loop():
+    """The bar on the cap line, the heavy stroke falling from it to the left
+    side, the light foot and its hook below the baseline."""
+    return poly((-12.0, CAP), (8.6, CAP), (8.6, 13.6), (-0.4, 13.6), (-10.2, 0.0, 4, BIG),
+                (-10.2, -8.0, BIG, 4), (-5.0, -12.6, 3, 3), (2.0, -12.6, 3, BIG),
+                (8.0, -17.5, BIG, 2), (4.0, DESC, 2, 1), (0.6, DESC), (0.6, -22.4),
+                (3.2, -19.0, 1.5, 1.5), (-1.0, BASE, 2, BIG), (-10.0, BASE, BIG, 5),
+                (-16.0, -8.0, 5, BIG), (-16.0, 0.0, BIG, 4), (-7.4, 13.6), (-12.0, 13.6))
+
+
 @glyph('ζ')
 def lower_zeta():
-    top = poly((-13.0, CAP), (8.0, CAP), (8.0, 13.6), (-4.6, 13.6), (-10.0, 4.0), (-15.0, 6.0))
-    return lower(final_sigma_sections() + [[top]], weight=1.75, overshoot=1)
+    return lower([[zeta_loop()]])
 
 
 @glyph('ξ')
 def lower_xi():
-    g = lower_zeta()
-    return lower(g.sections + [[rect(-12.0, 5.0, 4.0, 7.6)]], weight=1.75, overshoot=1)
+    return lower([[zeta_loop()], [rect(-12.0, 1.6, 3.0, 4.4)]])
 
 
 @glyph('η')
