@@ -13,7 +13,7 @@ import capitals
 import greek
 import lowercase
 from greek import small_cap
-from lowercase import lower, XH, DESC, LSTEM, LBAR, LS, LR, LB
+from lowercase import lower, XH, DESC, LBAR, LS, LR, LB
 
 R, B = REACH, BRACKET
 YS, YH = capitals.YS, capitals.YH
@@ -242,7 +242,7 @@ def cap_yu():
 def cap_ya():
     r = GLYPHS['R']()
     w = accents.width(r)
-    lo, hi, weight, tighten, over = r.header
+    lo, hi, weight = r.header[:3]
     return Glyph([[mirrored_x(loop, -16 + w / 2) for loop in sec] for sec in r.sections],
                  low=lo, high=hi, weight=weight)
 
@@ -285,7 +285,7 @@ def cap_dje():
 def with_soft_bowl(base, r0):
     """Љ, Њ: a letter whose right stem (from r0) grows the bowl of Ь."""
     g = GLYPHS[base]()
-    lo, hi, weight, tighten, over = g.header
+    # The section lines hold both the bar of Н and the top of the bowl.
     return Glyph(g.sections + [soft_sign_loops(r0 - L0)], low=-2.001, high=3.001, weight=1.4)
 
 

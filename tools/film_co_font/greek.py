@@ -9,12 +9,11 @@ letter moves right to make room, as Greek typesetting does. Over a small
 letter it stands centred, steeper than the acute."""
 
 from glyphs import GLYPHS, Glyph, glyph, serif_stem, BASE, CAP, STEM, BAR, REACH, BRACKET
-from outline import Line, poly, oval, rect, moved, scaled, mirrored_x
-from figures import dot
+from outline import Line, poly, oval, rect, moved, scaled, mirrored_x, mirrored_y
 import accents
 import capitals
 import lowercase
-from lowercase import lower, stem, bowl, XH, DESC, LSTEM, LBAR, LR, LOW
+from lowercase import lower, bowl, XH, DESC, LSTEM, LBAR, LOW
 
 R, B = REACH, BRACKET
 YS, YH = capitals.YS, capitals.YH
@@ -62,9 +61,9 @@ def cap_gamma():
     return Glyph([[loop]], low=0, high=5.599, tighten=3)
 
 
-def a_strokes(bar=False):
-    """The two strokes of A without its bar (Λ) or with a base (Δ): the thin
-    left one and the heavy right one, their edges as Lines."""
+def a_strokes():
+    """The edges of A's two strokes, as Lines: the apex, the thin stroke's
+    outer and inner edges, the heavy stroke's outer and inner edges."""
     apex = (4.2, 17.2)
     outer_l = Line((-12.4, BASE), apex)
     thin_r = outer_l.offset(-3.4)
@@ -112,12 +111,7 @@ def beaked_bar(x0, x1, down=True):
     on the baseline (its beaks stand up), a beak serif at each end."""
     loop = poly((x0, CAP), (x1, CAP), (x1, 5.6), (x1 - 2.4, 5.6), (x1 - 2.4, 12.0, 'b', 1.6),
                 (x0 + 2.4, 12.0, 'b', 1.6), (x0 + 2.4, 5.6), (x0, 5.6))
-    return loop if down else capitals_mirrored_y(loop)
-
-
-def capitals_mirrored_y(loop):
-    from outline import mirrored_y
-    return mirrored_y(loop, 0.0)
+    return loop if down else mirrored_y(loop, 0.0)
 
 
 @glyph('Ξ')
