@@ -355,10 +355,12 @@ def lower_dje():
 # ---------------------------------------------------------------- marked letters
 
 MARKED = {
-    'Ё': ('Е', accents.dieresis, -2.0), 'Й': ('И', accents.breve, 0), 'Ї': ('I', accents.dieresis, 0),
-    'Ў': ('У', accents.breve, 2.0), 'Ѓ': ('Γ', accents.acute, -3.0), 'Ќ': ('K', accents.acute, -2.0),
-    'ё': ('e', accents.dieresis, 0), 'й': ('и', accents.breve, 0), 'ї': ('ı', accents.dieresis, 0),
-    'ў': ('y', accents.breve, 0), 'ѓ': ('г', accents.acute, -2.0), 'ќ': ('к', accents.acute, -2.0),
+    'Ё': ('Е', accents.dieresis, -2.0), 'Й': ('И', accents.breve, 0),
+    'Ї': ('I', accents.dieresis, 0), 'Ў': ('У', accents.breve, 2.0),
+    'Ѓ': ('Γ', accents.acute, -3.0), 'Ќ': ('K', accents.acute, -2.0),
+    'ё': ('e', accents.dieresis, 0), 'й': ('и', accents.breve, 0),
+    'ї': ('ı', accents.dieresis, 0), 'ў': ('y', accents.breve, 0),
+    'ѓ': ('г', accents.acute, -2.0), 'ќ': ('к', accents.acute, -2.0),
 }
 
 
