@@ -262,9 +262,9 @@ TEST_F(StartedController, ACustomFrameSizeIsAppliedAndItsChoiceUndone) {
 // after a bad setting's message, and go once the text is drawable again.
 TEST_F(StartedController, TheErrorLineNamesCharactersWithoutAGlyph) {
   const std::string warning =
-      "Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" (U+041C)";
+      "Film company: no glyph for \"\xD4\xB4\" (U+0534), \"\xD5\x84\" (U+0544)";
   window.focus(controller, TextControl::FilmCo);
-  type(TextControl::FilmCo, "\xD0\x94\xD0\x9C");
+  type(TextControl::FilmCo, "\xD4\xB4\xD5\x84");
   EXPECT_EQ(window.errorMessage, warning);
   type(TextControl::Crawl, "\xE2\x98\x83");
   EXPECT_EQ(window.errorMessage, warning + "; Crawl: no glyph for \"\xE2\x98\x83\" (U+2603)");

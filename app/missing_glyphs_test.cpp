@@ -27,8 +27,10 @@ TEST(FindMissingGlyphs, NamesEachTextsCharactersThatItsStageCannotDraw) {
     const char* label;  // nullptr: nothing missing
     std::vector<int32_t> missing;
   } cases[] = {
-      {"Cyrillic in the logo", &session::ProjectSettings::filmCompany, "\xD0\x94\xD0\x9C \xD0\x94",
-       "Film company", {0x414, 0x41C}},
+      {"Armenian in the logo", &session::ProjectSettings::filmCompany, "\xD4\xB1\xD5\x84 \xD4\xB1",
+       "Film company", {0x531, 0x544}},
+      {"Greek in the logo", &session::ProjectSettings::filmCompany,
+       "\xCE\x91\xCE\x98\xCE\x97\xCE\x9D\xCE\x91 \xCF\x88\xCF\x85\xCF\x87\xCE\xAE", nullptr, {}},
       {"Cyrillic in the monument", &session::ProjectSettings::distributor, "\xD0\x94om",
        "Distributor", {0x414}},
       {"small letters shown as capitals", &session::ProjectSettings::distributor,
@@ -49,8 +51,11 @@ TEST(FindMissingGlyphs, NamesEachTextsCharactersThatItsStageCannotDraw) {
        {0x1B}},
       {"a character beyond the bitmap font", &session::ProjectSettings::crawl, "x\xF0\x9F\x8E\xAC",
        "Crawl", {0x1F3AC}},
-      {"the suffix", &session::ProjectSettings::filmCompanyInc, "\xD0\xB4", "Film company suffix",
-       {0x434}},
+      {"the suffix", &session::ProjectSettings::filmCompanyInc, "\xD5\xA1", "Film company suffix",
+       {0x561}},
+      {"Cyrillic in the suffix", &session::ProjectSettings::filmCompanyInc,
+       "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 \xD0\x89\xD0\xA3\xD0\x91\xD0\x89\xD0\x90\xD0\x9D\xD0\x90",
+       nullptr, {}},
       {"the information line", &session::ProjectSettings::distributorInfo, "a \xD4\xB1",
        "Distributor information", {0x531}},
       {"Greek in the intro", &session::ProjectSettings::intro,

@@ -1053,17 +1053,17 @@ TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
 TEST_F(CliTest, CharactersWithoutAGlyphAreNamedAsAWarning) {
   std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
   text.replace(text.find("<Intro>"), 0,
-               "<FilmCompany>\xD0\x94\xD0\x9C \xD0\xA4\xD0\x96\xD0\x98</FilmCompany>\n  ");
-  std::ofstream(dir / "cyrillic.orvt", std::ios::binary) << text;
+               "<FilmCompany>\xD4\xB4\xD5\x84 \xD5\x96\xD4\xBA\xD4\xBB</FilmCompany>\n  ");
+  std::ofstream(dir / "armenian.orvt", std::ios::binary) << text;
   const std::string warning =
-      "titlegen: warning: Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" "
-      "(U+041C), \"\xD0\xA4\" (U+0424) and 2 more\n";
+      "titlegen: warning: Film company: no glyph for \"\xD4\xB4\" (U+0534), \"\xD5\x84\" "
+      "(U+0544), \"\xD5\x96\" (U+0556) and 2 more\n";
   const fs::path golden = fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt";
   for (const std::string& command :
        {std::string("info "), std::string("info --json "),
         "render --quiet --frames 0-0 --out " + quoted(dir) + " "}) {
     const Outcome warned =
-        shell("{ " + std::string(TITLEGEN_BINARY) + " " + command + quoted(dir / "cyrillic.orvt") +
+        shell("{ " + std::string(TITLEGEN_BINARY) + " " + command + quoted(dir / "armenian.orvt") +
               " 2>&1 >/dev/null; }");
     EXPECT_EQ(warned.status, 0) << command;
     EXPECT_EQ(warned.output, warning) << command;
