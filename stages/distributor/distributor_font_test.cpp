@@ -179,11 +179,14 @@ TEST_F(BuiltInDistributorFont, HoldsExactlyTheCharacterSetInUnicode) {
   const std::u32string expected =
       U" !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`cdehnrst{|}~"
       U"¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
-      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
+      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝"
+      U"\u037E\u0387ΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
+      U"ЁЂЃЄЅІЇЈЉЊЋЌЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+      U"–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
       U"\uF8FF\uFB01\uFB02";
   std::set<int32_t> want(expected.begin(), expected.end());
   want.insert(0);
-  EXPECT_EQ(codes.size(), 205u);
+  EXPECT_EQ(codes.size(), 286u);
   EXPECT_EQ(std::set<int32_t>(codes.begin(), codes.end()), want);
   EXPECT_EQ(DistributorGlyphs, 0xFB02 + 1);
   for (int32_t code : want) EXPECT_EQ(DistributorFont[DistributorGlyph[code].start - 1], code);

@@ -91,6 +91,31 @@ TEST_F(DistributorText, TheLayoutCopyDrawsCodesWithoutAGlyphAsTheBox) {
   EXPECT_EQ(fromLongStr(layout), U"A\u65E5\u0001\u0001");
 }
 
+TEST_F(DistributorText, GreekAndCyrillicCapitalsAreLaidOutWithGlyphsOfTheirOwn) {
+  // The case rule leaves these capitals as typed (digits included: their
+  // suffix letters are Latin), and none of them falls back to the box.
+  const std::u32string names[] = {
+      U"ΑΘΗΝΑ ΑΦΡΟΔΙΤΗ",
+      U"ΨΥΧΗ ΞΕΝΟΦΩΝ ΒΓΖΚΛΜΠΣ",
+      U"ΆΈΉΊΌΎΏ ΪΫ· ;",
+      U"МОСКВА ФИЛЬМ 2Е",
+      U"ЖУРНАЛ ЩУКА КИЇВ",
+      U"ЂУРЂЕВДАН ЉУБЉАНА",
+      U"ҐЄЎЁЙ ЋЏЃЌЅЈЊІ "
+      U"ГЗПТХЦЧШЪЫЭЮЯ",
+  };
+  for (const std::u32string& name : names) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    auto typed = longStr(name, text::DistributorCapacity);
+    int32_t layout[text::DistributorCapacity + 1];
+    makeDistributorLayoutText(typed.data(), layout);
+    EXPECT_EQ(fromLongStr(layout), name);
+    for (int32_t i = 0; layout[i] != 0; i++)
+      EXPECT_NE(distributorGlyphFor(layout[i]).start, DistributorBoxStart) << "U+" << std::hex
+                                                                             << layout[i];
+  }
+}
+
 TEST_F(DistributorText, TheLayoutCopyStaysWithinTheDistributorCapacity) {
   const std::u32string longer(text::DistributorCapacity + 20, U'x');
   auto typed = longStr(longer);

@@ -15,14 +15,19 @@ from font_tools.table import describe, table_code, value_rows
 UNIT = 50.0
 
 # The character set, in table order. Code 0 (the box) and the space come
-# first; the small letters serve the ordinal suffixes and the prefix Mc.
+# first; the small letters serve the ordinal suffixes and the prefix Mc. The
+# Greek and Cyrillic letters are capitals only: the monument's case rule
+# shows every other letter of those scripts as its capital.
 CHARSET = ("\0 !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
            "cdehnrst{|}~"
            "¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿"
            "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
            "ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚ"
-           "ˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uf8ff\ufb01\ufb02")
-GLYPH_COUNT = 205
+           "ˆˇ˘˙˚˛˜˝"
+           "\u037e\u0387ΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
+           "ЁЂЃЄЅІЇЈЉЊЋЌЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+           "–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uf8ff\ufb01\ufb02")
+GLYPH_COUNT = 286
 HIGHEST_CODE = 0xFB02
 
 # Width and top (glyph units) of the small letters, which the ordinal
