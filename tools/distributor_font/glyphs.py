@@ -1369,12 +1369,13 @@ def composite(ch):
 # The tonos of a capital stands before the letter's top left, a steep stroke
 # a little above the cap line; the letter moves right to make room for it.
 TONOS_FOOT, TONOS_TOP = 76.0, 106.0
-TONOS_GAP = 8.0    # least room between the tonos and the letter
+TONOS_GAP = 6.0    # least room between the tonos and the letter
 
 
 def tonos():
-    return [poly((0, TONOS_FOOT), (22, TONOS_FOOT), (36, TONOS_TOP - 4), (36, TONOS_TOP),
-                 (14, TONOS_TOP), (0, TONOS_FOOT + 4))]
+    # Both ends cut twice, as the acute's are.
+    return [poly((0, TONOS_FOOT), (26, TONOS_FOOT), (38, TONOS_TOP - 4), (38, TONOS_TOP),
+                 (12, TONOS_TOP), (0, TONOS_FOOT + 4))]
 
 
 def leftmost_in_band(loops, y0, y1):
