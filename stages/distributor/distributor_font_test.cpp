@@ -181,12 +181,12 @@ TEST_F(BuiltInDistributorFont, HoldsExactlyTheCharacterSetInUnicode) {
       U"¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
       U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝"
       U"\u037E\u0387ΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
-      U"ЁЂЃЄЅІЇЈЉЊЋЌЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+      U"ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
       U"–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
       U"\uF8FF\uFB01\uFB02";
   std::set<int32_t> want(expected.begin(), expected.end());
   want.insert(0);
-  EXPECT_EQ(codes.size(), 286u);
+  EXPECT_EQ(codes.size(), 288u);
   EXPECT_EQ(std::set<int32_t>(codes.begin(), codes.end()), want);
   EXPECT_EQ(DistributorGlyphs, 0xFB02 + 1);
   for (int32_t code : want) EXPECT_EQ(DistributorFont[DistributorGlyph[code].start - 1], code);

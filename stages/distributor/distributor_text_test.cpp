@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "geometry/outline_font_testing.h"
@@ -97,15 +98,16 @@ TEST_F(DistributorText, GreekAndCyrillicCapitalsAreLaidOutWithGlyphsOfTheirOwn) 
   const std::u32string names[] = {
       U"ΑΘΗΝΑ ΑΦΡΟΔΙΤΗ",
       U"ΨΥΧΗ ΞΕΝΟΦΩΝ ΒΓΖΚΛΜΠΣ",
-      U"ΆΈΉΊΌΎΏ ΪΫ· ;",
+      U"ΆΈΉΊΌΎΏ ΪΫ\u0387 \u037E",  // the Greek raised stop and question mark
       U"МОСКВА ФИЛЬМ 2Е",
       U"ЖУРНАЛ ЩУКА КИЇВ",
       U"ЂУРЂЕВДАН ЉУБЉАНА",
-      U"ҐЄЎЁЙ ЋЏЃЌЅЈЊІ "
+      U"ҐЄЎЁЙЀЍ ЋЏЃЌЅЈЊІ "
       U"ГЗПТХЦЧШЪЫЭЮЯ",
   };
-  for (const std::u32string& name : names) {
-    SCOPED_TRACE(std::string(name.begin(), name.end()));
+  for (size_t k = 0; k < std::size(names); k++) {
+    SCOPED_TRACE(k);
+    const std::u32string& name = names[k];
     auto typed = longStr(name, text::DistributorCapacity);
     int32_t layout[text::DistributorCapacity + 1];
     makeDistributorLayoutText(typed.data(), layout);

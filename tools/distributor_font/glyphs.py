@@ -1342,6 +1342,7 @@ COMPOSITES = {
     'Ϊ': ('Ι', lambda: dieresis(48, 18), 0), 'Ϋ': ('Υ', dieresis, 0),
     'Ѓ': ('Г', acute, 0), 'Ё': ('Е', dieresis, 0), 'Ї': ('І', lambda: dieresis(48, 18), 0),
     'Й': ('И', breve, 0), 'Ќ': ('К', acute, 0), 'Ў': ('У', breve, 0),
+    'Ѐ': ('Е', grave, 0), 'Ѝ': ('И', grave, 0),
 }
 # Where the accents placed by hand stand (design units).
 PLACED = {'Ľ': 48}
