@@ -934,7 +934,7 @@ def gamma():
 @glyph('Θ')
 def theta():
     return blocks([(0, 0, STEM, CAP), (W - STEM, 0, W, CAP), (0, 0, W, BAR), (0, CAP - BAR, W, CAP),
-                   (20, MID0, 80, MID1)],
+                   (STEM, MID0, W - STEM, MID1)],
                   merged(shoulders((0, 0), (0, CAP), (W, CAP), (W, 0)),
                          counters((STEM, BAR), (STEM, CAP - BAR), (W - STEM, CAP - BAR),
                                   (W - STEM, BAR), (STEM, MID0), (STEM, MID1), (W - STEM, MID0),
@@ -979,11 +979,6 @@ def psi():
                          counters((28, 30 + BAR), (WIDE - 28, 30 + BAR))))
 
 
-@glyph('Б')
-def be():
-    return blocks(soft_sign_blocks() + [(0, CAP - BAR, 94, CAP)], soft_sign_corners())
-
-
 def soft_sign_blocks(x=0.0, w=W):
     return [(x, 0, x + STEM, CAP), (x, 0, x + w, BAR), (x, BOWL - BAR, x + w, BOWL),
             (x + w - STEM, 0, x + w, BOWL)]
@@ -999,6 +994,11 @@ def soft_sign():
     return blocks(soft_sign_blocks(), soft_sign_corners())
 
 
+@glyph('Б')
+def be():
+    return blocks(soft_sign_blocks() + [(0, CAP - BAR, 94, CAP)], soft_sign_corners())
+
+
 @glyph('Ъ')
 def hard_sign():
     return blocks(soft_sign_blocks(24) + [(0, CAP - BAR, 24 + STEM, CAP)], soft_sign_corners(24))
@@ -1006,7 +1006,9 @@ def hard_sign():
 
 @glyph('Ы')
 def yeru():
-    return blocks(soft_sign_blocks(0, 90), soft_sign_corners(0, 90)) + [rect(106, 0, 106 + STEM, CAP)]
+    # Ь and a stem of its own.
+    return (blocks(soft_sign_blocks(0, 90), soft_sign_corners(0, 90)) +
+            [rect(106, 0, 106 + STEM, CAP)])
 
 
 @glyph('Д')
@@ -1031,23 +1033,32 @@ def i_cyrillic():
     return [mirrored_x(loop, W / 2) for loop in letter_n()]
 
 
+def el_blocks():
+    """The foot, the left leg, the top bar and the right stem of Л."""
+    return [(0, 0, 42, BAR), (14, 0, 42, CAP), (14, CAP - BAR, W, CAP), (W - STEM, 0, W, CAP)]
+
+
+def el_corners():
+    return merged(corners('round', 10, 6, (0, 0)), counters((42, CAP - BAR)))
+
+
 @glyph('Л')
 def el():
-    return blocks([(0, 0, 42, BAR), (14, 0, 42, CAP), (14, CAP - BAR, W, CAP), (W - STEM, 0, W, CAP)],
-                  merged(corners('round', 10, 6, (0, 0)), counters((42, CAP - BAR))))
+    return blocks(el_blocks(), el_corners())
 
 
 @glyph('Љ')
 def lje():
-    return blocks([(0, 0, 42, BAR), (14, 0, 42, CAP), (14, CAP - BAR, W, CAP)] +
-                  soft_sign_blocks(W - STEM, 100), merged(soft_sign_corners(W - STEM, 100), corners('round', 10, 6, (0, 0)),
-                         counters((42, CAP - BAR))))
+    # Л whose right stem is the stem of Ь.
+    return blocks(el_blocks()[:3] + soft_sign_blocks(W - STEM),
+                  merged(soft_sign_corners(W - STEM), el_corners()))
 
 
 @glyph('Њ')
 def nje():
-    return blocks([(0, 0, STEM, CAP), (0, BOWL - BAR, W, BOWL)] + soft_sign_blocks(W - STEM, 100),
-                  merged(soft_sign_corners(W - STEM, 100), counters((STEM, BOWL - BAR))))
+    # Н whose right stem is the stem of Ь, its bar at the bowl's top.
+    return blocks([(0, 0, STEM, CAP), (0, BOWL - BAR, W, BOWL)] + soft_sign_blocks(W - STEM),
+                  merged(soft_sign_corners(W - STEM), counters((STEM, BOWL - BAR))))
 
 
 @glyph('У')
