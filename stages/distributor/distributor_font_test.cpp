@@ -229,6 +229,24 @@ TEST_F(BuiltInDistributorFont, GlyphsStartAtTheLeftSideAndCapitalsFillTheCapHeig
   }
 }
 
+TEST_F(BuiltInDistributorFont, TheTonosOfACapitalStandsBeforeItsTopLeft) {
+  // Beside the letter, a little above the cap line, not over it as an acute:
+  // the glyph is wider than its letter and hardly taller.
+  const std::pair<int32_t, int32_t> pairs[] = {{0x386, 0x391}, {0x388, 0x395}, {0x389, 0x397},
+                                               {0x38A, 0x399}, {0x38C, 0x39F}, {0x38E, 0x3A5},
+                                               {0x38F, 0x3A9}};
+  for (const auto& [accented, letter] : pairs) {
+    SCOPED_TRACE(accented);
+    DistributorGlyphBounds with, without;
+    extractDistributorGlyphBounds(accented, with);
+    extractDistributorGlyphBounds(letter, without);
+    EXPECT_GT(with.right - without.right, 0.3);
+    EXPECT_GT(with.top, 1);
+    EXPECT_LE(with.top, 1.2);
+    EXPECT_EQ(with.bottom, without.bottom);
+  }
+}
+
 TEST_F(BuiltInDistributorFont, ASecondStartUpIsRefusedAndChangesNothing) {
   const int32_t glyphs = DistributorGlyphs;
   const double convertedCode = DistributorFont[DistributorGlyph[0xC4].start - 1];
