@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "geometry/outline_font_testing.h"
@@ -89,6 +90,32 @@ TEST_F(DistributorText, TheLayoutCopyDrawsCodesWithoutAGlyphAsTheBox) {
   int32_t layout[text::DistributorCapacity + 1];
   makeDistributorLayoutText(typed.data(), layout);
   EXPECT_EQ(fromLongStr(layout), U"A\u65E5\u0001\u0001");
+}
+
+TEST_F(DistributorText, GreekAndCyrillicCapitalsAreLaidOutWithGlyphsOfTheirOwn) {
+  // The case rule leaves these capitals as typed (digits included: their
+  // suffix letters are Latin), and none of them falls back to the box.
+  const std::u32string names[] = {
+      U"ΑΘΗΝΑ ΑΦΡΟΔΙΤΗ",
+      U"ΨΥΧΗ ΞΕΝΟΦΩΝ ΒΓΖΚΛΜΠΣ",
+      U"ΆΈΉΊΌΎΏ ΪΫ\u0387 \u037E",  // the Greek raised stop and question mark
+      U"МОСКВА ФИЛЬМ 2Е",
+      U"ЖУРНАЛ ЩУКА КИЇВ",
+      U"ЂУРЂЕВДАН ЉУБЉАНА",
+      U"ҐЄЎЁЙЀЍ ЋЏЃЌЅЈЊІ "
+      U"ГЗПТХЦЧШЪЫЭЮЯ",
+  };
+  for (size_t k = 0; k < std::size(names); k++) {
+    SCOPED_TRACE(k);
+    const std::u32string& name = names[k];
+    auto typed = longStr(name, text::DistributorCapacity);
+    int32_t layout[text::DistributorCapacity + 1];
+    makeDistributorLayoutText(typed.data(), layout);
+    EXPECT_EQ(fromLongStr(layout), name);
+    for (int32_t i = 0; layout[i] != 0; i++)
+      EXPECT_NE(distributorGlyphFor(layout[i]).start, DistributorBoxStart) << "U+" << std::hex
+                                                                             << layout[i];
+  }
 }
 
 TEST_F(DistributorText, TheLayoutCopyStaysWithinTheDistributorCapacity) {
