@@ -87,12 +87,15 @@ void uniCharToUpperCase(int32_t& c) {
   if (const CaseRun* run = scriptCaseRun(c)) c = run->firstUpper + (c - run->firstLower);
 }
 
+int32_t capitalInAllCapitals(int32_t* p) {
+  if (splitsDiphthong(p[0], p[1])) p[1] = p[1] == 0x03B9 ? 0x03CA : 0x03CB;  // ϊ ϋ
+  int32_t c = p[0];
+  uniCharToUpperCase(c);
+  return withoutTonos(c);
+}
+
 void forceUpperCase(int32_t* text) {
-  for (int32_t* p = text; *p != 0; ++p) {
-    if (splitsDiphthong(p[0], p[1])) p[1] = p[1] == 0x03B9 ? 0x03CA : 0x03CB;  // ϊ ϋ
-    uniCharToUpperCase(*p);
-    *p = withoutTonos(*p);
-  }
+  for (int32_t* p = text; *p != 0; ++p) *p = capitalInAllCapitals(p);
 }
 
 void charToUpperCaseAlphaOnly(char& c) {

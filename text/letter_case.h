@@ -20,6 +20,9 @@ void uniCharToUpperCase(int32_t& c);
 // capital, and a dialytika where dropping the tonos would join two vowels
 // into a diphthong (Μάιος: ΜΑΪΟΣ).
 void forceUpperCase(int32_t* text);
+// What forceUpperCase makes of the character at p, for callers with rules of
+// their own for some characters; it may put a dialytika on p[1].
+int32_t capitalInAllCapitals(int32_t* p);
 // ASCII letters only.
 void charToUpperCaseAlphaOnly(char& c);
 

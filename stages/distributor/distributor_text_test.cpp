@@ -98,7 +98,7 @@ TEST_F(DistributorText, GreekAndCyrillicCapitalsAreLaidOutWithGlyphsOfTheirOwn) 
   const std::u32string names[] = {
       U"ΑΘΗΝΑ ΑΦΡΟΔΙΤΗ",
       U"ΨΥΧΗ ΞΕΝΟΦΩΝ ΒΓΖΚΛΜΠΣ",
-      U"ΆΈΉΊΌΎΏ ΪΫ\u0387 \u037E",  // the Greek raised stop and question mark
+      U"ΪΫ\u0387 \u037E",  // the Greek raised stop and question mark
       U"МОСКВА ФИЛЬМ 2Е",
       U"ЖУРНАЛ ЩУКА КИЇВ",
       U"ЂУРЂЕВДАН ЉУБЉАНА",
@@ -115,6 +115,26 @@ TEST_F(DistributorText, GreekAndCyrillicCapitalsAreLaidOutWithGlyphsOfTheirOwn) 
     for (int32_t i = 0; layout[i] != 0; i++)
       EXPECT_NE(distributorGlyphFor(layout[i]).start, DistributorBoxStart) << "U+" << std::hex
                                                                              << layout[i];
+  }
+}
+
+// Greek is shown in capitals as all-capital Greek is set, as on the other
+// stages: without tonos, with a dialytika where a diphthong would be read.
+TEST_F(DistributorText, GreekCapitalsAreSetWithoutTonos) {
+  const struct {
+    std::u32string typed, shown;
+  } cases[] = {
+      {U"Ώρα", U"ΩΡΑ"},
+      {U"ΆΈΉΊΌΎΏ", U"ΑΕΗΙΟΥΩ"},
+      {U"Μάιος", U"ΜΑΪΟΣ"},
+      {U"ΐ ΰ", U"Ϊ Ϋ"},
+      {U"20th Μc", U"20th ΜC"},  // a Greek Mu is not the M of Mc
+  };
+  for (const auto& c : cases) {
+    auto typed = longStr(c.typed, text::DistributorCapacity);
+    int32_t layout[text::DistributorCapacity + 1];
+    makeDistributorLayoutText(typed.data(), layout);
+    EXPECT_EQ(fromLongStr(layout), c.shown);
   }
 }
 
