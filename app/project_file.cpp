@@ -14,6 +14,7 @@
 
 #include "core/alerts.h"
 #include "core/paths.h"
+#include "core/resources.h"
 #include "text/mac_roman.h"
 #include "text/utf8.h"
 
@@ -462,6 +463,113 @@ Message writeProjectFile(const std::string& path, const std::string& document) {
   lsetxattr(target.c_str(), "user.com.apple.TextEncoding", EncodingValue,
             sizeof(EncodingValue) - 1, 0);
   return std::nullopt;
+}
+
+// The extra elements. Kept apart from the sixteen above so that their reader
+// and writer never change the fixed layout.
+
+namespace {
+
+const char* const ExtraElementNames[] = {"IntroFont", "CrawlFont"};
+
+std::string* extraTargets(ExtraValues& extras, int element) {
+  return element == 0 ? &extras.introFont : &extras.crawlFont;
+}
+
+std::string decodedContent(std::string_view content, bool utf8) {
+  std::string decoded;
+  for (size_t i = 0; i < content.size(); ++i) {
+    if (content.compare(i, 5, "&amp;") == 0) {
+      decoded += '&';
+      i += 4;
+    } else if (content.compare(i, 4, "&lt;") == 0) {
+      decoded += '<';
+      i += 3;
+    } else if (content.compare(i, 4, "&gt;") == 0) {
+      decoded += '>';
+      i += 3;
+    } else {
+      decoded += content[i];
+    }
+  }
+  if (utf8) return decoded;
+  std::vector<int32_t> unicode(decoded.size() + 1);
+  text::convertMacStrToUnicodeLongStr(unicode.data(), decoded.c_str(), int32_t(decoded.size()));
+  return text::convertLongStrToUtf8(unicode.data());
+}
+
+std::string escapedUtf8(const std::string& value) {
+  std::string escaped;
+  for (char c : value) {
+    if (c == '<')
+      escaped += "&lt;";
+    else if (c == '>')
+      escaped += "&gt;";
+    else if (c == '&')
+      escaped += "&amp;";
+    else
+      escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+ExtraValues parseExtraElements(std::string_view bytes) {
+  ExtraValues extras;
+  bytes = bytes.substr(0, bytes.find('\0'));  // a 0 byte reads like the end
+  const bool utf8 = documentHasXmlHeader(bytes);
+  size_t i = 0;
+  bool insideRoot = false;
+  while (i < bytes.size()) {
+    if (bytes.compare(i, 4, "<!--") == 0) {
+      const size_t end = bytes.find("-->", i + 4);
+      if (end == std::string_view::npos) break;
+      i = end + 3;
+    } else if (bytes.compare(i, 9, "<Orvanta>") == 0) {
+      insideRoot = true;
+      i += 9;
+    } else if (bytes.compare(i, 10, "</Orvanta>") == 0) {
+      insideRoot = false;
+      i += 10;
+    } else {
+      size_t next = i + 1;
+      for (int element = 0; insideRoot && element < 2; ++element) {
+        const std::string open = std::string("<") + ExtraElementNames[element] + ">";
+        if (bytes.compare(i, open.size(), open) != 0) continue;
+        const std::string close = std::string("</") + ExtraElementNames[element] + ">";
+        const size_t end = bytes.find(close, i + open.size());
+        if (end == std::string_view::npos) return extras;  // left open: not read
+        *extraTargets(extras, element) =
+            decodedContent(bytes.substr(i + open.size(), end - i - open.size()), utf8);
+        next = end + close.size();
+      }
+      i = next;
+    }
+  }
+  return extras;
+}
+
+ExtraValues readExtraValues(const std::string& path) {
+  std::optional<std::vector<unsigned char>> bytes =
+      resources::readWholeFile(paths::expandTilde(path));
+  if (!bytes) return {};
+  return parseExtraElements(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string buildProjectDocument(const ProjectValues& values, const ExtraValues& extras) {
+  std::string document = buildProjectDocument(values);
+  std::string elements;
+  ExtraValues copy = extras;
+  for (int element = 0; element < 2; ++element) {
+    const std::string& value = *extraTargets(copy, element);
+    if (value.empty()) continue;
+    elements += std::string("  <") + ExtraElementNames[element] + ">" + escapedUtf8(value) + "</" +
+                ExtraElementNames[element] + ">\r";
+  }
+  document.insert(document.size() - std::string_view("</Orvanta>\r").size(), elements);
+  return document;
 }
 
 }  // namespace project

@@ -16,6 +16,10 @@
 // reads a file without the UTF-8 declaration as Mac OS Roman, and keeps
 // defaults for what is missing.
 //
+// Extra elements follow Starfield, each written only when it holds a value
+// (see ExtraValues), so that a project that keeps their defaults has the
+// layout above.
+//
 // Main thread only, while the workers are stopped.
 #pragma once
 #include <cstdint>
@@ -107,5 +111,26 @@ std::string buildProjectDocument(const ProjectValues& values);
 // On success the file is marked as UTF-8 text; failing to mark it is
 // ignored. A failure's message names the file and the system's reason.
 Message writeProjectFile(const std::string& path, const std::string& document);
+
+// The extra elements after <Starfield>, as UTF-8; empty is the default and is
+// not written. IntroFont and CrawlFont hold the face chosen for the intro and
+// the crawl as "Family|Style" ("DejaVu Serif|Book"). They are read like the
+// others: anywhere inside the root, the last repeat winning, comments
+// skipped, the three entities decoded, Mac OS Roman without the declaration.
+struct ExtraValues {
+  std::string introFont;
+  std::string crawlFont;
+};
+
+// The extra values of a whole document; the defaults where it has none.
+ExtraValues parseExtraElements(std::string_view bytes);
+
+// parseExtraElements on a file; the defaults when it cannot be read (the
+// main read reports that).
+ExtraValues readExtraValues(const std::string& path);
+
+// The project file with the extra elements that hold a value after
+// <Starfield>; with none it is buildProjectDocument(values).
+std::string buildProjectDocument(const ProjectValues& values, const ExtraValues& extras);
 
 }  // namespace project

@@ -41,6 +41,9 @@ Message readProject(const std::string& path, ProjectSettings& p, ProjectReadOutc
   p.frameRateFps = utf8(values->frameRateFps);
   p.destination = utf8(values->destination);
   p.starfield = utf8(values->starfield);
+  const project::ExtraValues extras = project::readExtraValues(path);
+  p.introFont = extras.introFont;
+  p.crawlFont = extras.crawlFont;
   return std::nullopt;
 }
 

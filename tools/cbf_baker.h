@@ -31,5 +31,8 @@ std::vector<int32_t> coveredCodePoints();
 // its advance. On failure none, with the reason in `error`.
 std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t height,
                                                   std::string& error);
+// The same for face `faceIndex` of a font collection file.
+std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t faceIndex,
+                                                  int32_t height, std::string& error);
 
 }  // namespace baker

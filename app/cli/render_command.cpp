@@ -139,6 +139,7 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
+  printFaces(options.quiet ? nullptr : stderr);
   for (const std::string& warning : glyphs::missingGlyphWarnings())
     std::fprintf(stderr, "titlegen: warning: %s\n", warning.c_str());
   if (const int refused = checkFrameRangeArgument(options)) return refused;
