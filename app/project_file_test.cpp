@@ -432,5 +432,68 @@ TEST_F(ProjectFile, SavingToATildePathWritesInTheHomeFolder) {
   EXPECT_EQ(readBytes(pathOf("home.orvt")), "saved");
 }
 
+// The chosen fonts follow <Starfield> only when chosen; without them the
+// file is the one the sixteen elements make, byte for byte.
+TEST_F(ProjectFile, ChosenFontsRoundTripAfterTheStarfieldOnlyWhenChosen) {
+  ProjectValues values = sampleValues();
+  const std::string plain = buildProjectDocument(values);
+  EXPECT_EQ(buildProjectDocument(values, ExtraValues{}), plain);
+  EXPECT_EQ(parseExtraElements(plain).introFont, "");
+  EXPECT_EQ(parseExtraElements(plain).crawlFont, "");
+
+  const struct {
+    ExtraValues extras;
+    const char* lines;  // what comes between <Starfield> and </Orvanta>
+  } cases[] = {
+      {{"DejaVu Serif|Book", "Noto Sans|Bold Italic"},
+       "  <IntroFont>DejaVu Serif|Book</IntroFont>\r  <CrawlFont>Noto Sans|Bold Italic</CrawlFont>\r"},
+      {{"", "Fish & Chips <Sans>|Regular"},
+       "  <CrawlFont>Fish &amp; Chips &lt;Sans&gt;|Regular</CrawlFont>\r"},
+      {{"Ελληνικά|Κανονικά", ""}, "  <IntroFont>Ελληνικά|Κανονικά</IntroFont>\r"},
+  };
+  for (const auto& c : cases) {
+    const std::string document = buildProjectDocument(values, c.extras);
+    const size_t starfieldEnd = plain.find("</Starfield>\r") + 13;
+    EXPECT_EQ(document, plain.substr(0, starfieldEnd) + c.lines + "</Orvanta>\r");
+    const std::string path = pathOf("fonts.orvt");
+    ASSERT_EQ(writeProjectFile(path, document), std::nullopt);
+    const ExtraValues read = readExtraValues(path);
+    EXPECT_EQ(read.introFont, c.extras.introFont) << c.lines;
+    EXPECT_EQ(read.crawlFont, c.extras.crawlFont) << c.lines;
+    // The sixteen values read as they always did.
+    auto values16 = std::make_unique<ProjectValues>();
+    ASSERT_EQ(readProjectValues(path, *values16), std::nullopt);
+    EXPECT_EQ(allValues(*values16), allValues(values));
+  }
+}
+
+// The chosen fonts are read as forgivingly as the other elements.
+TEST(ParseExtraElements, ReaderCases) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
+  const struct {
+    std::string document;
+    const char *intro, *crawl;
+  } cases[] = {
+      {head + "<Orvanta><CrawlFont>A|B</CrawlFont><IntroFont>C|D</IntroFont></Orvanta>", "C|D",
+       "A|B"},
+      {head + "<Orvanta><IntroFont>A|B</IntroFont><IntroFont>E|F</IntroFont></Orvanta>", "E|F",
+       ""},  // the last repeat wins
+      {head + "<Orvanta><!-- <IntroFont>A|B</IntroFont> --></Orvanta>", "", ""},
+      {head + "<IntroFont>A|B</IntroFont><Orvanta></Orvanta>", "", ""},  // outside the root
+      {head + "<Orvanta><IntroFont>A|B</Orvanta>", "", ""},              // never closed
+      {head + "<Orvanta><IntroFont>A|B</IntroFont>" + std::string(1, '\0') +
+           "<CrawlFont>C|D</CrawlFont></Orvanta>",
+       "A|B", ""},  // a 0 byte ends the document
+      // Without the declaration the bytes are Mac OS Roman: 0x8E is "é".
+      {"<Orvanta><IntroFont>Caf\x8E|Book</IntroFont></Orvanta>", "Caf\xC3\xA9|Book", ""},
+  };
+  for (const auto& c : cases) {
+    const ExtraValues extras = parseExtraElements(c.document);
+    EXPECT_EQ(extras.introFont, c.intro) << c.document;
+    EXPECT_EQ(extras.crawlFont, c.crawl) << c.document;
+  }
+}
+
 }  // namespace
 }  // namespace project
+
