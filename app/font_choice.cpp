@@ -98,11 +98,20 @@ std::optional<std::vector<unsigned char>> mergeMissingGlyphs(
   }
   const int32_t faceSlots = cbf::cbfSlotCount(face.data());
   const int32_t shippedSlots = cbf::cbfSlotCount(shipped.data());
-  std::vector<std::optional<cbf::CbfGlyph>> slots(size_t(std::max(faceSlots, shippedSlots)));
-  for (int32_t c = 0; c < int32_t(slots.size()); ++c) {
+  const int32_t slotCount = std::max(faceSlots, shippedSlots);
+  auto fromShipped = [&](int32_t c) {
+    return !(c < faceSlots && writtenSlotFilled(faceFont, c)) && c > 0 &&
+           cbf::cbfHasGlyph(shipped.data(), c);
+  };
+  // A face that lacks nothing the shipped font draws is used as it was baked.
+  bool gaps = false;
+  for (int32_t c = 0; c < slotCount && !gaps; ++c) gaps = fromShipped(c);
+  if (!gaps) return faceFont;
+  std::vector<std::optional<cbf::CbfGlyph>> slots(static_cast<size_t>(slotCount));
+  for (int32_t c = 0; c < slotCount; ++c) {
     if (c < faceSlots && writtenSlotFilled(faceFont, c))
       slots[c] = decodeGlyph(face.data(), c);
-    else if (c > 0 && cbf::cbfHasGlyph(shipped.data(), c))
+    else if (fromShipped(c))
       slots[c] = decodeGlyph(shipped.data(), c);
   }
   std::optional<std::vector<unsigned char>> merged = cbf::writeCbf(height, slots);
