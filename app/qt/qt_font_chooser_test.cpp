@@ -95,6 +95,7 @@ TEST(FontChooser, ShowsAProjectsChoiceEvenWhenItsFaceIsNotInstalled) {
 }  // namespace qtui
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
