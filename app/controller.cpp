@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/font_choice.h"
 #include "app/missing_glyphs.h"
 #include "app/project_file.h"
 #include "app/settings_validation.h"
@@ -723,6 +724,10 @@ bool OrvantaController::readFile(const std::string& path) {
   window.setText(TextControl::FrameRate, utf8(values->frameRateFps));
   window.setText(TextControl::Destination, utf8(values->destination));
   window.setText(TextControl::Starfield, utf8(values->starfield));
+  // The chosen faces are kept as the file names them, installed or not.
+  const project::ExtraValues extras = project::readExtraValues(path);
+  fonts::IntroChoice = fonts::choiceFromText(extras.introFont);
+  fonts::CrawlChoice = fonts::choiceFromText(extras.crawlFont);
 
   CustomImageSize = screen == settings::CustomScreenSizeRow;
   setSizeFieldsEditable();
@@ -768,7 +773,10 @@ bool OrvantaController::saveUserContent() {
   for (int i = 0; i < project::ElementCount; i++)
     text::copyTextUtf8ToLongStr(destinations[i].text, texts[i].c_str(), destinations[i].capacity);
   if (Message m =
-          project::writeProjectFile(*UserContentFullPath, project::buildProjectDocument(*values))) {
+          project::writeProjectFile(*UserContentFullPath,
+                                    project::buildProjectDocument(
+                                        *values, {fonts::choiceText(fonts::IntroChoice),
+                                                  fonts::choiceText(fonts::CrawlChoice)}))) {
     alerts::alert(*m);
     return false;
   }

@@ -1057,7 +1057,7 @@ TEST_F(CliTest, ChosenFacesAreListedNamedAndWarnedAbout) {
       {"info ", warning},
       {"info --json ", warning},
       {"render --quiet --frames 0-0 --out " + quoted(dir / "frames") + " ", warning},
-      {"render --frames 0-0 --out " + quoted(dir / "frames") + " ", introLine + crawlLine + warning},
+      {"render --frames 0-0 --out " + quoted(dir / "frames") + " ", warning},
   };
   fs::create_directories(dir / "frames");
   for (const auto& c : cases) {
@@ -1067,6 +1067,12 @@ TEST_F(CliTest, ChosenFacesAreListedNamedAndWarnedAbout) {
     // Progress lines of a render on a terminal are not written here (no tty).
     EXPECT_EQ(warned.output.substr(0, c.errors.size()), c.errors) << c.command;
   }
+  // A render that is not quiet names the faces after its summary.
+  const Outcome rendered = shell("{ " + program + "render --frames 0-0 --out " +
+                                 quoted(dir / "frames") + " " + quoted(dir / "faces.orvt") +
+                                 " 2>&1 >/dev/null; }");
+  EXPECT_NE(rendered.output.find(" s\n" + introLine + crawlLine), std::string::npos)
+      << rendered.output;
   // The face was baked once, into the cache folder named by XDG_CACHE_HOME.
   EXPECT_EQ(countFiles(dir / "cache" / "titlegen"), 1u);
 }
