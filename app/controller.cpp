@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/font_choice.h"
 #include "app/missing_glyphs.h"
 #include "app/project_file.h"
 #include "app/settings_validation.h"
@@ -724,6 +725,9 @@ bool OrvantaController::readFile(const std::string& path) {
   window.setText(TextControl::FrameRate, utf8(values->frameRateFps));
   window.setText(TextControl::Destination, utf8(values->destination));
   window.setText(TextControl::Starfield, utf8(values->starfield));
+  // The chosen faces are kept as the file names them, installed or not.
+  fonts::IntroChoice = fonts::choiceFromText(utf8(values->introFont));
+  fonts::CrawlChoice = fonts::choiceFromText(utf8(values->crawlFont));
 
   CustomImageSize = screen == settings::CustomScreenSizeRow;
   setSizeFieldsEditable();
@@ -780,6 +784,12 @@ bool OrvantaController::saveUserContent() {
     std::copy(std::begin(ProjectMusic->musicVolume), std::end(ProjectMusic->musicVolume),
               values->musicVolume);
   }
+  const std::string faces[] = {fonts::choiceText(fonts::IntroChoice),
+                               fonts::choiceText(fonts::CrawlChoice)};
+  text::copyTextUtf8ToLongStr(values->introFont, faces[0].c_str(),
+                              project::ExtraElementCapacities[5]);
+  text::copyTextUtf8ToLongStr(values->crawlFont, faces[1].c_str(),
+                              project::ExtraElementCapacities[6]);
   if (Message m =
           project::writeProjectFile(*UserContentFullPath, project::buildProjectDocument(*values))) {
     alerts::alert(*m);

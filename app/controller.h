@@ -155,7 +155,8 @@ class OrvantaController {
   std::string SettingsMessage, OutputRefusal, GlyphWarning;
   std::optional<std::string> UserContentFullPath;
   // The opened project's music elements, which no control shows yet: kept as
-  // they were read and written back by a save, so that saving loses none.
+  // they were read and written back by a save, so that saving loses none
+  // (the chosen faces live in fonts:: and are written from there).
   std::unique_ptr<project::ProjectValues> ProjectMusic;
   // The status line of the render that runs, from its first status text.
   std::optional<progress::RenderStatus> Status;

@@ -561,6 +561,36 @@ TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {
   EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"NAMED AT LAUNCH");
 }
 
+// The faces a project chose are saved again as they were read, whether or
+// not they are installed here; a project without them is saved without them.
+TEST_F(StartedController, SavingKeepsTheChosenFacesOfTheOpenedProject) {
+  const struct {
+    const char* name;
+    std::string elements;  // after <Starfield>, as read and as saved
+  } cases[] = {
+      {"chosen.orvt",
+       "  <IntroFont>DejaVu Serif|Book</IntroFont>\r  <CrawlFont>Not Here Sans|Bold</CrawlFont>\r"},
+      {"plain.orvt", ""},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir / c.name;
+    writeProject(path, "Faces");
+    std::string bytes = readBytes(path);
+    bytes.insert(bytes.find("</Orvanta>"), c.elements);
+    std::ofstream(path, std::ios::binary) << bytes;
+    tk.answers = {0};  // "Discard Changes", when asked
+    ASSERT_TRUE(controller.openFile(path.string())) << c.name;
+    type(TextControl::Title, "Faces Saved");
+    controller.handleSave();
+    const std::string saved = readBytes(path);
+    EXPECT_NE(saved.find("<Title>Faces Saved</Title>"), std::string::npos) << c.name;
+    EXPECT_NE(saved.find("  <Starfield></Starfield>\r" + c.elements + "</Orvanta>\r"),
+              std::string::npos)
+        << c.name << "\n" << saved;
+  }
+  settle();
+}
+
 TEST_F(StartedController, OpeningFromOutsideStartsAFreshHistory) {
   writeProject(dir / "dropped.orvt", "Dropped");
   type(TextControl::Title, "Typed");

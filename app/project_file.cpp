@@ -35,11 +35,11 @@ const int32_t ElementCapacities[ElementCount] = {
     1000,
 };
 
-const char* const MusicElementNames[MusicElementCount] = {
-    "Music", "MusicOffset", "MusicFadeIn", "MusicFadeOut", "MusicVolume",
+const char* const ExtraElementNames[ExtraElementCount] = {
+    "Music", "MusicOffset", "MusicFadeIn", "MusicFadeOut", "MusicVolume", "IntroFont", "CrawlFont",
 };
 
-const int32_t MusicElementCapacities[MusicElementCount] = {1000, 50, 50, 50, 50};
+const int32_t ExtraElementCapacities[ExtraElementCount] = {1000, 50, 50, 50, 50, 500, 500};
 
 namespace {
 
@@ -73,7 +73,7 @@ const std::vector<std::string>& readerTokens() {
       t.push_back(std::string("</") + name + ">");
     };
     for (const char* name : ElementNames) add(name);
-    for (const char* name : MusicElementNames) add(name);
+    for (const char* name : ExtraElementNames) add(name);
     return t;
   }();
   return tokens;
@@ -172,10 +172,11 @@ void valueBuffers(Values& values, Text* (&buffers)[ElementCount]) {
 }
 
 template <typename Values, typename Text>
-void musicBuffers(Values& values, Text* (&buffers)[MusicElementCount]) {
-  Text* all[MusicElementCount] = {values.music, values.musicOffset, values.musicFadeIn,
-                                  values.musicFadeOut, values.musicVolume};
-  for (int i = 0; i < MusicElementCount; ++i) buffers[i] = all[i];
+void extraBuffers(Values& values, Text* (&buffers)[ExtraElementCount]) {
+  Text* all[ExtraElementCount] = {values.music,        values.musicOffset, values.musicFadeIn,
+                                  values.musicFadeOut, values.musicVolume, values.introFont,
+                                  values.crawlFont};
+  for (int i = 0; i < ExtraElementCount; ++i) buffers[i] = all[i];
 }
 
 // A failed file operation's message names the file and the system's reason.
@@ -202,11 +203,11 @@ void projectDestinations(ProjectValues& values,
                          OrvtDestination (&destinations)[AllElementCount]) {
   OrvtDestination first[ElementCount];
   projectDestinations(values, first);
-  int32_t* music[MusicElementCount];
-  musicBuffers(values, music);
+  int32_t* extra[ExtraElementCount];
+  extraBuffers(values, extra);
   for (int i = 0; i < ElementCount; ++i) destinations[i] = first[i];
-  for (int i = 0; i < MusicElementCount; ++i)
-    destinations[ElementCount + i] = {music[i], MusicElementCapacities[i]};
+  for (int i = 0; i < ExtraElementCount; ++i)
+    destinations[ElementCount + i] = {extra[i], ExtraElementCapacities[i]};
 }
 
 int getByte(FILE* file) {
@@ -307,7 +308,7 @@ Message parseDocument(NextByte next, bool utf8, const OrvtDestination* destinati
     *reason = state == InsideElement
                   ? std::string("the file ends inside <") +
                         (element < ElementCount ? ElementNames[element]
-                                                : MusicElementNames[element - ElementCount]) +
+                                                : ExtraElementNames[element - ElementCount]) +
                         ">, which is never closed"
                   : "the file ends before </Orvanta> closes the project";
   return "Unable to find parsable contents in file.";
@@ -460,13 +461,13 @@ std::string buildProjectDocument(const ProjectValues& values) {
     document += xmlSafe(buffers[i]);
     document += std::string("</") + ElementNames[i] + ">\r";
   }
-  const int32_t* music[MusicElementCount];
-  musicBuffers(values, music);
-  for (int i = 0; i < MusicElementCount; ++i) {
-    if (music[i][0] == 0) continue;
-    document += std::string("  <") + MusicElementNames[i] + ">";
-    document += xmlSafe(music[i]);
-    document += std::string("</") + MusicElementNames[i] + ">\r";
+  const int32_t* extra[ExtraElementCount];
+  extraBuffers(values, extra);
+  for (int i = 0; i < ExtraElementCount; ++i) {
+    if (extra[i][0] == 0) continue;
+    document += std::string("  <") + ExtraElementNames[i] + ">";
+    document += xmlSafe(extra[i]);
+    document += std::string("</") + ExtraElementNames[i] + ">\r";
   }
   document += "</Orvanta>\r";
   return document;

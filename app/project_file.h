@@ -10,10 +10,12 @@
 // FilmCompanyInc, Intro, Title, Crawl, Screen (preset row 0..7, 7 custom),
 // StarfieldAuto (0 or 1), ScreenWidth, ScreenHeight, ScreenHeightUsed,
 // FrameRate (preset row 0..3, 3 custom), FrameRateFps, Destination,
-// Starfield, then the music's elements: Music (the file), MusicOffset,
-// MusicFadeIn, MusicFadeOut (seconds) and MusicVolume (a gain), each written
-// only when its value is not empty, so that a project without music keeps
-// the sixteen-element layout. Values are written as the fields show them, with '<', '>' and
+// Starfield, then the extra elements: the music's, Music (the file),
+// MusicOffset, MusicFadeIn, MusicFadeOut (seconds) and MusicVolume (a gain),
+// and the faces chosen for the intro and the crawl, IntroFont and CrawlFont
+// ("Family|Style", "DejaVu Serif|Book"), each written only when its value is
+// not empty, so that a project that uses none of them keeps the
+// sixteen-element layout. Values are written as the fields show them, with '<', '>' and
 // '&' as &lt; &gt; &amp;. The reader finds the tags anywhere, in any order
 // (the last repeat wins), skips comments, decodes those three entities only,
 // reads a file without the UTF-8 declaration as Mac OS Roman, and keeps
@@ -32,14 +34,14 @@
 namespace project {
 
 constexpr int ElementCount = 16;
-constexpr int MusicElementCount = 5;
-constexpr int AllElementCount = ElementCount + MusicElementCount;
+constexpr int ExtraElementCount = 7;
+constexpr int AllElementCount = ElementCount + ExtraElementCount;
 
 // Tag names and read capacities (code points), in writing order.
 extern const char* const ElementNames[ElementCount];
 extern const int32_t ElementCapacities[ElementCount];
-extern const char* const MusicElementNames[MusicElementCount];
-extern const int32_t MusicElementCapacities[MusicElementCount];
+extern const char* const ExtraElementNames[ExtraElementCount];
+extern const int32_t ExtraElementCapacities[ExtraElementCount];
 
 // Where parseOrvtFile stores one element's value.
 struct OrvtDestination {
@@ -47,9 +49,9 @@ struct OrvtDestination {
   int32_t capacity;
 };
 
-// The 16 values and the music's 5 as long strings, in writing order.
+// The 16 values and the 7 extra ones as long strings, in writing order.
 // Screen, StarfieldAuto and FrameRate hold the decimal row or switch state;
-// a music value is empty when it is not in the file.
+// an extra value is empty when it is not in the file.
 struct ProjectValues {
   int32_t distributor[text::DistributorCapacity + 1] = {};
   int32_t distributorInfo[text::DistInfoCapacity + 1] = {};
@@ -72,11 +74,13 @@ struct ProjectValues {
   int32_t musicFadeIn[50 + 1] = {};
   int32_t musicFadeOut[50 + 1] = {};
   int32_t musicVolume[50 + 1] = {};
+  int32_t introFont[500 + 1] = {};
+  int32_t crawlFont[500 + 1] = {};
 };
 
 // The values' buffers in writing order, with their read capacities.
 void projectDestinations(ProjectValues& values, OrvtDestination (&destinations)[ElementCount]);
-// The same followed by the music's buffers.
+// The same followed by the extra values' buffers.
 void projectDestinations(ProjectValues& values,
                          OrvtDestination (&destinations)[AllElementCount]);
 
@@ -90,7 +94,7 @@ bool documentHasXmlHeader(std::string_view bytes);
 
 // Fills the destinations from a whole document, defaults first (all empty,
 // Title "Quorvian", StarfieldAuto "1"). Given the sixteen destinations
-// only, the music's elements are passed over. Returns a message when the document
+// only, the extra elements are passed over. Returns a message when the document
 // leaves the root or an element open; one without the root (a 0 byte before
 // it, say, or UTF-16) gives the defaults and no message, and foundRoot, when
 // given, tells the two apart.

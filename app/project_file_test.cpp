@@ -512,6 +512,44 @@ TEST_F(ProjectFile, TheMusicSettingsRoundTripAfterTheStarfield) {
   }
 }
 
+// The faces chosen for the intro and the crawl follow the music, each only
+// when chosen; a project that chooses none is written as before.
+TEST_F(ProjectFile, ChosenFacesRoundTripAfterTheMusicOnlyWhenChosen) {
+  const struct Case {
+    const char* what;
+    std::string intro, crawl, musicPath;
+    std::string lines;  // what follows the starfield's line
+  } cases[] = {
+      {"both faces", "DejaVu Serif|Book", "Noto Sans|Bold Italic", "",
+       "  <IntroFont>DejaVu Serif|Book</IntroFont>\r"
+       "  <CrawlFont>Noto Sans|Bold Italic</CrawlFont>\r"},
+      {"the crawl's, escaped", "", "Fish & Chips <Sans>|Regular", "",
+       "  <CrawlFont>Fish &amp; Chips &lt;Sans&gt;|Regular</CrawlFont>\r"},
+      {"a Greek name", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC|Regular", "", "",
+       "  <IntroFont>\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC|Regular</IntroFont>\r"},
+      {"after the music", "DejaVu Sans|Book", "", "m.flac",
+       "  <Music>m.flac</Music>\r  <IntroFont>DejaVu Sans|Book</IntroFont>\r"},
+  };
+  const std::string plain = ProjectWithoutMusic;
+  const size_t end = plain.rfind("</Orvanta>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session::ProjectSettings written;
+    ASSERT_EQ(session::readProject(writeBytes(ProjectWithoutMusic), written), std::nullopt);
+    EXPECT_EQ(written.introFont, "");
+    written.introFont = c.intro;
+    written.crawlFont = c.crawl;
+    written.music.path = c.musicPath;
+    const std::string document = session::projectDocument(written);
+    EXPECT_EQ(document, plain.substr(0, end) + c.lines + plain.substr(end));
+    session::ProjectSettings read;
+    ASSERT_EQ(session::readProject(writeBytes(document), read), std::nullopt);
+    EXPECT_EQ(read.introFont, c.intro);
+    EXPECT_EQ(read.crawlFont, c.crawl);
+    EXPECT_EQ(read.title, "Fish");
+  }
+}
+
 TEST_F(ProjectFile, BadMusicValuesAreNamedAndTheRestIsRead) {
   const struct Case {
     const char* element;
@@ -554,3 +592,4 @@ TEST_F(ProjectFile, BadMusicValuesAreNamedAndTheRestIsRead) {
 
 }  // namespace
 }  // namespace project
+

@@ -90,6 +90,8 @@ Message readProject(const std::string& path, ProjectSettings& p, ProjectReadOutc
   p.frameRateFps = utf8(values->frameRateFps);
   p.destination = utf8(values->destination);
   p.starfield = utf8(values->starfield);
+  p.introFont = utf8(values->introFont);
+  p.crawlFont = utf8(values->crawlFont);
   return readMusic(*values, p.music);
 }
 
@@ -107,17 +109,19 @@ std::string projectDocument(const ProjectSettings& p) {
 
   const video::MusicSettings defaults;
   const video::MusicSettings& m = p.music;
-  auto music = [&](int element, const std::string& text) {
+  auto extra = [&](int element, const std::string& text) {
     const project::OrvtDestination& to = d[project::ElementCount + element];
     setText(to.text, text, to.capacity);
   };
   // Only what differs from the defaults, so that a project without music is
   // written in the sixteen-element layout.
-  if (m.path != defaults.path) music(0, m.path);
-  if (m.offset != defaults.offset) music(1, musicNumber(m.offset));
-  if (m.fadeIn != defaults.fadeIn) music(2, musicNumber(m.fadeIn));
-  if (m.fadeOut != defaults.fadeOut) music(3, musicNumber(m.fadeOut));
-  if (m.volume != defaults.volume) music(4, musicNumber(m.volume));
+  if (m.path != defaults.path) extra(0, m.path);
+  if (m.offset != defaults.offset) extra(1, musicNumber(m.offset));
+  if (m.fadeIn != defaults.fadeIn) extra(2, musicNumber(m.fadeIn));
+  if (m.fadeOut != defaults.fadeOut) extra(3, musicNumber(m.fadeOut));
+  if (m.volume != defaults.volume) extra(4, musicNumber(m.volume));
+  extra(5, p.introFont);  // empty for the shipped fonts, and then not written
+  extra(6, p.crawlFont);
   return project::buildProjectDocument(*values);
 }
 

@@ -23,6 +23,9 @@ struct ProjectSettings {
   std::string frameRate = "0", frameRateFps = "24";
   std::string destination, starfield;
   video::MusicSettings music;
+  // The faces chosen for the intro and the crawl, "Family|Style"; empty for
+  // the shipped fonts.
+  std::string introFont, crawlFont;
 };
 
 // The built-in sample project.
@@ -40,7 +43,9 @@ Message startUp(const StartOptions& options);
 
 // Copies the texts into the stage copies and the starfield choice, checks
 // the settings and applies those that pass: the frame rate, and the frame
-// size when its three fields pass. Returns the first failing message.
+// size when its three fields pass, and the faces chosen for the intro and the
+// crawl (a face that cannot be used leaves the shipped font and a warning in
+// fonts::fontWarnings()). Returns the first failing message.
 Message applyProject(const ProjectSettings& project);
 
 // Renders the whole sequence into the folder. onFrame is called after each

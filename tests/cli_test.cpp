@@ -1074,4 +1074,59 @@ TEST_F(CliTest, CharactersWithoutAGlyphAreNamedAsAWarning) {
   }
 }
 
+// `titlegen fonts` lists the installed faces as a project names them; info
+// and render say which face each text is drawn in, and warn about a chosen
+// face that is not installed.
+TEST_F(CliTest, ChosenFacesAreListedNamedAndWarnedAbout) {
+  const Outcome listed = run("fonts");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.output.find("\nDejaVu Serif|Book\t/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\n"),
+            std::string::npos)
+      << listed.output;
+
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  text.replace(text.find("</Orvanta>"), 0,
+               "  <IntroFont>DejaVu Serif|Book</IntroFont>\r  <CrawlFont>No Such "
+               "Family|Bold</CrawlFont>\r");
+  std::ofstream(dir / "faces.orvt", std::ios::binary) << text;
+  const std::string cache = "XDG_CACHE_HOME=" + quoted(dir / "cache") + " ";
+  const std::string warning =
+      "titlegen: warning: The font \"No Such Family Bold\" chosen for the crawl cannot be used "
+      "(it is not installed); the shipped font is used, and the choice is kept.\n";
+  const std::string introLine =
+      "face of the intro: DejaVu Serif Book (/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf)\n";
+  const std::string crawlLine = "face of the crawl: the shipped font\n";
+
+  const std::string program = cache + TITLEGEN_BINARY + " ";
+  const Outcome shown = shell("{ " + program + "info " + quoted(dir / "faces.orvt") + " 2>/dev/null; }");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.output.find(introLine + crawlLine), std::string::npos) << shown.output;
+  EXPECT_NE(shown.output.find("crawlFont        No Such Family|Bold\n"), std::string::npos);
+  const struct {
+    std::string command, errors;
+  } cases[] = {
+      {"info ", warning},
+      {"info --json ", warning},
+      {"render --quiet --frames 0-0 --out " + quoted(dir / "frames") + " ", warning},
+      {"render --frames 0-0 --out " + quoted(dir / "frames") + " ", warning},
+  };
+  fs::create_directories(dir / "frames");
+  for (const auto& c : cases) {
+    const Outcome warned =
+        shell("{ " + program + c.command + quoted(dir / "faces.orvt") + " 2>&1 >/dev/null; }");
+    EXPECT_EQ(warned.status, 0) << c.command;
+    // Progress lines of a render on a terminal are not written here (no tty).
+    EXPECT_EQ(warned.output.substr(0, c.errors.size()), c.errors) << c.command;
+  }
+  // A render that is not quiet names the faces after its summary.
+  const Outcome rendered = shell("{ " + program + "render --frames 0-0 --out " +
+                                 quoted(dir / "frames") + " " + quoted(dir / "faces.orvt") +
+                                 " 2>&1 >/dev/null; }");
+  EXPECT_NE(rendered.output.find(" s\n" + introLine + crawlLine), std::string::npos)
+      << rendered.output;
+  // The face was baked once, into the cache folder named by XDG_CACHE_HOME.
+  EXPECT_EQ(countFiles(dir / "cache" / "titlegen"), 1u);
+}
+
 }  // namespace
+

@@ -187,6 +187,12 @@ bool decodesBack(std::vector<unsigned char> file, int32_t height,
 
 std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t height,
                                                   std::string& error, std::vector<int32_t>* clipped) {
+  return bakeCbf(sourceFile, 0, height, error, clipped);
+}
+
+std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t faceIndex,
+                                                  int32_t height, std::string& error,
+                                                  std::vector<int32_t>* clipped) {
   if (height <= 0) {
     error = "The box height must be above 0.";
     return std::nullopt;
@@ -196,7 +202,7 @@ std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile,
     error = "FreeType could not be started.";
     return std::nullopt;
   }
-  if (FT_New_Face(ft.library, sourceFile.c_str(), 0, &ft.face)) {
+  if (FT_New_Face(ft.library, sourceFile.c_str(), faceIndex, &ft.face)) {
     error = "Cannot read the font " + sourceFile + ".";
     return std::nullopt;
   }

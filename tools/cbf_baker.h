@@ -40,5 +40,9 @@ std::vector<int32_t> coveredCodePoints();
 std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t height,
                                                   std::string& error,
                                                   std::vector<int32_t>* clipped = nullptr);
+// The same for face `faceIndex` of a font collection file.
+std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t faceIndex,
+                                                  int32_t height, std::string& error,
+                                                  std::vector<int32_t>* clipped = nullptr);
 
 }  // namespace baker

@@ -1,6 +1,7 @@
 // The subcommands of the titlegen program.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -63,5 +64,11 @@ struct FarmOptions {
   std::string binary;     // the titlegen the jobs run (default: this one)
 };
 int runFarm(const FarmOptions& options);
+
+// Lists the installed faces a project may choose.
+int runFonts();
+// The face each of the intro and the crawl is drawn in, on out (unless it
+// is null), and the warnings of faces that could not be used, on stderr.
+void printFaces(FILE* out);
 
 }  // namespace cli

@@ -159,6 +159,11 @@ int main(int argc, char** argv) {
       "Exit status: 0 when both job files were written; 1 when start-up or writing failed; 2\n"
       "when the command line or the project was refused.");
 
+  CLI::App* fontsCommand = app.add_subcommand(
+      "fonts", "List the installed faces the intro and the crawl can be drawn in, as "
+               "family|style.");
+  fontsCommand->footer("Exit status: 0 when faces were listed; 1 when none is installed.");
+
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
       "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
@@ -183,5 +188,6 @@ int main(int argc, char** argv) {
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);
   if (*farmCommand) return cli::runFarm(farm);
+  if (*fontsCommand) return cli::runFonts();
   return qtui::runDesktop(argc, argv, desktopProject);
 }

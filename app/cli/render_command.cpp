@@ -151,6 +151,7 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
+  printFaces(nullptr);  // the warnings now, the faces with the summary
   for (const std::string& warning : glyphs::missingGlyphWarnings())
     std::fprintf(stderr, "titlegen: warning: %s\n", warning.c_str());
   if (const int refused = checkFrameRangeArgument(options)) return refused;
@@ -207,9 +208,11 @@ int runRender(const RenderOptions& options) {
     std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
     return 1;
   }
-  if (!options.quiet)
+  if (!options.quiet) {
     std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n",
                  (long long)(total - options.firstFrame), folder.c_str(), progress.elapsed());
+    printFaces(stderr);
+  }
   return 0;
 }
 
