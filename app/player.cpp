@@ -81,14 +81,18 @@ void Player::settle() {
 
 Message Player::restart(int64_t frame, bool await) {
   settle();
-  if (!installed && driver::WhichPreview != 0)
+  // A stage preview gives way, as it does to Go; a full render does not.
+  if (!installed && driver::WhichPreview == 6)
     return std::string("Playing is not possible while a render is running.");
   if (rendering()) driver::stopRender();
   install();
-  if (Message m = lengthen()) {
-    uninstall();
-    return m;
-  }
+  // Laid out again only after a change (redraw()): the driver lays it out
+  // anyway as the render starts.
+  if (frames == 0)
+    if (Message m = lengthen()) {
+      uninstall();
+      return m;
+    }
   frame = std::clamp<int64_t>(frame, 0, lastFrame());
   awaited = await ? frame : -1;
   seekFrame = frame;
@@ -104,6 +108,7 @@ Message Player::restart(int64_t frame, bool await) {
     uninstall();
     return renderFailure;
   }
+  frames = driver::sequenceFrameCount();  // the driver has laid the crawl out
   return std::nullopt;
 }
 
