@@ -8,6 +8,7 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/toolkit.h"
+#include "core/workers.h"
 
 namespace {
 
@@ -41,8 +42,11 @@ int64_t Player::clockFrame() const {
   return std::clamp<int64_t>(frame, 0, std::max<int64_t>(0, lastFrame()));
 }
 
-// The crawl's length sets the sequence's, so it is laid out anew.
+// The crawl's length sets the sequence's, so it is laid out anew, with no
+// worker drawing from the layout meanwhile.
 Message Player::lengthen() {
+  if (rendering()) driver::stopRender();
+  workers::killRenderingThreads();
   if (Message m = driver::layOutCrawlAndTimeIt()) return m;
   frames = driver::sequenceFrameCount();
   return std::nullopt;
@@ -292,7 +296,8 @@ Message Player::toStart() { return seek(0); }
 
 Message Player::toEnd() {
   pause();
-  if (Message m = lengthen()) return m;
+  if (frames == 0)
+    if (Message m = lengthen()) return m;
   return goTo(lastFrame());
 }
 

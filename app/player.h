@@ -51,6 +51,9 @@ class Player {
   void shuttleStop() { pause(); }
   void setLoop(bool on) { loop = on; }
   // A text or a setting has changed: pauses and draws the current frame anew.
+  // The workers read the texts and settings while they draw, so the change
+  // is made after stop() (the controller ignores edits while a render runs,
+  // and the player's is one), then redraw() is called.
   Message redraw();
   // Ends the player's render and gives the toolkit and the frame output
   // back, e.g. before a full render starts. The picture stays.

@@ -351,8 +351,8 @@ TEST_F(PlayerTest, TheShuttleKeys) {
   player.stop();
 }
 
-// A setting changed while playing: the player pauses and the same frame is
-// drawn anew with it.
+// A text changed while playing: the player is stopped for the change, then
+// pauses and draws the same frame anew with it.
 TEST_F(PlayerTest, RedrawPausesAndDrawsTheFrameAgain) {
   FakeClock clock;
   Player player(clock);
@@ -367,6 +367,8 @@ TEST_F(PlayerTest, RedrawPausesAndDrawsTheFrameAgain) {
   ASSERT_EQ(session::readProject((root / "project.orvt").string(), project), std::nullopt);
   const std::string title = project.title;
   project.title = "Other Words";
+  player.stop();
+  EXPECT_EQ(player.picture().frame, frame) << "the picture stays while the text changes";
   ASSERT_EQ(session::applyProject(project), std::nullopt);
   ASSERT_EQ(player.redraw(), std::nullopt);
   EXPECT_FALSE(player.playing());
@@ -374,6 +376,7 @@ TEST_F(PlayerTest, RedrawPausesAndDrawsTheFrameAgain) {
   EXPECT_EQ(player.position(), frame);
   EXPECT_EQ(player.picture().frame, frame);
   project.title = title;
+  player.stop();
   ASSERT_EQ(session::applyProject(project), std::nullopt);
   ASSERT_EQ(player.redraw(), std::nullopt);
   ASSERT_TRUE(runUntil([&] { return bmpBytes(player.picture()) == before; }));
