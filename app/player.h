@@ -8,6 +8,8 @@
 // byte for byte, the frame file a render of it writes. A frame finished more
 // than one frame late is dropped (drawn, not shown); when the picture lags
 // more than a seek costs, the player seeks ahead to where the clock will be.
+// The engine draws forwards only: backwards (the J shuttle) each frame shown
+// is a seek, the next one starting once the last is shown.
 //
 // Driving it: the run loop calls tick() through the toolkit's callLater,
 // which the player arms itself while it plays; onShow is called whenever a

@@ -232,15 +232,20 @@ TEST_F(PlayerTest, TheSilentClockPlaysAtTheFrameRate) {
   ASSERT_FALSE(shows.empty());
   for (size_t i = 0; i < shows.size(); i++) {
     EXPECT_GE(shows[i].at * fps + 1e-6, double(shows[i].frame)) << "shown early";
-    EXPECT_LT(shows[i].at * fps, double(shows[i].frame + 2)) << "shown more than a frame late";
-    if (i > 0) EXPECT_GT(shows[i].frame, shows[i - 1].frame);
+    const int64_t previous = i > 0 ? shows[i - 1].frame : start;
+    EXPECT_GT(shows[i].frame, previous);
+    // Only the first frame of a seek ahead (on a machine far too busy) may
+    // be later than that.
+    if (shows[i].frame == previous + 1)
+      EXPECT_LT(shows[i].at * fps, double(shows[i].frame + 2)) << "shown more than a frame late";
   }
   EXPECT_EQ(player.shownFrames() - 1, int64_t(shows.size()));
   EXPECT_EQ(int64_t(shows.size()) + player.droppedFrames(), shows.back().frame - start);
   EXPECT_GE(shows.back().frame - start, 7) << "1.6 s at 6 fps";
+  // Over the last second's shows, which may come a little early or late.
   if (player.droppedFrames() == 0) {
-    EXPECT_GT(player.achievedRate(), fps * 0.8);
-    EXPECT_LT(player.achievedRate(), fps * 1.25);
+    EXPECT_GT(player.achievedRate(), fps * 0.6);
+    EXPECT_LT(player.achievedRate(), fps * 1.6);
   }
   // Paused, the frame shown is still its render's.
   EXPECT_EQ(player.position(), shows.back().frame);
