@@ -101,6 +101,7 @@ Message Player::restart(int64_t frame, bool await) {
   awaited = await ? frame : -1;
   seekFrame = frame;
   seekStartedAt = Steady::now();
+  seekDrawn = false;
   renderFailure.clear();
   driver::RangeFirstFrame = int32_t(frame);
   driver::RangeLastFrame = -1;
@@ -117,6 +118,12 @@ Message Player::restart(int64_t frame, bool await) {
 }
 
 bool Player::mayTake(int64_t frame) {
+  // Asked first when the seek's frame is drawn: a seek ahead then waits for
+  // the clock, which is no part of what the seek cost.
+  if (frame == seekFrame && !seekDrawn) {
+    seekSeconds = secondsSince(seekStartedAt);
+    seekDrawn = true;
+  }
   if (restartFrame >= 0) return false;
   if (awaited >= 0) return frame <= awaited;
   if (forward()) return frame <= clockFrame();
@@ -125,7 +132,6 @@ bool Player::mayTake(int64_t frame) {
 
 bool Player::keep(int64_t frame) {
   const bool first = frame == seekFrame;
-  if (first) seekSeconds = secondsSince(seekStartedAt);
   // Frames on the way to an awaited one are drawn, not shown.
   if (awaited >= 0) return frame == awaited;
   if (!forward()) return false;

@@ -77,7 +77,7 @@ class Player {
   int64_t shownFrames() const { return shownCount; }
   // Frames shown per second over the last second of playing.
   double achievedRate() const;
-  // How long the last seek took until its frame was shown, in seconds.
+  // How long the last seek took until its frame was drawn, in seconds.
   double lastSeekSeconds() const { return seekSeconds; }
   // The message that ended the player's last render early, if any.
   const std::string& failure() const { return renderFailure; }
@@ -123,6 +123,7 @@ class Player {
   int64_t restartFrame = -1;   // a seek ahead asked for from inside the driver
   int64_t seekFrame = -1;      // the first frame of the player's render
   std::chrono::steady_clock::time_point seekStartedAt;
+  bool seekDrawn = false;
   double seekSeconds = 0.05;   // until measured
   int64_t dropped = 0, shownCount = 0;
   std::deque<std::chrono::steady_clock::time_point> showTimes;  // the last second's shows

@@ -279,17 +279,19 @@ TEST_F(PlayerTest, AClockThatJumpsAheadDropsFrames) {
   EXPECT_TRUE(bmpBytes(player.picture()) == rendered(from + 2));
 
   // Far on: drawing on cannot catch up, so the player seeks ahead of the
-  // clock, which then goes on a frame at a time until the picture is there.
-  const int64_t target = player.position() + 40;
+  // clock and holds that frame, drawn, until the clock reaches it. The wait
+  // is no part of the seek's cost, which sets how far ahead the next goes.
+  const int64_t before = player.position();
+  const int64_t target = before + 40;
   clock.now = double(target) / fps;
-  int64_t due = target;
-  ASSERT_TRUE(runUntil([&] {
-    if (player.position() >= target) return true;
-    clock.now = double(++due) / fps;
-    return false;
-  }));
+  runUntil([] { return false; }, 1.0);
+  EXPECT_EQ(player.position(), before) << "the seek ahead is shown before its time";
+  clock.now = double(target + 10) / fps;
+  ASSERT_TRUE(runUntil([&] { return player.position() != before; }));
   const int64_t shown = player.position();
-  EXPECT_LE(shown, due) << "shown before its time";
+  EXPECT_GT(shown, target);
+  EXPECT_LE(shown, target + 10);
+  EXPECT_LT(player.lastSeekSeconds(), 1.0) << "the wait for the clock counted as the seek's";
   EXPECT_EQ(player.droppedFrames(), shown - start - 3);
   EXPECT_TRUE(bmpBytes(player.picture()) == rendered(shown));
   player.stop();
