@@ -95,6 +95,9 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(toolkit::TheToolkit, &toolkit) << "the player kept the toolkit";
     EXPECT_EQ(output::TheFrameOutput, nullptr) << "the player kept the frame output";
+    // Reaching the end of the sequence is no finished render.
+    EXPECT_EQ(toolkit.beeps, 0);
+    EXPECT_TRUE(toolkit.alerts.empty()) << toolkit.alerts.front();
   }
 
   // The frame file the program writes for frame N alone.
@@ -228,6 +231,12 @@ TEST_F(PlayerTest, TheSilentClockPlaysAtTheFrameRate) {
   EXPECT_TRUE(player.playing());
   const double fps = player.framesPerSecond();
   runUntil([] { return false; }, 1.6);
+  // The render the player runs leaves the control window's render outlets be.
+  EXPECT_EQ(toolkit.goTitle, "Go");
+  EXPECT_TRUE(toolkit.controlsEnabled);
+  EXPECT_FALSE(toolkit.progressVisible);
+  EXPECT_EQ(toolkit.status, "Idle");
+  EXPECT_EQ(toolkit.frameShows, 0) << "frames in the making went to the image window";
   player.pause();
   ASSERT_FALSE(shows.empty());
   for (size_t i = 0; i < shows.size(); i++) {

@@ -161,6 +161,38 @@ void memory(HeadlessToolkit& tk, const Size& size, int threads) {
   player.stop();
 }
 
+// A minute of wall time on the silent clock: playing, with a seek to a
+// random frame every ten seconds.
+void realTimeMemory(HeadlessToolkit& tk, const Size& size, int threads) {
+  workers::WorkerCountOverride = threads;
+  if (!apply(size)) return;
+  SilentClock clock;
+  Player player(clock);
+  player.seek(0);
+  showFrame(tk, player, 0);
+  std::mt19937 random(11);
+  const long before = residentKiB();
+  int64_t dropped = 0, shown = 0;
+  for (int round = 0; round < 6; round++) {
+    const int64_t at = std::uniform_int_distribution<int64_t>(0, player.frameCount() - 300)(random);
+    player.seek(at);
+    showFrame(tk, player, at);
+    const int64_t shownBefore = player.shownFrames();
+    player.play();
+    const auto start = Steady::now();
+    tk.run([&] { return secondsSince(start) < 10 && player.playing(); });
+    player.pause();
+    dropped += player.droppedFrames();
+    shown += player.shownFrames() - shownBefore;
+  }
+  std::printf("memory at %dx%d on %d threads over a minute of real-time playing with a seek every "
+              "10 s: %ld KiB resident before, %ld KiB after, growth %ld KiB; %lld shown, %lld "
+              "dropped\n",
+              size.width, size.height, threadsLabel(threads), before, residentKiB(),
+              residentKiB() - before, (long long)shown, (long long)dropped);
+  player.stop();
+}
+
 void realTime(HeadlessToolkit& tk, const Size& size, int threads) {
   workers::WorkerCountOverride = threads;
   if (!apply(size)) return;
@@ -189,7 +221,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Playback benchmark: drawing rate, seek times and memory of the player."};
   bool withRealTime = false;
   app.add_flag("--real-time", withRealTime,
-               "Also play the whole sequence on the silent clock at 960x540 on 2 threads");
+               "Also play in real time on the silent clock: the whole sequence at 960x540 on 2 "
+               "threads, and a minute at 1920x1080 for the memory");
   CLI11_PARSE(app, argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -209,6 +242,9 @@ int main(int argc, char** argv) {
   playThrough(tk, full, 0);
   seeks(tk, half, 2);
   memory(tk, full, 0);
-  if (withRealTime) realTime(tk, half, 2);
+  if (withRealTime) {
+    realTime(tk, half, 2);
+    realTimeMemory(tk, full, 0);
+  }
   return 0;
 }
