@@ -523,6 +523,16 @@ TEST_F(CliTest, HelpExplainsTheOptions) {
   EXPECT_EQ(run("render --threads 0").status, 2);
 }
 
+// The music's options and what a range does to the music are in the help.
+TEST_F(CliTest, HelpExplainsTheMusicOptions) {
+  const Outcome render = run("render --help");
+  EXPECT_EQ(render.status, 0);
+  for (const char* text :
+       {"--audio-offset S", "--audio-fade-in S", "--audio-fade-out S", "--audio-volume G",
+        "a frames render has no music", "a video of them has the music those frames have"})
+    EXPECT_NE(render.output.find(text), std::string::npos) << text << "\n" << render.output;
+}
+
 // An empty --out names no folder; it is refused rather than taken to mean
 // the project's destination.
 TEST_F(CliTest, AnEmptyOutFolderIsRefused) {

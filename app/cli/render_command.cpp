@@ -1,7 +1,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -127,6 +129,16 @@ bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last) {
   return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
 }
 
+bool parseMusicNumber(const std::string& text, double& value) {
+  double read = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(read))
+    return false;
+  value = read;
+  return true;
+}
+
 int runRender(const RenderOptions& options) {
   // From the first moment: a stop while the render is set up ends it before
   // its output is created, as cleanly as one during the render.
@@ -145,7 +157,13 @@ int runRender(const RenderOptions& options) {
   session::OutputChoice choice;
   choice.png = options.format == "png";
   choice.video = options.video;
-  choice.audio = options.audio;
+  // A frames render has no music: the project's is left alone.
+  choice.music = project.music;
+  if (!options.audio.empty()) choice.music.path = options.audio;
+  if (options.audioOffset) choice.music.offset = *options.audioOffset;
+  if (options.audioFadeIn) choice.music.fadeIn = *options.audioFadeIn;
+  if (options.audioFadeOut) choice.music.fadeOut = *options.audioFadeOut;
+  if (options.audioVolume) choice.music.volume = *options.audioVolume;
   choice.crf = options.crf;
   if (reported(session::checkOutput(choice))) return 2;
   // A video goes to its file; the driver's destination is then the file.
