@@ -1,0 +1,174 @@
+#include "app/qt/qt_sound_clock.h"
+
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/paths.h"
+
+using video::MusicSource;
+
+namespace {
+constexpr qint64 BytesPerSample = MusicSource::Channels * qint64(sizeof(int16_t));
+}  // namespace
+
+QAudioFormat QtSoundClock::format() {
+  QAudioFormat f;
+  f.setSampleRate(MusicSource::SampleRate);
+  f.setChannelCount(MusicSource::Channels);
+  f.setSampleFormat(QAudioFormat::Int16);
+  return f;
+}
+
+// How often the sink's buffer is topped up: well inside the buffer's length.
+constexpr int TopUpMilliseconds = 10;
+
+QtSoundClock::QtSoundClock(const QAudioDevice& device) : device(device) {
+  topUpTimer.setTimerType(Qt::PreciseTimer);
+  topUpTimer.setInterval(TopUpMilliseconds);
+  QObject::connect(&topUpTimer, &QTimer::timeout, [this] { topUp(); });
+}
+
+QtSoundClock::~QtSoundClock() { stopSink(); }
+
+Message QtSoundClock::setMusic(const video::MusicSettings& settings, int64_t sequenceEnd) {
+  const bool wasSound = mode == Mode::Sound;
+  const double at = seconds();
+  stopSink();
+  source.reset();
+  Message problem;
+  if (!settings.path.empty()) {
+    video::MusicSettings expanded = settings;
+    expanded.path = paths::expandTilde(settings.path);
+    problem = MusicSource::open(expanded, sequenceEnd, source);
+    if (problem) source.reset();
+  }
+  if (wasSound) startSound(at);
+  return problem;
+}
+
+void QtSoundClock::start(double from, double speed) {
+  stopSink();
+  if (speed != 1 || sinkFailed) {
+    steady.start(from, speed);
+    mode = Mode::Steady;
+    return;
+  }
+  startSound(from);
+}
+
+void QtSoundClock::startSound(double from) {
+  startSeconds = from;
+  lastSeconds = from;
+  const int64_t sample = std::max<int64_t>(0, std::llround(from * MusicSource::SampleRate));
+  if (source != nullptr && source->seek(sample)) source.reset();  // unreadable: silence
+  samplesFed = 0;
+
+  if (sink == nullptr) {
+    sink = std::make_unique<QAudioSink>(device, format());
+    QObject::connect(sink.get(), &QAudioSink::stateChanged, sink.get(),
+                     [this] { onSinkState(); });
+  }
+  mode = Mode::Sound;
+  sinkInput = sink->start();
+  if (sinkInput == nullptr || sink->error() != QAudio::NoError) {
+    fallBack(from);
+    return;
+  }
+  topUp();
+  topUpTimer.start();
+}
+
+void QtSoundClock::topUp() {
+  if (mode != Mode::Sound || sinkInput == nullptr) return;
+  const int count = int(sink->bytesFree() / BytesPerSample);
+  if (count <= 0) return;
+  block.resize(size_t(count) * MusicSource::Channels);
+  if (source != nullptr) {
+    source->readS16(block.data(), count);
+  } else {
+    std::fill(block.begin(), block.end(), int16_t(0));
+  }
+  sinkInput->write(reinterpret_cast<const char*>(block.data()), count * BytesPerSample);
+  samplesFed += count;
+}
+
+void QtSoundClock::stopSink() {
+  topUpTimer.stop();
+  if (mode == Mode::Sound) lastSeconds = seconds();
+  if (sink != nullptr && sink->state() != QAudio::StoppedState) {
+    mode = Mode::Paused;  // the stop's own state change is no failure
+    sink->stop();
+  }
+  sinkInput = nullptr;
+}
+
+void QtSoundClock::onSinkState() {
+  if (mode != Mode::Sound || sink == nullptr) return;
+  const QAudio::Error error = sink->error();
+  // An underrun only holds the clock until samples flow again.
+  if (error == QAudio::NoError || error == QAudio::UnderrunError) return;
+  fallBack(seconds());
+}
+
+void QtSoundClock::fallBack(double from) {
+  sinkFailed = true;
+  topUpTimer.stop();
+  sinkInput = nullptr;
+  mode = Mode::Steady;  // before the stop, whose state change comes back here
+  sink->stop();
+  steady.start(from, 1);
+}
+
+void QtSoundClock::pause() {
+  const double at = seconds();
+  stopSink();
+  steady.pause();
+  pausedSeconds = at;
+  mode = Mode::Paused;
+}
+
+// The sink's processed time is the stream's own clock: the time of the
+// sample being played now, interpolated by the sound server between its
+// reports, so it already leaves out what is still buffered and runs smoothly
+// between the blocks the buffer is topped up with. Counting the samples
+// handed over instead would lead the sound by the whole buffer (here about
+// a tenth of a second, several frames).
+double QtSoundClock::playedSeconds() const {
+  return double(sink->processedUSecs()) / 1e6;
+}
+
+double QtSoundClock::seconds() const {
+  switch (mode) {
+    case Mode::Paused:
+      return pausedSeconds;
+    case Mode::Steady:
+      return steady.seconds();
+    case Mode::Sound:
+      break;
+  }
+  // Never back, should the device's report of its position wobble.
+  lastSeconds = std::max(lastSeconds, startSeconds + playedSeconds());
+  return lastSeconds;
+}
+
+int64_t QtSoundClock::feedPosition() const {
+  return std::llround(startSeconds * MusicSource::SampleRate) + samplesFed;
+}
+
+std::unique_ptr<PlaybackClock> makePlaybackClock() {
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull() || !device.isFormatSupported(QtSoundClock::format()))
+    return std::make_unique<SilentClock>();
+  return std::make_unique<QtSoundClock>(device);
+}
+
+Message setPlaybackMusic(PlaybackClock& clock, const video::MusicSettings& settings,
+                         int64_t sequenceEnd) {
+  if (auto* sound = dynamic_cast<QtSoundClock*>(&clock))
+    return sound->setMusic(settings, sequenceEnd);
+  if (settings.path.empty()) return std::nullopt;
+  return MusicSource::check(paths::expandTilde(settings.path));
+}
