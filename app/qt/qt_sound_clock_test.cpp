@@ -191,9 +191,10 @@ TEST(QtSoundClock, FollowsTheSoundAtRealTimeAndHoldsWhenPaused) {
   const double advanced = clock->seconds() - clockStart;
   EXPECT_TRUE(monotonic);
   EXPECT_NEAR(advanced / wall, 1.0, 0.05) << advanced << " s of sound in " << wall << " s";
-  // The clock is what was heard, behind what was handed over by the buffer.
+  // The clock is what was heard, behind what was handed over by the
+  // sound buffer (a count of the samples handed over would lead it).
   const double fed = double(sound->feedPosition()) / Rate;
-  EXPECT_GE(fed, clock->seconds());
+  EXPECT_GT(fed, clock->seconds() + 0.005);
 
   clock->pause();
   const double paused = clock->seconds();
