@@ -12,6 +12,20 @@ using video::MusicSource;
 
 namespace {
 constexpr qint64 BytesPerSample = MusicSource::Channels * qint64(sizeof(int16_t));
+constexpr int Rate = MusicSource::SampleRate;
+
+// How often the sink's buffer is topped up, and the least it holds ahead of
+// what is heard: the sink's own count of free room can lag behind what the
+// server has played, which would let the sound run dry.
+constexpr int TopUpMilliseconds = 10;
+constexpr int64_t LeastBuffered = Rate / 10;
+
+// While the device's position runs ahead of the clock by less than this, the
+// clock catches up at no more than CatchUpSpeed times real time instead of
+// jumping; a larger gap (the sound resuming after the device held it) is
+// taken at once.
+constexpr double CatchUpLimit = 0.25;
+constexpr double CatchUpSpeed = 1.25;
 }  // namespace
 
 QAudioFormat QtSoundClock::format() {
@@ -21,9 +35,6 @@ QAudioFormat QtSoundClock::format() {
   f.setSampleFormat(QAudioFormat::Int16);
   return f;
 }
-
-// How often the sink's buffer is topped up: well inside the buffer's length.
-constexpr int TopUpMilliseconds = 10;
 
 QtSoundClock::QtSoundClock(const QAudioDevice& device) : device(device) {
   topUpTimer.setTimerType(Qt::PreciseTimer);
@@ -62,7 +73,9 @@ void QtSoundClock::start(double from, double speed) {
 void QtSoundClock::startSound(double from) {
   startSeconds = from;
   lastSeconds = from;
-  const int64_t sample = std::max<int64_t>(0, std::llround(from * MusicSource::SampleRate));
+  lastReading = Steady::now();
+  pending.clear();
+  const int64_t sample = std::max<int64_t>(0, std::llround(from * Rate));
   if (source != nullptr && source->seek(sample)) source.reset();  // unreadable: silence
   samplesFed = 0;
 
@@ -83,16 +96,33 @@ void QtSoundClock::startSound(double from) {
 
 void QtSoundClock::topUp() {
   if (mode != Mode::Sound || sinkInput == nullptr) return;
-  const int count = int(sink->bytesFree() / BytesPerSample);
+  // What the sink did not take last time goes first.
+  if (!pending.empty() && !writeToSink(pending)) return;
+  const int64_t played = std::llround(playedSeconds() * Rate);
+  const int64_t count = std::max<int64_t>(sink->bytesFree() / BytesPerSample,
+                                 LeastBuffered - (samplesFed - played));
   if (count <= 0) return;
   block.resize(size_t(count) * MusicSource::Channels);
   if (source != nullptr) {
-    source->readS16(block.data(), count);
+    source->readS16(block.data(), int(count));
   } else {
     std::fill(block.begin(), block.end(), int16_t(0));
   }
-  sinkInput->write(reinterpret_cast<const char*>(block.data()), count * BytesPerSample);
   samplesFed += count;
+  writeToSink(block);
+}
+
+bool QtSoundClock::writeToSink(std::vector<int16_t>& samples) {
+  const qint64 bytes = qint64(samples.size() * sizeof(int16_t));
+  const qint64 written = std::max<qint64>(
+      0, sinkInput->write(reinterpret_cast<const char*>(samples.data()), bytes));
+  if (written == bytes) {
+    if (&samples == &pending) pending.clear();
+    return true;
+  }
+  std::vector<int16_t> rest(samples.begin() + written / qint64(sizeof(int16_t)), samples.end());
+  pending.swap(rest);
+  return false;
 }
 
 void QtSoundClock::stopSink() {
@@ -149,13 +179,21 @@ double QtSoundClock::seconds() const {
     case Mode::Sound:
       break;
   }
-  // Never back, should the device's report of its position wobble.
-  lastSeconds = std::max(lastSeconds, startSeconds + playedSeconds());
+  // Never back, should the device's report wobble; and no jump ahead when
+  // its report is corrected, only a brief catch-up.
+  const double device = startSeconds + playedSeconds();
+  const Steady::time_point now = Steady::now();
+  const double elapsed = std::chrono::duration<double>(now - lastReading).count();
+  double next = device;
+  if (device - lastSeconds < CatchUpLimit)
+    next = std::min(device, lastSeconds + CatchUpSpeed * elapsed);
+  lastSeconds = std::max(lastSeconds, next);
+  lastReading = now;
   return lastSeconds;
 }
 
 int64_t QtSoundClock::feedPosition() const {
-  return std::llround(startSeconds * MusicSource::SampleRate) + samplesFed;
+  return std::llround(startSeconds * Rate) + samplesFed;
 }
 
 std::unique_ptr<PlaybackClock> makePlaybackClock() {

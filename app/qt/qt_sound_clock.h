@@ -18,6 +18,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,12 +64,15 @@ class QtSoundClock : public PlaybackClock {
   void onSinkState();
   void fallBack(double from);  // the sink failed: on to the steady clock
   void topUp();
+  // Writes what the sink takes; keeps the rest in pending. True when all went.
+  bool writeToSink(std::vector<int16_t>& samples);
 
   QAudioDevice device;
   std::unique_ptr<QAudioSink> sink;
   QIODevice* sinkInput = nullptr;  // the sink's, while it plays
   QTimer topUpTimer;
   std::vector<int16_t> block;      // reused for every top-up
+  std::vector<int16_t> pending;    // read from the source, not yet taken by the sink
   int64_t samplesFed = 0;          // since the sound started
   std::unique_ptr<video::MusicSource> source;
   SilentClock steady;  // the shuttle's clock, and the clock after a failure
@@ -76,7 +80,9 @@ class QtSoundClock : public PlaybackClock {
   bool sinkFailed = false;
   double startSeconds = 0;        // where the sound started
   double pausedSeconds = 0;       // where the clock stands while paused
+  using Steady = std::chrono::steady_clock;
   mutable double lastSeconds = 0;  // the last reading while playing sound
+  mutable Steady::time_point lastReading;
 };
 
 // The clock for the player: the sound card's when the machine has a sound

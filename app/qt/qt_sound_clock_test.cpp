@@ -38,6 +38,15 @@ struct SoundServer {
   pid_t pid = -1;
   std::string failure;  // why it could not start, if it did not
 
+  static pid_t spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return child;
+  }
+
   bool start() {
     char pattern[] = "/tmp/titlegen_sound_XXXXXX";
     if (mkdtemp(pattern) == nullptr) return fail("no temporary folder");
@@ -51,13 +60,8 @@ struct SoundServer {
         "--log-target=file:" + (dir / "server.log").string(),
         "-L", "module-null-sink rate=48000",
         "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid, "pulseaudio", nullptr, nullptr, argv.data(), environ) != 0) {
-      pid = -1;
-      return fail("pulseaudio is not installed");
-    }
+    pid = spawn(args);
+    if (pid < 0) return fail("pulseaudio is not installed");
     for (int i = 0; i < 100; i++) {
       if (std::system("pactl info >/dev/null 2>&1") == 0) return true;
       int status = 0;
@@ -171,8 +175,9 @@ TEST(QtSoundClock, FollowsTheSoundAtRealTimeAndHoldsWhenPaused) {
   ASSERT_NE(sound, nullptr);
   clock->start(3, 1);
   EXPECT_TRUE(sound->playingSound());
-  // A new stream on the null output may wait for the server's own buffer.
-  ASSERT_TRUE(runUntil([&] { return clock->seconds() > 3.2; }, 4)) << clock->seconds();
+  // A new stream on the null output stalls while the output's own long
+  // buffer of silence plays out; measure once the sound flows.
+  ASSERT_TRUE(runUntil([&] { return clock->seconds() > 4; }, 6)) << clock->seconds();
 
   using Steady = std::chrono::steady_clock;
   const auto wallStart = Steady::now();
@@ -242,15 +247,17 @@ TEST_P(QtSoundClockOffset, PlaysTheMusicOfTheStartPoint) {
 
   const fs::path recording = server->dir / "monitor.raw";
   QProcess parec;
+  parec.setStandardOutputFile(QString::fromStdString(recording.string()));
+  parec.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   parec.start("parec", {"--device=null.monitor", "--format=s16le", "--rate=48000",
-                        "--channels=2", "--latency-msec=20", QString::fromStdString(recording)});
+                        "--channels=2", "--latency-msec=20"});
   ASSERT_TRUE(parec.waitForStarted(5000));
   runFor(0.2);
   clock->start(c.startSeconds, 1);
   // Stays inside the section of the start point.
-  ASSERT_TRUE(runUntil([&] { return clock->seconds() > c.startSeconds + 0.6; }, 5));
+  ASSERT_TRUE(runUntil([&] { return clock->seconds() > c.startSeconds + 1.2; }, 6));
   clock->pause();
-  runFor(0.2);
+  runFor(0.3);
   parec.terminate();
   ASSERT_TRUE(parec.waitForFinished(5000));
 
@@ -259,7 +266,8 @@ TEST_P(QtSoundClockOffset, PlaysTheMusicOfTheStartPoint) {
   in.read(reinterpret_cast<char*>(stereo.data()), std::streamsize(stereo.size() * 2));
   int loud = 0;
   for (size_t i = 0; i < stereo.size(); i += 2) loud += std::abs(stereo[i]) > 6000;
-  ASSERT_GT(loud, Rate / 10) << "the null output heard no tone";
+  ASSERT_GT(loud, Rate / 10) << "the null output heard no tone in " << stereo.size() / 2
+                             << " samples";
   EXPECT_GT(goertzel(stereo, c.heard), 100 * goertzel(stereo, c.silent));
 }
 
