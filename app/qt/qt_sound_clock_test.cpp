@@ -209,6 +209,32 @@ TEST(QtSoundClock, FollowsTheSoundAtRealTimeAndHoldsWhenPaused) {
   EXPECT_NEAR(paused, clockStart + advanced, 0.05);
 }
 
+// A device that goes away while playing: the clock goes on from where the
+// sound stopped, on the steady clock, so the player never waits on it.
+TEST(QtSoundClock, GoesOnSilentlyWhenTheSoundServerDies) {
+  REQUIRE_SOUND_SERVER();
+  auto clock = makePlaybackClock();
+  auto* sound = dynamic_cast<QtSoundClock*>(clock.get());
+  ASSERT_NE(sound, nullptr);
+  clock->start(1, 1);
+  ASSERT_TRUE(runUntil([&] { return clock->seconds() > 1.1; }, 5));
+  kill(server->pid, SIGKILL);
+  waitpid(server->pid, nullptr, 0);
+  server->pid = -1;
+  ASSERT_TRUE(runUntil([&] { return !sound->playingSound(); }, 3)) << "the sink kept playing";
+  EXPECT_TRUE(clock->running());
+  const double before = clock->seconds();
+  const auto wallStart = std::chrono::steady_clock::now();
+  runFor(0.3);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  EXPECT_NEAR((clock->seconds() - before) / wall, 1.0, 0.1);
+  // And the next start does not try the dead sink again.
+  clock->start(5, 1);
+  EXPECT_FALSE(sound->playingSound());
+  EXPECT_TRUE(clock->running());
+}
+
 TEST(QtSoundClock, ShuttleSpeedsRunSilentlyOnTheSteadyClock) {
   REQUIRE_SOUND_SERVER();
   auto clock = makePlaybackClock();
