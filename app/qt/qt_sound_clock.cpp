@@ -170,6 +170,10 @@ double QtSoundClock::playedSeconds() const {
   return double(sink->processedUSecs()) / 1e6;
 }
 
+double QtSoundClock::deviceSeconds() const {
+  return mode == Mode::Sound ? startSeconds + playedSeconds() : seconds();
+}
+
 double QtSoundClock::seconds() const {
   switch (mode) {
     case Mode::Paused:
@@ -181,7 +185,7 @@ double QtSoundClock::seconds() const {
   }
   // Never back, should the device's report wobble; and no jump ahead when
   // its report is corrected, only a brief catch-up.
-  const double device = startSeconds + playedSeconds();
+  const double device = deviceSeconds();
   const Steady::time_point now = Steady::now();
   const double elapsed = std::chrono::duration<double>(now - lastReading).count();
   double next = device;

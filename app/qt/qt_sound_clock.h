@@ -55,6 +55,8 @@ class QtSoundClock : public PlaybackClock {
   // The sequence sample the feed will hand the sink next: how far ahead of
   // what is heard the buffers reach.
   int64_t feedPosition() const;
+  // The position the device reports, before the clock's catch-up.
+  double deviceSeconds() const;
 
  private:
   enum class Mode { Paused, Sound, Steady };
