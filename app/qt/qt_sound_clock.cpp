@@ -4,7 +4,6 @@
 #include <QMediaDevices>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/paths.h"
 
@@ -100,7 +99,7 @@ void QtSoundClock::topUp() {
   if (!pending.empty() && !writeToSink(pending)) return;
   const int64_t played = std::llround(playedSeconds() * Rate);
   const int64_t count = std::max<int64_t>(sink->bytesFree() / BytesPerSample,
-                                 LeastBuffered - (samplesFed - played));
+                                          LeastBuffered - (samplesFed - played));
   if (count <= 0) return;
   block.resize(size_t(count) * MusicSource::Channels);
   if (source != nullptr) {
