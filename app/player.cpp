@@ -8,6 +8,7 @@
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/toolkit.h"
+#include "core/workers.h"
 
 namespace {
 
@@ -41,8 +42,11 @@ int64_t Player::clockFrame() const {
   return std::clamp<int64_t>(frame, 0, std::max<int64_t>(0, lastFrame()));
 }
 
-// The crawl's length sets the sequence's, so it is laid out anew.
+// The crawl's length sets the sequence's, so it is laid out anew, with no
+// worker drawing from the layout meanwhile.
 Message Player::lengthen() {
+  if (rendering()) driver::stopRender();
+  workers::killRenderingThreads();
   if (Message m = driver::layOutCrawlAndTimeIt()) return m;
   frames = driver::sequenceFrameCount();
   return std::nullopt;
@@ -81,18 +85,23 @@ void Player::settle() {
 
 Message Player::restart(int64_t frame, bool await) {
   settle();
-  if (!installed && driver::WhichPreview != 0)
+  // A stage preview gives way, as it does to Go; a full render does not.
+  if (!installed && driver::WhichPreview == 6)
     return std::string("Playing is not possible while a render is running.");
   if (rendering()) driver::stopRender();
   install();
-  if (Message m = lengthen()) {
-    uninstall();
-    return m;
-  }
+  // Laid out again only after a change (redraw()): the driver lays it out
+  // anyway as the render starts.
+  if (frames == 0)
+    if (Message m = lengthen()) {
+      uninstall();
+      return m;
+    }
   frame = std::clamp<int64_t>(frame, 0, lastFrame());
   awaited = await ? frame : -1;
   seekFrame = frame;
   seekStartedAt = Steady::now();
+  seekDrawn = false;
   renderFailure.clear();
   driver::RangeFirstFrame = int32_t(frame);
   driver::RangeLastFrame = -1;
@@ -104,10 +113,17 @@ Message Player::restart(int64_t frame, bool await) {
     uninstall();
     return renderFailure;
   }
+  frames = driver::sequenceFrameCount();  // the driver has laid the crawl out
   return std::nullopt;
 }
 
 bool Player::mayTake(int64_t frame) {
+  // Asked first when the seek's frame is drawn: a seek ahead then waits for
+  // the clock, which is no part of what the seek cost.
+  if (frame == seekFrame && !seekDrawn) {
+    seekSeconds = secondsSince(seekStartedAt);
+    seekDrawn = true;
+  }
   if (restartFrame >= 0) return false;
   if (awaited >= 0) return frame <= awaited;
   if (forward()) return frame <= clockFrame();
@@ -116,7 +132,6 @@ bool Player::mayTake(int64_t frame) {
 
 bool Player::keep(int64_t frame) {
   const bool first = frame == seekFrame;
-  if (first) seekSeconds = secondsSince(seekStartedAt);
   // Frames on the way to an awaited one are drawn, not shown.
   if (awaited >= 0) return frame == awaited;
   if (!forward()) return false;
@@ -287,7 +302,8 @@ Message Player::toStart() { return seek(0); }
 
 Message Player::toEnd() {
   pause();
-  if (Message m = lengthen()) return m;
+  if (frames == 0)
+    if (Message m = lengthen()) return m;
   return goTo(lastFrame());
 }
 

@@ -8,6 +8,8 @@
 // byte for byte, the frame file a render of it writes. A frame finished more
 // than one frame late is dropped (drawn, not shown); when the picture lags
 // more than a seek costs, the player seeks ahead to where the clock will be.
+// The engine draws forwards only: backwards (the J shuttle) each frame shown
+// is a seek, the next one starting once the last is shown.
 //
 // Driving it: the run loop calls tick() through the toolkit's callLater,
 // which the player arms itself while it plays; onShow is called whenever a
@@ -51,6 +53,9 @@ class Player {
   void shuttleStop() { pause(); }
   void setLoop(bool on) { loop = on; }
   // A text or a setting has changed: pauses and draws the current frame anew.
+  // The workers read the texts and settings while they draw, so the change
+  // is made after stop() (the controller ignores edits while a render runs,
+  // and the player's is one), then redraw() is called.
   Message redraw();
   // Ends the player's render and gives the toolkit and the frame output
   // back, e.g. before a full render starts. The picture stays.
@@ -72,7 +77,7 @@ class Player {
   int64_t shownFrames() const { return shownCount; }
   // Frames shown per second over the last second of playing.
   double achievedRate() const;
-  // How long the last seek took until its frame was shown, in seconds.
+  // How long the last seek took until its frame was drawn, in seconds.
   double lastSeekSeconds() const { return seekSeconds; }
   // The message that ended the player's last render early, if any.
   const std::string& failure() const { return renderFailure; }
@@ -118,6 +123,7 @@ class Player {
   int64_t restartFrame = -1;   // a seek ahead asked for from inside the driver
   int64_t seekFrame = -1;      // the first frame of the player's render
   std::chrono::steady_clock::time_point seekStartedAt;
+  bool seekDrawn = false;
   double seekSeconds = 0.05;   // until measured
   int64_t dropped = 0, shownCount = 0;
   std::deque<std::chrono::steady_clock::time_point> showTimes;  // the last second's shows

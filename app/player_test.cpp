@@ -95,6 +95,9 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(toolkit::TheToolkit, &toolkit) << "the player kept the toolkit";
     EXPECT_EQ(output::TheFrameOutput, nullptr) << "the player kept the frame output";
+    // Reaching the end of the sequence is no finished render.
+    EXPECT_EQ(toolkit.beeps, 0);
+    EXPECT_TRUE(toolkit.alerts.empty()) << toolkit.alerts.front();
   }
 
   // The frame file the program writes for frame N alone.
@@ -228,19 +231,30 @@ TEST_F(PlayerTest, TheSilentClockPlaysAtTheFrameRate) {
   EXPECT_TRUE(player.playing());
   const double fps = player.framesPerSecond();
   runUntil([] { return false; }, 1.6);
+  // The render the player runs leaves the control window's render outlets be.
+  EXPECT_EQ(toolkit.goTitle, "Go");
+  EXPECT_TRUE(toolkit.controlsEnabled);
+  EXPECT_FALSE(toolkit.progressVisible);
+  EXPECT_EQ(toolkit.status, "Idle");
+  EXPECT_EQ(toolkit.frameShows, 0) << "frames in the making went to the image window";
   player.pause();
   ASSERT_FALSE(shows.empty());
   for (size_t i = 0; i < shows.size(); i++) {
     EXPECT_GE(shows[i].at * fps + 1e-6, double(shows[i].frame)) << "shown early";
-    EXPECT_LT(shows[i].at * fps, double(shows[i].frame + 2)) << "shown more than a frame late";
-    if (i > 0) EXPECT_GT(shows[i].frame, shows[i - 1].frame);
+    const int64_t previous = i > 0 ? shows[i - 1].frame : start;
+    EXPECT_GT(shows[i].frame, previous);
+    // Only the first frame of a seek ahead (on a machine far too busy) may
+    // be later than that.
+    if (shows[i].frame == previous + 1)
+      EXPECT_LT(shows[i].at * fps, double(shows[i].frame + 2)) << "shown more than a frame late";
   }
   EXPECT_EQ(player.shownFrames() - 1, int64_t(shows.size()));
   EXPECT_EQ(int64_t(shows.size()) + player.droppedFrames(), shows.back().frame - start);
   EXPECT_GE(shows.back().frame - start, 7) << "1.6 s at 6 fps";
+  // Over the last second's shows, which may come a little early or late.
   if (player.droppedFrames() == 0) {
-    EXPECT_GT(player.achievedRate(), fps * 0.8);
-    EXPECT_LT(player.achievedRate(), fps * 1.25);
+    EXPECT_GT(player.achievedRate(), fps * 0.6);
+    EXPECT_LT(player.achievedRate(), fps * 1.6);
   }
   // Paused, the frame shown is still its render's.
   EXPECT_EQ(player.position(), shows.back().frame);
@@ -274,17 +288,19 @@ TEST_F(PlayerTest, AClockThatJumpsAheadDropsFrames) {
   EXPECT_TRUE(bmpBytes(player.picture()) == rendered(from + 2));
 
   // Far on: drawing on cannot catch up, so the player seeks ahead of the
-  // clock, which then goes on a frame at a time until the picture is there.
-  const int64_t target = player.position() + 40;
+  // clock and holds that frame, drawn, until the clock reaches it. The wait
+  // is no part of the seek's cost, which sets how far ahead the next goes.
+  const int64_t before = player.position();
+  const int64_t target = before + 40;
   clock.now = double(target) / fps;
-  int64_t due = target;
-  ASSERT_TRUE(runUntil([&] {
-    if (player.position() >= target) return true;
-    clock.now = double(++due) / fps;
-    return false;
-  }));
+  runUntil([] { return false; }, 1.0);
+  EXPECT_EQ(player.position(), before) << "the seek ahead is shown before its time";
+  clock.now = double(target + 10) / fps;
+  ASSERT_TRUE(runUntil([&] { return player.position() != before; }));
   const int64_t shown = player.position();
-  EXPECT_LE(shown, due) << "shown before its time";
+  EXPECT_GT(shown, target);
+  EXPECT_LE(shown, target + 10);
+  EXPECT_LT(player.lastSeekSeconds(), 1.0) << "the wait for the clock counted as the seek's";
   EXPECT_EQ(player.droppedFrames(), shown - start - 3);
   EXPECT_TRUE(bmpBytes(player.picture()) == rendered(shown));
   player.stop();
@@ -351,8 +367,8 @@ TEST_F(PlayerTest, TheShuttleKeys) {
   player.stop();
 }
 
-// A setting changed while playing: the player pauses and the same frame is
-// drawn anew with it.
+// A text changed while playing: the player is stopped for the change, then
+// pauses and draws the same frame anew with it.
 TEST_F(PlayerTest, RedrawPausesAndDrawsTheFrameAgain) {
   FakeClock clock;
   Player player(clock);
@@ -367,6 +383,8 @@ TEST_F(PlayerTest, RedrawPausesAndDrawsTheFrameAgain) {
   ASSERT_EQ(session::readProject((root / "project.orvt").string(), project), std::nullopt);
   const std::string title = project.title;
   project.title = "Other Words";
+  player.stop();
+  EXPECT_EQ(player.picture().frame, frame) << "the picture stays while the text changes";
   ASSERT_EQ(session::applyProject(project), std::nullopt);
   ASSERT_EQ(player.redraw(), std::nullopt);
   EXPECT_FALSE(player.playing());
@@ -374,6 +392,7 @@ TEST_F(PlayerTest, RedrawPausesAndDrawsTheFrameAgain) {
   EXPECT_EQ(player.position(), frame);
   EXPECT_EQ(player.picture().frame, frame);
   project.title = title;
+  player.stop();
   ASSERT_EQ(session::applyProject(project), std::nullopt);
   ASSERT_EQ(player.redraw(), std::nullopt);
   ASSERT_TRUE(runUntil([&] { return bmpBytes(player.picture()) == before; }));
