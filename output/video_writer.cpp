@@ -351,7 +351,7 @@ struct VideoWriter::State {
   // the file's.
   Message audioFailure(Message m) const { return ioError != 0 ? writeFailure() : m; }
 
-  // The sample at which a frame starts, counted from the video's first.
+  // The sample at which frame number `frames` of the sequence starts.
   int64_t samplesAt(int64_t frames) const {
     return av_rescale(frames, int64_t(AudioTrack::SampleRate) * settings.rate.den,
                       settings.rate.num);
