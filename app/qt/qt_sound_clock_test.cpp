@@ -168,6 +168,20 @@ TEST(QtSoundClock, FallsBackToTheSilentClockWithoutADevice) {
   EXPECT_EQ(child.readAllStandardOutput().trimmed().toStdString(), "silent running");
 }
 
+// A missing music file says so whichever clock the player has; no music
+// is no message.
+TEST(QtSoundClock, SettingTheMusicNamesAFileThatCannotBePlayed) {
+  REQUIRE_SOUND_SERVER();
+  const std::string missing = (server->dir / "missing.wav").string();
+  SilentClock silent;
+  std::unique_ptr<PlaybackClock> sound = makePlaybackClock();
+  ASSERT_NE(dynamic_cast<QtSoundClock*>(sound.get()), nullptr);
+  for (PlaybackClock* clock : {static_cast<PlaybackClock*>(&silent), sound.get()}) {
+    EXPECT_NE(setPlaybackMusic(*clock, {.path = missing}, -1), std::nullopt);
+    EXPECT_EQ(setPlaybackMusic(*clock, {}, -1), std::nullopt);
+  }
+}
+
 TEST(QtSoundClock, FollowsTheSoundAtRealTimeAndHoldsWhenPaused) {
   REQUIRE_SOUND_SERVER();
   auto clock = makePlaybackClock();
