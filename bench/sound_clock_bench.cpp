@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
     std::printf("no sound output: the silent clock\n");
     return 1;
   }
-  if (Message m = setPlaybackMusic(*clock, {.path = writeClicks(30)}, -1)) {
-    std::fprintf(stderr, "%s\n", m->c_str());
+  const std::string music = writeClicks(30);
+  if (Message failure = setPlaybackMusic(*clock, {.path = music}, -1)) {
+    std::fprintf(stderr, "%s\n", failure->c_str());
     return 1;
   }
 
@@ -201,5 +202,6 @@ int main(int argc, char** argv) {
   }
   std::printf("resident memory: %ld KiB before, %ld KiB after %d cycles in %.0f s\n", before,
               residentKiB(), count, cycleSeconds);
+  std::remove(music.c_str());  // only now: a seek back opens the file again
   return 0;
 }
