@@ -23,6 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Threads of the runtime beside the program's own: the thread sanitizer runs
+// one of its own in the program, built as this test is.
+#if defined(__SANITIZE_THREAD__)
+constexpr int RuntimeThreads = 1;
+#else
+constexpr int RuntimeThreads = 0;
+#endif
+
 // The first two processors this test may run on, as a taskset list; empty
 // when it has fewer.
 std::string twoProcessors() {
@@ -104,7 +112,7 @@ TEST(Threads, TwoProcessorsGivenStartThreadsForTwo) {
     EXPECT_GT(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 10);
     // The workers live from the first pass to the end, so they are always seen.
     EXPECT_GE(r.mostThreads, 1 + c.workers);
-    EXPECT_LE(r.mostThreads, 1 + c.workers + c.writers);
+    EXPECT_LE(r.mostThreads, 1 + c.workers + c.writers + RuntimeThreads);
   }
   fs::remove_all(dir);
 }
