@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "output/music_settings.h"
+
 namespace ui {
 
 // The text controls in the order of their undo kinds: kind = index + 1 for
@@ -46,10 +48,12 @@ enum class Button {
   VideoChoose,
   MusicChoose,
   Quality,
+  Music,  // the music panel, all its controls
 };
 
-// The output's own fields. They are the window's state for the session, not
-// project values: the project file holds the frames' destination only.
+// The output's own fields. The video file is the window's state for the
+// session, not a project value; Music shows the project's music file beside
+// it, for the video output plays it.
 enum class OutputField { VideoFile, Music };
 enum class Tab { Texts, Settings };
 
@@ -78,6 +82,10 @@ class ControlWindow {
   virtual void setOutputEditable(OutputField field, bool editable) = 0;
   // The H.264 quality box's value (a CRF, 0 best to 51 smallest).
   virtual int videoQuality() = 0;
+
+  // The music panel: the project's music as it shows it.
+  virtual video::MusicSettings musicSettings() = 0;
+  virtual void setMusicSettings(const video::MusicSettings& settings) = 0;
 
   virtual void showTab(Tab tab) = 0;
   virtual void setErrorMessage(const std::string& message) = 0;

@@ -56,6 +56,8 @@ class FakeControlWindow : public ControlWindow {
   void setOutputText(OutputField f, const std::string& t) override { outputTexts[f] = t; }
   void setOutputEditable(OutputField f, bool e) override { outputEditable[f] = e; }
   int videoQuality() override { return quality; }
+  video::MusicSettings musicSettings() override { return music; }
+  void setMusicSettings(const video::MusicSettings& m) override { music = m; }
 
   // What the user does.
   void focus(OrvantaController& controller, TextControl c) {
@@ -80,6 +82,10 @@ class FakeControlWindow : public ControlWindow {
     outputTexts[f] = newText;
     controller.outputTextEdited(f);
   }
+  void editMusic(OrvantaController& controller, const video::MusicSettings& m) {
+    music = m;
+    controller.musicEdited();
+  }
 
   std::map<TextControl, std::string> texts;
   std::map<TextControl, bool> editable;
@@ -88,6 +94,7 @@ class FakeControlWindow : public ControlWindow {
   std::map<OutputField, std::string> outputTexts;
   std::map<OutputField, bool> outputEditable;
   int quality = 17;
+  video::MusicSettings music;
   std::optional<TextControl> focused;
   bool autoChecked = true;
   bool modified = false;

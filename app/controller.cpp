@@ -9,6 +9,7 @@
 #include "app/font_choice.h"
 #include "app/missing_glyphs.h"
 #include "app/project_file.h"
+#include "app/render_session.h"
 #include "app/settings_validation.h"
 #include "app/text_limit.h"
 #include "core/alerts.h"
@@ -232,6 +233,7 @@ void OrvantaController::handleDisclaimerAgreed() {
   preview::forgetCopiedTexts();
   preview::UserContentChanged_EverCalled = false;
   copyControlValuesToVars();
+  showMusic();
   if (UserContentFullPath && !readFile(*UserContentFullPath)) UserContentFullPath.reset();
   window.bringWindowsToFront();
   lifecycle::DisclaimerAgreed = true;
@@ -275,7 +277,7 @@ void OrvantaController::userContentChanged() {
       window.text(TextControl::HeightUsed), window.text(TextControl::FrameRate));
   SettingsMessage = check.message.value_or("");
   showErrorLine();
-  window.setEnabled(Button::Go, check.allValid());
+  enableGo(check.allValid());
   if (check.frameRateValid) timeline::FramesPerSecond = check.frameRate;
   c.sizeValid = check.sizeValid();
   c.width = check.width;
@@ -396,8 +398,35 @@ void OrvantaController::showChangesSaved() { window.setModified(!lifecycle::Chan
 
 void OrvantaController::showErrorLine() {
   window.setErrorMessage(!SettingsMessage.empty() ? SettingsMessage
+                         : !MusicMessage.empty()  ? MusicMessage
                          : !OutputRefusal.empty() ? OutputRefusal
                                                   : GlyphWarning);
+}
+
+void OrvantaController::enableGo(bool settingsValid) {
+  SettingsValid = settingsValid;
+  window.setEnabled(Button::Go, SettingsValid && MusicMessage.empty());
+}
+
+void OrvantaController::showMusic() {
+  window.setMusicSettings(Music);
+  window.setOutputText(OutputField::Music, Music.path);
+}
+
+void OrvantaController::musicEdited() {
+  if (!ControlsEnabled || driver::WhichPreview == preview::FullRender) return;
+  const video::MusicSettings edited = window.musicSettings();
+  const Message bad = video::checkMusicSettings(edited);
+  MusicMessage = bad ? "The music: " + *bad : "";
+  if (!bad && edited != Music) {
+    Music = edited;
+    window.setOutputText(OutputField::Music, Music.path);
+    lifecycle::ChangesSaved = false;
+    showChangesSaved();
+  }
+  OutputRefusal.clear();  // it may have been about the music
+  showErrorLine();
+  enableGo(SettingsValid);
 }
 
 void OrvantaController::setOutputFieldsEditable() {
@@ -408,6 +437,7 @@ void OrvantaController::setOutputFieldsEditable() {
   window.setEnabled(Button::VideoChoose, ControlsEnabled && video);
   window.setOutputEditable(OutputField::Music, ControlsEnabled && video);
   window.setEnabled(Button::MusicChoose, ControlsEnabled && video);
+  window.setEnabled(Button::Music, ControlsEnabled);
   window.setEnabled(Button::Quality, ControlsEnabled && qualityApplies());
 }
 
@@ -446,8 +476,10 @@ void OrvantaController::chooseMusicFile() {
   if (!ControlsEnabled || !videoChosen()) return;
   const std::optional<std::string> path = withPanel([&] { return window.chooseMusicFile(); });
   if (!path) return;
-  window.setOutputText(OutputField::Music, *path);
-  outputTextEdited(OutputField::Music);
+  video::MusicSettings chosen = window.musicSettings();
+  chosen.path = *path;
+  window.setMusicSettings(chosen);
+  musicEdited();
 }
 
 session::OutputChoice OrvantaController::outputChoice() {
@@ -455,7 +487,7 @@ session::OutputChoice OrvantaController::outputChoice() {
   choice.png = OutputRowSelected == PngFramesRow;
   if (!videoChosen()) return choice;
   choice.video = window.outputText(OutputField::VideoFile);
-  choice.audio = window.outputText(OutputField::Music);
+  choice.music = Music;
   if (qualityApplies()) choice.crf = window.videoQuality();
   return choice;
 }
@@ -706,6 +738,12 @@ bool OrvantaController::readFile(const std::string& path) {
     alerts::alert(*m, readFailureDetail(path, reason));
     return false;
   }
+  video::MusicSettings music;
+  if (Message m = session::readProjectMusic(*values, music)) {
+    alerts::alert(*m, path + "\n\nCorrect the value in the file, or remove its element for the "
+                             "default; nothing here has changed.");
+    return false;
+  }
   const int screen = values->screen[0] - '0';
   const int rate = values->frameRate[0] - '0';
   const bool autoStars = values->starfieldAuto[0] == '1';
@@ -737,9 +775,12 @@ bool OrvantaController::readFile(const std::string& path) {
 
   copyControlValuesToVars();
   window.setWindowTitle(windowTitleFromPath(path));
+  Music = music;
+  MusicMessage.clear();
+  showMusic();
+  enableGo(SettingsValid);
   lifecycle::ChangesSaved = true;
   showChangesSaved();
-  ProjectMusic = std::move(values);
   return true;
 }
 
@@ -750,48 +791,27 @@ bool OrvantaController::saveUserContent() {
     if (!path) return false;
     UserContentFullPath = *path;
   }
-  auto values = std::make_unique<project::ProjectValues>();
-  project::OrvtDestination destinations[project::ElementCount];
-  project::projectDestinations(*values, destinations);
-  const std::string texts[project::ElementCount] = {
-      window.text(TextControl::Distributor),
-      window.text(TextControl::DistInfo),
-      window.text(TextControl::FilmCo),
-      window.text(TextControl::FilmCoInc),
-      window.text(TextControl::Intro),
-      window.text(TextControl::Title),
-      window.text(TextControl::Crawl),
-      std::to_string(window.selectedRow(Choice::ScreenSize)),
-      window.starfieldAutoChecked() ? "1" : "0",
-      window.text(TextControl::Width),
-      window.text(TextControl::Height),
-      window.text(TextControl::HeightUsed),
-      std::to_string(window.selectedRow(Choice::FrameRate)),
-      window.text(TextControl::FrameRate),
-      window.text(TextControl::Destination),
-      window.text(TextControl::Starfield),
-  };
-  for (int i = 0; i < project::ElementCount; i++)
-    text::copyTextUtf8ToLongStr(destinations[i].text, texts[i].c_str(), destinations[i].capacity);
-  if (ProjectMusic) {
-    std::copy(std::begin(ProjectMusic->music), std::end(ProjectMusic->music), values->music);
-    std::copy(std::begin(ProjectMusic->musicOffset), std::end(ProjectMusic->musicOffset),
-              values->musicOffset);
-    std::copy(std::begin(ProjectMusic->musicFadeIn), std::end(ProjectMusic->musicFadeIn),
-              values->musicFadeIn);
-    std::copy(std::begin(ProjectMusic->musicFadeOut), std::end(ProjectMusic->musicFadeOut),
-              values->musicFadeOut);
-    std::copy(std::begin(ProjectMusic->musicVolume), std::end(ProjectMusic->musicVolume),
-              values->musicVolume);
-  }
-  const std::string faces[] = {fonts::choiceText(fonts::IntroChoice),
-                               fonts::choiceText(fonts::CrawlChoice)};
-  text::copyTextUtf8ToLongStr(values->introFont, faces[0].c_str(),
-                              project::ExtraElementCapacities[5]);
-  text::copyTextUtf8ToLongStr(values->crawlFont, faces[1].c_str(),
-                              project::ExtraElementCapacities[6]);
-  if (Message m =
-          project::writeProjectFile(*UserContentFullPath, project::buildProjectDocument(*values))) {
+  session::ProjectSettings p;
+  p.distributor = window.text(TextControl::Distributor);
+  p.distributorInfo = window.text(TextControl::DistInfo);
+  p.filmCompany = window.text(TextControl::FilmCo);
+  p.filmCompanyInc = window.text(TextControl::FilmCoInc);
+  p.intro = window.text(TextControl::Intro);
+  p.title = window.text(TextControl::Title);
+  p.crawl = window.text(TextControl::Crawl);
+  p.screen = std::to_string(window.selectedRow(Choice::ScreenSize));
+  p.starfieldAuto = window.starfieldAutoChecked() ? "1" : "0";
+  p.width = window.text(TextControl::Width);
+  p.height = window.text(TextControl::Height);
+  p.heightUsed = window.text(TextControl::HeightUsed);
+  p.frameRate = std::to_string(window.selectedRow(Choice::FrameRate));
+  p.frameRateFps = window.text(TextControl::FrameRate);
+  p.destination = window.text(TextControl::Destination);
+  p.starfield = window.text(TextControl::Starfield);
+  p.music = Music;
+  p.introFont = fonts::choiceText(fonts::IntroChoice);
+  p.crawlFont = fonts::choiceText(fonts::CrawlChoice);
+  if (Message m = session::writeProject(*UserContentFullPath, p)) {
     alerts::alert(*m);
     return false;
   }

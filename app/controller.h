@@ -78,7 +78,12 @@ class OrvantaController {
   void setOutput();
   void outputTextEdited(OutputField field);
   void chooseVideoFile();
+  // The output row's button beside the music it shows: a chosen file
+  // becomes the project's music, as the music panel's own would.
   void chooseMusicFile();
+  // The user changed a value in the music panel: the project's music, an
+  // unsaved change. Music edits are not recorded for undo.
+  void musicEdited();
   // What a render started now would write to, as the command line's
   // --format, --video, --crf and --audio give it.
   session::OutputChoice outputChoice();
@@ -116,6 +121,7 @@ class OrvantaController {
   bool customImageSize() const { return CustomImageSize; }
   bool customFrameRate() const { return CustomFrameRate; }
   bool videoChosen() const { return OutputRowSelected == VideoFileRow; }
+  const video::MusicSettings& music() const { return Music; }
 
  private:
   void recordEdit(TextControl control);
@@ -129,6 +135,8 @@ class OrvantaController {
   // when the render must not start.
   bool installRenderOutput();
   void showErrorLine();
+  void showMusic();
+  void enableGo(bool settingsValid);
   // The window's modified mark follows lifecycle::ChangesSaved.
   void showChangesSaved();
   void resumeWorkers();
@@ -149,15 +157,16 @@ class OrvantaController {
   // The output of the render that runs; empty for BMP frames and between
   // renders.
   std::unique_ptr<output::FrameOutput> RenderOutput;
-  // The error line: a bad setting's message, else why Go refused the output
-  // (kept until the output choice changes), else the characters of the texts
-  // that no font of their stage draws (as of the last refresh).
-  std::string SettingsMessage, OutputRefusal, GlyphWarning;
+  // The error line: a bad setting's message, else a bad music value's, else
+  // why Go refused the output (kept until the output choice changes), else
+  // the characters of the texts that no font of their stage draws (as of the
+  // last refresh).
+  std::string SettingsMessage, MusicMessage, OutputRefusal, GlyphWarning;
+  bool SettingsValid = true;
   std::optional<std::string> UserContentFullPath;
-  // The opened project's music elements, which no control shows yet: kept as
-  // they were read and written back by a save, so that saving loses none
-  // (the chosen faces live in fonts:: and are written from there).
-  std::unique_ptr<project::ProjectValues> ProjectMusic;
+  // The project's music, as last set to values a render can use: a bad value
+  // in the panel stays out of it (and of a save) until it is corrected.
+  video::MusicSettings Music;
   // The status line of the render that runs, from its first status text.
   std::optional<progress::RenderStatus> Status;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -399,6 +400,143 @@ TEST_F(StartedController, SavingKeepsTheMusicTheProjectWasOpenedWith) {
   settle();
 }
 
+std::string projectWithMusic(const std::string& musicElements) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+         "  <Distributor></Distributor>\r  <DistributorInfo></DistributorInfo>\r"
+         "  <FilmCompany></FilmCompany>\r  <FilmCompanyInc></FilmCompanyInc>\r"
+         "  <Intro></Intro>\r  <Title>Scored</Title>\r  <Crawl></Crawl>\r"
+         "  <Screen>0</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
+         "  <ScreenWidth>320</ScreenWidth>\r  <ScreenHeight>136</ScreenHeight>\r"
+         "  <ScreenHeightUsed>136</ScreenHeightUsed>\r  <FrameRate>0</FrameRate>\r"
+         "  <FrameRateFps>24</FrameRateFps>\r  <Destination>./frames</Destination>\r"
+         "  <Starfield></Starfield>\r" +
+         musicElements + "</Orvanta>\r";
+}
+
+TEST_F(StartedController, TheOpenedMusicIsShownEditedAsAnUnsavedChangeAndSaved) {
+  const fs::path path = dir / "scored.orvt";
+  std::ofstream(path, std::ios::binary) << projectWithMusic(
+      "  <Music>/music/theme.flac</Music>\r  <MusicOffset>12.5</MusicOffset>\r");
+  tk.answers = {0};  // "Discard Changes"
+  ASSERT_TRUE(controller.openFile(path.string()));
+  const video::MusicSettings opened{"/music/theme.flac", 12.5, 0, 2, 1};
+  EXPECT_EQ(controller.music(), opened);
+  EXPECT_EQ(window.music, opened);
+  EXPECT_EQ(window.outputTexts[OutputField::Music], "/music/theme.flac");
+  EXPECT_FALSE(window.modified);
+
+  window.editMusic(controller, {"/music/theme.flac", 12.5, 0.5, 0, 0.25});
+  EXPECT_TRUE(window.modified);
+  EXPECT_TRUE(controller.commandEnabled(Command::Save));
+  EXPECT_EQ(controller.history().undoCount(), 0);
+  controller.handleSave();
+  EXPECT_FALSE(window.modified);
+  EXPECT_EQ(readBytes(path),
+            projectWithMusic("  <Music>/music/theme.flac</Music>\r"
+                             "  <MusicOffset>12.5</MusicOffset>\r  <MusicFadeIn>0.5</MusicFadeIn>\r"
+                             "  <MusicFadeOut>0</MusicFadeOut>\r  <MusicVolume>0.25</MusicVolume>\r"));
+
+  // Back to the defaults: the file is the one without music again.
+  window.editMusic(controller, {});
+  EXPECT_EQ(window.outputTexts[OutputField::Music], "");
+  controller.handleSave();
+  EXPECT_EQ(readBytes(path), projectWithMusic(""));
+
+  // Another project without music puts the defaults back in the panel.
+  const fs::path plain = dir / "plain.orvt";
+  window.editMusic(controller, {"x.wav"});
+  controller.handleSave();
+  std::ofstream(plain, std::ios::binary) << projectWithMusic("");
+  ASSERT_TRUE(controller.openFile(plain.string()));
+  EXPECT_EQ(window.music, video::MusicSettings{});
+  EXPECT_EQ(controller.music(), video::MusicSettings{});
+  settle();
+}
+
+TEST_F(StartedController, TheVideoRenderGetsTheWholeMusicOfTheProject) {
+  const video::MusicSettings music{"m.wav", 3, 1, 4, 0.5};
+  window.editMusic(controller, music);
+  window.pick(controller, Choice::Output, VideoFileRow);
+  window.outputTexts[OutputField::VideoFile] = "t.mp4";
+  EXPECT_EQ(controller.outputChoice().music, music);
+  // Frame files have no music.
+  window.pick(controller, Choice::Output, PngFramesRow);
+  EXPECT_EQ(controller.outputChoice().music, video::MusicSettings{});
+}
+
+struct BadMusicCase {
+  const char* name;
+  video::MusicSettings music;
+};
+
+class BadMusicCases : public StartedController,
+                      public ::testing::WithParamInterface<BadMusicCase> {};
+
+TEST_P(BadMusicCases, ShowTheirMessageOnTheErrorLineAndStayOutOfTheProject) {
+  const BadMusicCase& c = GetParam();
+  ASSERT_TRUE(window.enabled[Button::Go]);
+  lifecycle::ChangesSaved = true;
+  window.editMusic(controller, c.music);
+  const Message expected = video::checkMusicSettings(c.music);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(window.errorMessage, "The music: " + *expected);
+  EXPECT_FALSE(window.enabled[Button::Go]);
+  EXPECT_EQ(controller.music(), video::MusicSettings{});
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+  // A bad frame setting takes the line while it lasts; the music's comes back.
+  window.pick(controller, Choice::ScreenSize, settings::CustomScreenSizeRow);
+  type(TextControl::Width, "3");
+  EXPECT_EQ(window.errorMessage.rfind("The \u201CWidth\u201D field", 0), 0u);
+  type(TextControl::Width, "320");
+  type(TextControl::Height, "136");
+  type(TextControl::HeightUsed, "136");
+  EXPECT_EQ(window.errorMessage, "The music: " + *expected);
+  EXPECT_FALSE(window.enabled[Button::Go]);
+
+  window.editMusic(controller, {"m.wav", 1});
+  EXPECT_EQ(window.errorMessage, "");
+  EXPECT_TRUE(window.enabled[Button::Go]);
+  EXPECT_EQ(controller.music(), (video::MusicSettings{"m.wav", 1}));
+}
+
+const BadMusicCase BadMusicTable[] = {
+    {"NegativeStart", {"m.wav", -1}},
+    {"NegativeFadeIn", {"m.wav", 0, -0.5}},
+    {"NegativeFadeOut", {"", 0, 0, -2}},
+    {"VolumeAboveOne", {"m.wav", 0, 0, 2, 1.5}},
+    {"NegativeVolume", {"m.wav", 0, 0, 2, -0.1}},
+    {"StartNotFinite", {"m.wav", std::numeric_limits<double>::infinity()}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controller, BadMusicCases, ::testing::ValuesIn(BadMusicTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedController, AProjectWithABadMusicValueIsRefusedAndChangesNothing) {
+  const struct {
+    const char* elements;
+    const char* message;
+  } cases[] = {
+      {"  <MusicVolume>2</MusicVolume>\r", "The project's music: "},
+      {"  <MusicOffset>soon</MusicOffset>\r",
+       "The project's MusicOffset is not a number: \"soon\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elements);
+    const fs::path path = dir / "bad.orvt";
+    std::ofstream(path, std::ios::binary) << projectWithMusic(c.elements);
+    tk.alerts.clear();
+    tk.answers = {0};
+    EXPECT_FALSE(controller.openFile(path.string()));
+    ASSERT_FALSE(tk.alerts.empty());
+    EXPECT_EQ(tk.alerts.back().rfind(std::string("Alert: ") + c.message, 0), 0u)
+        << tk.alerts.back();
+    EXPECT_EQ(text(TextControl::Title), "The Ember Coast");
+    EXPECT_EQ(window.music, video::MusicSettings{});
+    EXPECT_FALSE(controller.projectPath());
+  }
+  settle();
+}
+
 TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
   window.panelAnswers = {(dir / "first.orvt").string(), std::nullopt,
                          (dir / "missing" / "x.orvt").string()};
@@ -729,13 +867,14 @@ TEST_P(OutputCases, TheChoiceIsWhatTheRenderGetsAndTheFieldsFollowIt) {
   const OutputCase& c = GetParam();
   window.quality = 23;
   window.outputTexts[OutputField::VideoFile] = c.videoFile;
-  window.outputTexts[OutputField::Music] = c.music;
+  window.editMusic(controller, {c.music});
   window.pick(controller, Choice::Output, c.row);
   const session::OutputChoice choice = controller.outputChoice();
   EXPECT_EQ(choice.png, c.png);
   EXPECT_EQ(choice.video, c.video);
   EXPECT_EQ(choice.crf, c.crf);
-  EXPECT_EQ(choice.audio, c.audio);
+  EXPECT_EQ(choice.music.path, c.audio);
+  EXPECT_EQ(choice.audio, "");  // the project's music stands
 
   const bool video = c.row == VideoFileRow;
   EXPECT_EQ(window.editable[TextControl::Destination], !video);
@@ -746,7 +885,8 @@ TEST_P(OutputCases, TheChoiceIsWhatTheRenderGetsAndTheFieldsFollowIt) {
   EXPECT_EQ(window.enabled[Button::MusicChoose], video);
   EXPECT_EQ(window.enabled[Button::Quality], c.quality);
   EXPECT_EQ(controller.renderDestination(), video ? c.videoFile : "./frames");
-  // Window state for the session: neither an undo step nor an unsaved change.
+  // The output is window state for the session and music edits are not
+  // undone: no undo step.
   EXPECT_EQ(controller.history().undoCount(), 0);
 }
 
@@ -788,7 +928,7 @@ TEST_P(RefusalCases, GoRefusesAndSaysWhyLeavingNothing) {
   const std::vector<std::string> before = namesIn(dir);
   window.pick(controller, Choice::Output, VideoFileRow);
   if (*c.videoFile) window.outputTexts[OutputField::VideoFile] = (dir / c.videoFile).string();
-  if (*c.music) window.outputTexts[OutputField::Music] = (dir / c.music).string();
+  if (*c.music) window.editMusic(controller, {(dir / c.music).string()});
   controller.handleGoStopButton();
 
   EXPECT_NE(driver::WhichPreview, preview::FullRender);
@@ -838,7 +978,7 @@ TEST_F(StartedController, AnOddFrameSizeIsRefusedForH264) {
             "H.264 video needs an even frame width and height; the frame is 321 x 137.");
 }
 
-TEST_F(StartedController, TheVideoAndMusicPanelsFillTheirFieldsOnly) {
+TEST_F(StartedController, TheVideoPanelFillsItsFieldAndTheMusicPanelSetsTheProjectsMusic) {
   controller.chooseVideoFile();  // frame files chosen: no panel
   EXPECT_EQ(window.panelsShown, 0);
   window.pick(controller, Choice::Output, VideoFileRow);
@@ -850,11 +990,18 @@ TEST_F(StartedController, TheVideoAndMusicPanelsFillTheirFieldsOnly) {
   EXPECT_FALSE(window.enabled[Button::Quality]);  // FFV1 has no quality
   controller.chooseVideoFile();  // cancelled
   EXPECT_EQ(window.outputTexts[OutputField::VideoFile], video);
-  controller.chooseMusicFile();
-  EXPECT_EQ(window.outputTexts[OutputField::Music], (dir / "m.wav").string());
-  EXPECT_EQ(window.panelsShown, 3);
   EXPECT_EQ(controller.history().undoCount(), 0);
   EXPECT_TRUE(lifecycle::ChangesSaved);
+  // The music beside the video is the project's: choosing it is an edit.
+  window.music.fadeIn = 1.5;  // a value already in the panel stays
+  controller.chooseMusicFile();
+  const std::string music = (dir / "m.wav").string();
+  EXPECT_EQ(window.outputTexts[OutputField::Music], music);
+  EXPECT_EQ(controller.music(), (video::MusicSettings{music, 0, 1.5, 2, 1}));
+  EXPECT_EQ(window.music, controller.music());
+  EXPECT_EQ(window.panelsShown, 3);
+  EXPECT_FALSE(lifecycle::ChangesSaved);
+  EXPECT_TRUE(window.modified);
   EXPECT_EQ(text(TextControl::Destination), "./frames");
 }
 
@@ -872,8 +1019,12 @@ TEST_F(StartedController, AVideoRenderLocksItsFieldsAndAStoppedOrFailedOneLeaves
   EXPECT_FALSE(window.outputEditable[OutputField::Music]);
   EXPECT_FALSE(window.enabled[Button::VideoChoose]);
   EXPECT_FALSE(window.enabled[Button::MusicChoose]);
+  EXPECT_FALSE(window.enabled[Button::Music]);
   EXPECT_FALSE(window.enabled[Button::Quality]);
   EXPECT_FALSE(window.editable[TextControl::Destination]);
+  // A music edit that still reaches the controller changes nothing.
+  window.editMusic(controller, {"late.wav"});
+  EXPECT_EQ(controller.music(), video::MusicSettings{});
   // Output edits that still reach the controller change nothing.
   window.rows[Choice::Output] = BmpFramesRow;
   controller.setOutput();

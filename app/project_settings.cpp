@@ -43,7 +43,9 @@ bool readMusicNumber(const std::string& text, double& value) {
   return true;
 }
 
-Message readMusic(const project::ProjectValues& values, video::MusicSettings& music) {
+}  // namespace
+
+Message readProjectMusic(const project::ProjectValues& values, video::MusicSettings& music) {
   music = {};
   music.path = utf8(values.music);
   const struct {
@@ -64,8 +66,6 @@ Message readMusic(const project::ProjectValues& values, video::MusicSettings& mu
   if (Message m = video::checkMusicSettings(music)) return "The project's music: " + *m;
   return std::nullopt;
 }
-
-}  // namespace
 
 Message readProject(const std::string& path, ProjectSettings& p, ProjectReadOutcome* outcome) {
   auto values = std::make_unique<project::ProjectValues>();
@@ -92,7 +92,7 @@ Message readProject(const std::string& path, ProjectSettings& p, ProjectReadOutc
   p.starfield = utf8(values->starfield);
   p.introFont = utf8(values->introFont);
   p.crawlFont = utf8(values->crawlFont);
-  return readMusic(*values, p.music);
+  return readProjectMusic(*values, p.music);
 }
 
 std::string projectDocument(const ProjectSettings& p) {

@@ -11,6 +11,9 @@
 #include "output/music_settings.h"
 
 class HeadlessToolkit;
+namespace project {
+struct ProjectValues;
+}
 
 namespace session {
 
@@ -76,6 +79,10 @@ struct ProjectReadOutcome {
 // message naming it; the other values are read all the same.
 Message readProject(const std::string& path, ProjectSettings& project,
                     ProjectReadOutcome* outcome = nullptr);
+
+// The music of project values as readProject reads it (defaults for what
+// is missing), with its message for a bad value.
+Message readProjectMusic(const project::ProjectValues& values, video::MusicSettings& music);
 
 // The project file's document for the settings: the music's elements only
 // for the values that differ from their defaults.

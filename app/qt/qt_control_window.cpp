@@ -74,6 +74,8 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
       "QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] {"
       " background: palette(window); color: palette(dark); }");
   setAcceptDrops(true);
+  musicPanel = new QtMusicPanel(this);
+  musicPanel->hide();
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   // Each label's Alt key is unique among what shows at once (the menus, the
@@ -371,6 +373,7 @@ void QtControlWindow::setController(ui::OrvantaController* c) {
   }
   connect(videoChoose, &QPushButton::clicked, this, [this] { controller->chooseVideoFile(); });
   connect(musicChoose, &QPushButton::clicked, this, [this] { controller->chooseMusicFile(); });
+  connect(musicPanel, &QtMusicPanel::musicChanged, this, [this] { controller->musicEdited(); });
   connect(goButton, &QPushButton::clicked, this, [this] { controller->handleGoStopButton(); });
 }
 
@@ -478,6 +481,11 @@ void QtControlWindow::setOutputEditable(ui::OutputField f, bool editable) {
 
 int QtControlWindow::videoQuality() { return quality->value(); }
 
+video::MusicSettings QtControlWindow::musicSettings() { return musicPanel->settings(); }
+void QtControlWindow::setMusicSettings(const video::MusicSettings& settings) {
+  musicPanel->setSettings(settings);
+}
+
 bool QtControlWindow::starfieldAutoChecked() { return starfieldAuto->isChecked(); }
 void QtControlWindow::setStarfieldAutoChecked(bool checked) { starfieldAuto->setChecked(checked); }
 
@@ -512,6 +520,9 @@ void QtControlWindow::setEnabled(ui::Button button, bool enabled) {
       break;
     case ui::Button::Quality:
       quality->setEnabled(enabled);
+      break;
+    case ui::Button::Music:
+      musicPanel->setEnabled(enabled);
       break;
   }
 }
@@ -600,9 +611,7 @@ std::optional<std::string> QtControlWindow::chooseVideoFile() {
 }
 
 std::optional<std::string> QtControlWindow::chooseMusicFile() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, "Choose Music", QString(),
-      "Sound files (*.wav *.flac *.mp3 *.ogg *.oga *.opus *.m4a *.aac);;All files (*)");
+  const QString path = chooseSoundFile(this);
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }

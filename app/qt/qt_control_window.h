@@ -14,6 +14,7 @@
 
 #include "app/control_window.h"
 #include "app/controller.h"
+#include "app/qt/qt_music_panel.h"
 #include "app/view_line_breaks.h"
 
 class QAbstractButton;
@@ -70,6 +71,8 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   void setOutputText(ui::OutputField field, const std::string& text) override;
   void setOutputEditable(ui::OutputField field, bool editable) override;
   int videoQuality() override;
+  video::MusicSettings musicSettings() override;
+  void setMusicSettings(const video::MusicSettings& settings) override;
 
   // The render outlets.
   void setGoButtonTitle(const QString& title);
@@ -123,6 +126,9 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QPushButton* videoChoose = nullptr;
   QPushButton* musicChoose = nullptr;
   QualityBox* quality = nullptr;
+  // The project's music; hidden until the Settings tab is given a place
+  // for it.
+  QtMusicPanel* musicPanel = nullptr;
   QPushButton* goButton = nullptr;
   QLabel* errorLine = nullptr;
   QLabel* statusLine = nullptr;

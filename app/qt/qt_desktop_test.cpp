@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -34,6 +35,7 @@ extern "C" {
 }
 
 #include "app/qt/qt_desktop.h"
+#include "app/qt/qt_music_panel.h"
 #include "app/settings_validation.h"
 #include "core/frame_image.h"
 #include "core/alerts.h"
@@ -742,6 +744,41 @@ const ShortRender ShortRenderTable[] = {
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ShortRenders, ::testing::ValuesIn(ShortRenderTable),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The music panel is not placed on a tab yet: the test shows it where it is
+// to stand in for the user reaching it.
+TEST_F(DesktopTest, TheMusicRoundTripsThroughTheProjectFileViaTheWindow) {
+  const auto withMusic = [](const std::string& elements) {
+    std::string layout = projectLayout("Salt Roads");
+    return layout.insert(layout.rfind("</Orvanta>"), elements);
+  };
+  const fs::path project = dir / "scored.orvt";
+  std::ofstream(project, std::ios::binary)
+      << withMusic("  <Music>/music/tide.flac</Music>\r  <MusicFadeIn>1.5</MusicFadeIn>\r");
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(project.string()));
+
+  auto* panel = desktop->controlWindow().findChild<QtMusicPanel*>();
+  ASSERT_NE(panel, nullptr);
+  panel->show();
+  EXPECT_EQ(panel->fileEdit()->text(), "/music/tide.flac");
+  EXPECT_EQ(panel->fadeInBox()->value(), 1.5);
+  EXPECT_EQ(panel->fadeOutBox()->value(), 2.0);
+  EXPECT_EQ(panel->volumeBox()->value(), 100);
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+
+  focus(panel->volumeBox());
+  panel->volumeBox()->selectAll();
+  QTest::keyClicks(panel->volumeBox(), "60");
+  EXPECT_FALSE(lifecycle::ChangesSaved);
+  EXPECT_EQ(shownTitle(), "scored.orvt* \u2014 titlegen");
+  QTest::keyClick(panel->volumeBox(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+  EXPECT_EQ(readBytes(project),
+            withMusic("  <Music>/music/tide.flac</Music>\r  <MusicFadeIn>1.5</MusicFadeIn>\r"
+                      "  <MusicVolume>0.6</MusicVolume>\r"));
+  settle();
+}
 
 }  // namespace
 }  // namespace qtui
