@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program end to end on a virtual X display, driven by keys as a
 # user would: open a project named on the command line, accept the start-up
-# notice, type, save, undo, save again, look at the image window, quit.
+# notice, type, save, undo, save again, look at the picture, quit.
 # Usage: desktop_e2e.sh TITLEGEN_BINARY   (run under xvfb-run; exits 77 to
 # be skipped when xdotool or a display is missing)
 set -euo pipefail
@@ -15,6 +15,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# What the window remembers goes to the scratch folder, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 project() {  # the project file with the distributor text $1
   printf '%s\r' '<?xml version="1.0" encoding="UTF-8"?>' '<Orvanta>' \
@@ -98,11 +100,11 @@ gone "$question"
 keys "$control" ctrl+s
 same "$work/p.orvt" "$work/original.orvt" "after undoing"
 
-# The intro by its label's mnemonic: its preview shows the intro's blue.
+# The intro by its label's mnemonic: its preview, the picture in the main
+# window, shows the intro's blue.
 keys "$control" alt+n
 sleep 1
-preview=$(window Preview)
-import -window "$preview" "$work/preview.png"
+import -window "$control" "$work/preview.png"
 blue=$(convert "$work/preview.png" -fx '(b > 0.4 && g > 0.6 * b && r < 0.5 * b) ? 1 : 0' \
   -format '%[fx:mean * w * h]' info:)
 [ "${blue%.*}" -gt 100 ] || fail "the intro preview shows $blue intro-coloured pixels"

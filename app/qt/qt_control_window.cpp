@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -12,20 +14,28 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/qt/qt_image_window.h"
+#include "app/qt/qt_picture_view.h"
 #include "app/qt/qt_text_controls.h"
+#include "core/resources.h"
 #include "output/video_writer.h"
 
 namespace qtui {
@@ -64,9 +74,25 @@ const char* const FrameRateLabels[] = {"24", "25", "29.97", "Custom"};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+constexpr int RecentFileCount = 8;
+
+// A tab's page scrolls rather than making the window taller than a small
+// screen.
+QScrollArea* scrolling(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return area;
+}
+
 }  // namespace
 
-QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) {
+QtControlWindow::QtControlWindow()
+    : openPage([](const QUrl& page) { QDesktopServices::openUrl(page); }) {
+  setObjectName("main");
   setWindowTitle("Untitled");
   // A text that cannot be edited now (a preset size, during a render) looks
   // it.
@@ -80,8 +106,8 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   // tabs and one page; a hidden page's labels do not answer) and leaves the
   // menus' letters to the menus.
   tabs = new QTabWidget(central);
-  tabs->addTab(buildTextsTab(), "Te&xts");
-  tabs->addTab(buildSettingsTab(), "Se&ttings");
+  tabs->addTab(scrolling(buildTextsTab()), "Te&xts");
+  tabs->addTab(scrolling(buildSettingsTab()), "Se&ttings");
   layout->addWidget(tabs, 1);
 
   errorLine = new QLabel(central);
@@ -114,8 +140,18 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   showProgress(false, 0);
   setCentralWidget(central);
+
+  dock = new QDockWidget("Picture", this);
+  dock->setObjectName("picture");
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                    QDockWidget::DockWidgetClosable);
+  pictureView = new PictureView(dock);
+  dock->setWidget(pictureView);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+
   buildMenus();
-  resize(640, 620);
+  resize(1200, 640);
+  resizeDocks({dock}, {640}, Qt::Horizontal);
 }
 
 QWidget* QtControlWindow::buildTextsTab() {
@@ -164,7 +200,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   sizeLayout->addLayout(sizeRows);
   auto* sizeFields = new QFormLayout;
   for (auto [c, label, value] : {std::tuple{TextControl::Width, "W&idth:", "320"},
-                                 std::tuple{TextControl::Height, "&Height:", "136"},
+                                 std::tuple{TextControl::Height, "Hei&ght:", "136"},
                                  std::tuple{TextControl::HeightUsed, "Height &used:", "136"}}) {
     auto* edit = new FieldEdit(value, sizeBox);
     edit->setReadOnly(true);
@@ -289,7 +325,7 @@ void QtControlWindow::buildMenus() {
                         ui::Command which, void (ui::OrvantaController::*handler)()) {
     QAction* action = menu->addAction(title);
     action->setShortcuts(keys);
-    // The image window and the start-up notice take the shortcuts too.
+    // The floating picture and the start-up notice take the shortcuts too.
     action->setShortcutContext(Qt::ApplicationShortcut);
     connect(action, &QAction::triggered, this, [this, which, handler] {
       // Called through a local copy: for a member-function-pointer call on
@@ -310,6 +346,10 @@ void QtControlWindow::buildMenus() {
       command(file, "Save &As\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
               ui::Command::SaveAs, &ui::OrvantaController::handleSaveAs);
   file->addSeparator();
+  recent = file->addMenu("Open &Recent");
+  connect(recent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+  fillRecentMenu();
+  file->addSeparator();
   QAction* quit = file->addAction("&Quit");
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quit->setShortcutContext(Qt::ApplicationShortcut);
@@ -318,19 +358,41 @@ void QtControlWindow::buildMenus() {
   });
 
   QMenu* edit = menuBar()->addMenu("&Edit");
+  openCommand->setObjectName("open");
+  saveCommand->setObjectName("save");
+  saveAsCommand->setObjectName("saveAs");
   undoCommand = command(edit, "&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, ui::Command::Undo,
                         &ui::OrvantaController::handleUndo);
   redoCommand = command(edit, "&Redo",
                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                          QKeySequence(Qt::CTRL | Qt::Key_Y)},
                         ui::Command::Redo, &ui::OrvantaController::handleRedo);
+  undoCommand->setObjectName("undo");
+  redoCommand->setObjectName("redo");
 
-  QMenu* window = menuBar()->addMenu("&Window");
-  QAction* showPreview = window->addAction("Show &Preview");
-  connect(showPreview, &QAction::triggered, this, [this] {
-    image.show();
-    image.raise();
-  });
+  edit->addSeparator();
+  // The standard editing commands act on the text field with the focus,
+  // through the field itself, so a cut or a paste is an edit the controller
+  // records like typing.
+  auto fieldCommand = [this, edit](const QString& title, const QString& name,
+                                   QKeySequence::StandardKey key, void (*line)(QLineEdit*),
+                                   void (*view)(ViewEdit*)) {
+    QAction* action = edit->addAction(title);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, line, view] { editFocused(line, view); });
+  };
+  fieldCommand("Cu&t", "cut", QKeySequence::Cut, [](QLineEdit* e) { e->cut(); },
+               [](ViewEdit* e) { e->cut(); });
+  fieldCommand("&Copy", "copy", QKeySequence::Copy, [](QLineEdit* e) { e->copy(); },
+               [](ViewEdit* e) { e->copy(); });
+  fieldCommand("&Paste", "paste", QKeySequence::Paste, [](QLineEdit* e) { e->paste(); },
+               [](ViewEdit* e) { e->paste(); });
+  fieldCommand("Select &All", "selectAll", QKeySequence::SelectAll,
+               [](QLineEdit* e) { e->selectAll(); }, [](ViewEdit* e) { e->selectAll(); });
+
+  buildViewMenu();
+  buildHelpMenu();
 
   // The entries show whether they apply; the shortcuts stay live and the
   // controller checks again.
@@ -349,6 +411,157 @@ void QtControlWindow::buildMenus() {
   for (QMenu* menu : {file, edit}) {
     connect(menu, &QMenu::aboutToShow, this, grey);
     connect(menu, &QMenu::aboutToHide, this, ungrey);
+  }
+}
+
+void QtControlWindow::buildViewMenu() {
+  QMenu* view = menuBar()->addMenu("Vie&w");
+  QAction* shown = dock->toggleViewAction();
+  shown->setText("&Picture");
+  shown->setObjectName("showPicture");
+  view->addAction(shown);
+  QAction* oneToOne = view->addAction("&1:1");
+  oneToOne->setObjectName("actualSize");
+  oneToOne->setCheckable(true);
+  oneToOne->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+  oneToOne->setToolTip("Shows the picture at one frame pixel per screen pixel, with scroll bars "
+                       "when it is larger than its room");
+  connect(oneToOne, &QAction::toggled, this, [this](bool on) { pictureView->setActualSize(on); });
+  QAction* floating = view->addAction("Picture in Its Own &Window");
+  floating->setObjectName("floatPicture");
+  floating->setCheckable(true);
+  connect(floating, &QAction::toggled, this, [this](bool on) {
+    dock->show();
+    dock->setFloating(on);
+  });
+  connect(dock, &QDockWidget::topLevelChanged, floating, &QAction::setChecked);
+  view->addSeparator();
+  QAction* fullScreen = view->addAction("&Full Screen");
+  fullScreen->setObjectName("fullScreen");
+  fullScreen->setCheckable(true);
+  fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+  fullScreen->setShortcutContext(Qt::ApplicationShortcut);
+  connect(fullScreen, &QAction::toggled, this, [this](bool on) {
+    // The floating picture goes full screen on its own screen; else the
+    // whole window.
+    QWidget* target = dock->isFloating() ? static_cast<QWidget*>(dock) : this;
+    if (on)
+      target->showFullScreen();
+    else
+      target->showNormal();
+  });
+}
+
+void QtControlWindow::buildHelpMenu() {
+  QMenu* help = menuBar()->addMenu("&Help");
+  QAction* joining = help->addAction("&Joining the Frames into a Movie");
+  joining->setObjectName("joiningFrames");
+  connect(joining, &QAction::triggered, this, [this] {
+    if (const std::optional<std::string> page = resources::resourceFileUrl("joining_frames", "html"))
+      openPage(QUrl(q(*page)));
+    else
+      QMessageBox::warning(this, "Joining the Frames",
+                           "The page joining_frames.html was not found among titlegen's "
+                           "resource files. Reinstalling titlegen puts it back.");
+  });
+  QAction* about = help->addAction("&About titlegen");
+  about->setObjectName("about");
+  connect(about, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, "About titlegen",
+                       "titlegen renders a film-style opening title sequence frame by frame, "
+                       "as numbered image files or one video file.\n\nIts fonts and pictures "
+                       "are its own, made for it.");
+  });
+}
+
+void QtControlWindow::editFocused(void (*line)(QLineEdit*), void (*textView)(ViewEdit*)) {
+  QWidget* focused = QApplication::focusWidget();
+  if (auto* edit = qobject_cast<QLineEdit*>(focused))
+    line(edit);
+  else if (auto* v = dynamic_cast<ViewEdit*>(focused))
+    textView(v);
+}
+
+QAction* QtControlWindow::action(const QString& name) const {
+  return findChild<QAction*>(name);
+}
+
+QStringList QtControlWindow::recentFiles() const {
+  return QSettings().value("recentFiles").toStringList();
+}
+
+void QtControlWindow::projectFileUsed(const std::string& path) {
+  const QString file = QFileInfo(q(path)).absoluteFilePath();
+  QStringList files = recentFiles();
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > RecentFileCount) files.removeLast();
+  QSettings().setValue("recentFiles", files);
+  fillRecentMenu();
+}
+
+void QtControlWindow::fillRecentMenu() {
+  recent->clear();
+  const QStringList files = recentFiles();
+  for (int i = 0; i < files.size(); i++) {
+    const QString& file = files[i];
+    // The number is the entry's key; the name is what a file manager shows.
+    QAction* entry = recent->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+    entry->setToolTip(file);
+    entry->setData(file);
+    connect(entry, &QAction::triggered, this, [this, file] {
+      if (controller) controller->openFile(file.toStdString());
+    });
+  }
+  recent->setEnabled(!files.isEmpty());
+}
+
+void QtControlWindow::saveWindowState() const {
+  QSettings settings;
+  settings.setValue("window/geometry", saveGeometry());
+  settings.setValue("window/state", saveState());
+  settings.setValue("window/actualSize", pictureView->actualSize());
+}
+
+void QtControlWindow::restoreWindowState() {
+  QSettings settings;
+  const QByteArray geometry = settings.value("window/geometry").toByteArray();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    // First run: most of the screen, centred.
+    if (const QScreen* s = screen()) {
+      const QRect room = s->availableGeometry();
+      resize(QSize(room.width() * 9 / 10, room.height() * 9 / 10).expandedTo(minimumSizeHint()));
+      move(room.center() - rect().center());
+    }
+  }
+  restoreState(settings.value("window/state").toByteArray());
+  action("actualSize")->setChecked(settings.value("window/actualSize").toBool());
+  fitOnScreen();
+}
+
+void QtControlWindow::fitOnScreen() {
+  const QScreen* s = screen();
+  if (!s || isFullScreen()) return;
+  const QRect room = s->availableGeometry();
+  // The frame's margins are the window manager's; none without one.
+  const QMargins margins(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+  const QRect inner = room.marginsRemoved(margins);
+  QRect placed = geometry();
+  placed.setSize(placed.size().boundedTo(inner.size()));
+  if (placed.right() > inner.right()) placed.moveRight(inner.right());
+  if (placed.bottom() > inner.bottom()) placed.moveBottom(inner.bottom());
+  if (placed.left() < inner.left()) placed.moveLeft(inner.left());
+  if (placed.top() < inner.top()) placed.moveTop(inner.top());
+  if (placed != geometry()) setGeometry(placed);
+  if (dock->isFloating()) {
+    const QRect floatRoom = dock->screen() ? dock->screen()->availableGeometry() : room;
+    QRect d = dock->geometry();
+    d.setSize(d.size().boundedTo(floatRoom.size()));
+    if (!floatRoom.contains(d)) d.moveTopLeft(floatRoom.topLeft());
+    dock->setGeometry(d);
   }
 }
 
@@ -528,16 +741,17 @@ void QtControlWindow::setWindowTitle(const std::string& name) {
 
 void QtControlWindow::setModified(bool modified) { setWindowModified(modified); }
 
-void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
+void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { pictureView->setFrameSize(w, h); }
 
 void QtControlWindow::bringWindowsToFront() {
-  if (!image.isVisible() && !imagePlaced) {
-    // First shown beside the control window rather than under it.
-    imagePlaced = true;
-    image.move(frameGeometry().topRight() + QPoint(12, 0));
+  if (!placed) {
+    placed = true;
+    restoreWindowState();
   }
-  image.show();
-  image.raise();
+  if (dock->isFloating()) {
+    dock->show();
+    dock->raise();
+  }
   show();
   raise();
   activateWindow();
@@ -622,6 +836,12 @@ void QtControlWindow::showProgress(bool visible, double share) {
 QWidget* QtControlWindow::colorBarsWidget() const { return colorBars; }
 
 void QtControlWindow::setStatusText(const QString& text) { statusLine->setText(text); }
+
+void QtControlWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The frame's margins are known once the platform has the window.
+  QTimer::singleShot(0, this, [this] { fitOnScreen(); });
+}
 
 void QtControlWindow::closeEvent(QCloseEvent* event) {
   // Closing the control window is quitting; the quit path decides.

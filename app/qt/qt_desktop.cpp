@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/render_session.h"
+#include "core/lifecycle_state.h"
 #include "core/workers.h"
 
 namespace qtui {
@@ -57,7 +58,7 @@ Desktop::Desktop(const std::string& projectPath) {
   toolkit.setController(&ctl);
   control.setController(&ctl);
   control.onQuit = [this] { toolkit.quit(0); };
-  image.onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
+  control.picture().onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
   putSampleTexts(control);
   if (!projectPath.empty()) ctl.openFile(projectPath);
   buildNotice(disclaimer, *this);
@@ -66,6 +67,8 @@ Desktop::Desktop(const std::string& projectPath) {
 
 Desktop::~Desktop() {
   workers::killRenderingThreads();
+  // Only a window that was shown has a place worth keeping.
+  if (lifecycle::DisclaimerAgreed) control.saveWindowState();
   if (toolkit::TheToolkit == &toolkit) toolkit::TheToolkit = nullptr;
 }
 
@@ -77,6 +80,7 @@ void Desktop::accept() {
 int runDesktop(int argc, char** argv, const std::string& projectPath) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("titlegen");
+  QApplication::setOrganizationName("titlegen");
   QApplication::setQuitOnLastWindowClosed(false);
   Desktop desktop(projectPath);
   return QApplication::exec();

@@ -1,5 +1,5 @@
-// The desktop program: the start-up notice, then the control window, the
-// image window and the controller behind them, on the Qt event loop.
+// The desktop program: the start-up notice, then the main window with its
+// picture and the controller behind them, on the Qt event loop.
 // `titlegen` without a command, or with a project path, runs it.
 #pragma once
 #include <QDialog>
@@ -7,7 +7,7 @@
 
 #include "app/controller.h"
 #include "app/qt/qt_control_window.h"
-#include "app/qt/qt_image_window.h"
+#include "app/qt/qt_picture_view.h"
 #include "app/qt/qt_toolkit.h"
 
 namespace qtui {
@@ -23,14 +23,13 @@ class Desktop {
   void accept();
 
   QtControlWindow& controlWindow() { return control; }
-  ImageWindow& imageWindow() { return image; }
+  PictureView& picture() { return control.picture(); }
   ui::OrvantaController& controller() { return ctl; }
   QDialog& notice() { return disclaimer; }
 
  private:
-  ImageWindow image;
-  QtControlWindow control{image};
-  QtToolkit toolkit{control, image};
+  QtControlWindow control;
+  QtToolkit toolkit{control, control.picture()};
   ui::OrvantaController ctl{control};
   QDialog disclaimer;
 };

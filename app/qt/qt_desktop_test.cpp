@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -78,6 +82,7 @@ class DesktopTest : public ::testing::Test {
     alerts::QuitRequested = false;
     driver::WhichPreview = 0;
     driver::ImageUpdatePending = false;
+    QSettings().clear();
     dir = fs::temp_directory_path() / ("titlegen_desktop_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -322,7 +327,7 @@ TEST_F(DesktopTest, UndoPastTheSaveAsksWithTheProgramsLabels) {
 
 TEST_F(DesktopTest, WithTheIntroFocusedTheImageShowsTheIntroColour) {
   auto introPixels = [this] {
-    const QImage& image = desktop->imageWindow().image();
+    const QImage& image = desktop->picture().image();
     int count = 0;
     for (int y = 0; y < image.height(); y++)
       for (int x = 0; x < image.width(); x++) {
@@ -341,27 +346,201 @@ TEST_F(DesktopTest, WithTheIntroFocusedTheImageShowsTheIntroColour) {
   settle();
   EXPECT_EQ(driver::WhichPreview, 3);
   EXPECT_GT(introPixels(), 200);
-  EXPECT_EQ(desktop->imageWindow().image().width(), 320);
+  EXPECT_EQ(desktop->picture().image().width(), 320);
 }
 
-TEST_F(DesktopTest, TheImageWindowKeepsItsCornerAndFitsTheScreen) {
-  ImageWindow& image = desktop->imageWindow();
-  image.move(40, 30);
-  QApplication::processEvents();
-  const QPoint corner = image.pos();
-  desktop->controlWindow().selectRow(ui::Choice::ScreenSize, 2);
-  desktop->controller().setScreenSize(true);
-  EXPECT_EQ(image.size(), QSize(640, 272));
-  EXPECT_EQ(image.pos(), corner);
-  settle();
-  EXPECT_EQ(image.image().size(), QSize(640, 272));
+// The picture fills the room it has at the frame's aspect ratio, whatever
+// the window's size and the frame's; 1:1 shows it unscaled with scroll bars.
+TEST_F(DesktopTest, ThePictureKeepsItsAspectAndOneToOneScrolls) {
+  QtControlWindow& window = desktop->controlWindow();
+  PictureView& picture = desktop->picture();
+  struct Case {
+    QSize window;
+    int row;  // of the frame sizes
+    QSize frame;
+  };
+  const Case cases[] = {{{1200, 640}, 0, {320, 136}},
+                        {{900, 700}, 6, {1920, 1080}},
+                        {{1260, 500}, 3, {720, 480}},
+                        {{1000, 600}, 2, {640, 272}}};
+  for (const Case& c : cases) {
+    window.resize(c.window);
+    window.showTab(ui::Tab::Settings);
+    screenSize(c.row)->click();
+    settle();
+    SCOPED_TRACE(c.frame.width());
+    ASSERT_EQ(picture.image().size(), c.frame);
+    const QRect shown = picture.pictureRect();
+    const QSize room = picture.canvas()->size();
+    EXPECT_NEAR(double(shown.width()) / shown.height(),
+                double(c.frame.width()) / c.frame.height(), 0.02);
+    // Fills one side of its room and stays inside it, centred.
+    EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height());
+    EXPECT_TRUE(QRect(QPoint(), room).contains(shown));
+    EXPECT_LE(std::abs(shown.center().x() - room.width() / 2), 1);
+    EXPECT_LE(std::abs(shown.center().y() - room.height() / 2), 1);
+    EXPECT_FALSE(picture.horizontalScrollBar()->isVisible());
+  }
 
-  image.resizeForFrame(3840, 2160);  // larger than the screen
-  const QSize room = image.screen()->availableGeometry().size();
-  EXPECT_LE(image.width(), room.width());
-  EXPECT_LE(image.height(), room.height());
-  EXPECT_NEAR(double(image.width()) / image.height(), 3840.0 / 2160, 0.01);
-  EXPECT_EQ(image.pos(), corner);
+  // 1:1 from the View menu: one frame pixel per device pixel, scrolling
+  // when the room is smaller than the frame.
+  window.resize(700, 500);
+  QAction* oneToOne = window.action("actualSize");
+  ASSERT_NE(oneToOne, nullptr);
+  oneToOne->trigger();
+  QApplication::processEvents();
+  const qreal ratio = picture.canvas()->devicePixelRatioF();
+  EXPECT_EQ(picture.pictureRect().size(), QSize(qRound(640 / ratio), qRound(272 / ratio)));
+  EXPECT_LT(picture.viewport()->width(), picture.pictureRect().width());
+  EXPECT_TRUE(picture.horizontalScrollBar()->isVisible());
+  oneToOne->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(picture.horizontalScrollBar()->isVisible());
+  EXPECT_LE(picture.pictureRect().width(), picture.viewport()->width());
+}
+
+// Cut, Copy, Paste and Select All from the Edit menu act on the field with
+// the focus, and what they change is an edit the program's own Undo takes
+// back.
+TEST_F(DesktopTest, TheEditMenuActsOnTheFocusedFieldAndUndoIsTheProgramsOwn) {
+  QtControlWindow& window = desktop->controlWindow();
+  for (const char* name : {"undo", "redo", "cut", "copy", "paste", "selectAll"})
+    ASSERT_NE(window.action(name), nullptr) << name;
+  EXPECT_EQ(window.action("cut")->shortcut(), QKeySequence(QKeySequence::Cut));
+  EXPECT_EQ(window.action("selectAll")->shortcut(), QKeySequence(QKeySequence::SelectAll));
+
+  QLineEdit* title = field(TextControl::Title);
+  QLineEdit* distributor = field(TextControl::Distributor);
+  const QString titleText = title->text(), distributorText = distributor->text();
+  focus(title);
+  title->deselect();
+  window.action("selectAll")->trigger();
+  EXPECT_EQ(title->selectedText(), titleText);
+  window.action("cut")->trigger();
+  EXPECT_EQ(title->text(), "");
+  EXPECT_EQ(QApplication::clipboard()->text(), titleText);
+  EXPECT_EQ(desktop->controller().history().undoCount(), 1);
+
+  focus(distributor);
+  distributor->setCursorPosition(distributor->text().size());
+  window.action("paste")->trigger();
+  EXPECT_EQ(distributor->text(), distributorText + titleText);
+  EXPECT_EQ(desktop->controller().history().undoCount(), 2);
+
+  // Copy out of the crawl's multi-line view; nothing changes.
+  QPlainTextEdit* crawl = view(TextControl::Crawl);
+  focus(crawl);
+  window.action("selectAll")->trigger();
+  window.action("copy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), crawl->toPlainText());
+  EXPECT_EQ(desktop->controller().history().undoCount(), 2);
+
+  window.action("undo")->trigger();
+  window.action("undo")->trigger();
+  EXPECT_EQ(distributor->text(), distributorText);
+  EXPECT_EQ(title->text(), titleText);
+  window.action("redo")->trigger();
+  EXPECT_EQ(title->text(), "");
+  settle();
+}
+
+// Each opened project heads the recent-files list once; an entry opens its
+// project again.
+TEST_F(DesktopTest, OpenedProjectsHeadTheRecentFilesAndAnEntryOpensItsFile) {
+  QtControlWindow& window = desktop->controlWindow();
+  EXPECT_FALSE(window.recentMenu()->isEnabled());
+  const fs::path first = dir / "first.orvt", second = dir / "second.orvt";
+  std::ofstream(first, std::ios::binary) << projectLayout("First");
+  std::ofstream(second, std::ios::binary) << projectLayout("Second");
+  answerNextBox("Discard Changes");  // start-up counts as a change
+  ASSERT_TRUE(desktop->controller().openFile(first.string()));
+  ASSERT_TRUE(desktop->controller().openFile(second.string()));
+  ASSERT_TRUE(desktop->controller().openFile(first.string()));
+  EXPECT_EQ(window.recentFiles(),
+            QStringList({QString::fromStdString(first.string()),
+                         QString::fromStdString(second.string())}));
+  EXPECT_TRUE(window.recentMenu()->isEnabled());
+  const QList<QAction*> entries = window.recentMenu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[1]->text(), "&2 second.orvt");
+  entries[1]->trigger();
+  EXPECT_EQ(field(TextControl::Title)->text(), "Second");
+  EXPECT_EQ(window.recentFiles().first(), QString::fromStdString(second.string()));
+  settle();
+}
+
+// View and Help: F11 toggles full screen, the picture floats and docks
+// back, the joining page opens in the browser.
+TEST_F(DesktopTest, TheViewAndHelpMenusAct) {
+  QtControlWindow& window = desktop->controlWindow();
+  QAction* fullScreen = window.action("fullScreen");
+  ASSERT_NE(fullScreen, nullptr);
+  EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
+  focus(field(TextControl::Title));
+  QTest::keyClick(field(TextControl::Title), Qt::Key_F11);
+  EXPECT_TRUE(window.isFullScreen());
+  QTest::keyClick(field(TextControl::Title), Qt::Key_F11);
+  EXPECT_FALSE(window.isFullScreen());
+
+  window.action("floatPicture")->trigger();
+  EXPECT_TRUE(window.pictureDock()->isFloating());
+  window.action("floatPicture")->trigger();
+  EXPECT_FALSE(window.pictureDock()->isFloating());
+  window.action("showPicture")->trigger();
+  EXPECT_FALSE(window.pictureDock()->isVisible());
+  window.action("showPicture")->trigger();
+  EXPECT_TRUE(window.pictureDock()->isVisible());
+
+  QUrl opened;
+  window.openPage = [&opened](const QUrl& page) { opened = page; };
+  window.action("joiningFrames")->trigger();
+  EXPECT_EQ(opened.fileName(), "joining_frames.html");
+  EXPECT_TRUE(opened.isLocalFile());
+  EXPECT_TRUE(fs::exists(opened.toLocalFile().toStdString()));
+  settle();
+}
+
+// Size, position, the picture's docking and split and 1:1 come back in the
+// next run; a remembered place beyond the screen is brought onto it.
+TEST_F(DesktopTest, TheWindowRemembersItsPlaceAndDockingBetweenRuns) {
+  QtControlWindow& window = desktop->controlWindow();
+  const QRect room = window.screen()->availableGeometry();
+  window.setGeometry(20, 30, 700, 500);
+  window.action("actualSize")->trigger();
+  window.pictureDock()->setFloating(true);
+  window.pictureDock()->setGeometry(100, 120, 400, 300);
+  QApplication::processEvents();
+  const QRect placed = window.geometry();
+  window.saveWindowState();
+
+  {
+    QtControlWindow next;
+    next.restoreWindowState();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_EQ(next.geometry(), placed);
+    EXPECT_TRUE(next.pictureDock()->isFloating());
+    EXPECT_EQ(next.pictureDock()->geometry().size(), QSize(400, 300));
+    EXPECT_TRUE(next.action("actualSize")->isChecked());
+    EXPECT_TRUE(next.picture().actualSize());
+  }
+
+  window.pictureDock()->setFloating(false);
+  window.action("actualSize")->trigger();
+  window.setGeometry(room.right() - 100, room.bottom() - 50, room.width() + 300, room.height() + 200);
+  window.saveWindowState();
+  {
+    QtControlWindow next;
+    next.restoreWindowState();
+    next.show();
+    QApplication::processEvents();
+    const QRect shown = next.frameGeometry();
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width()
+                                      << "x" << shown.height();
+    EXPECT_FALSE(next.pictureDock()->isFloating());
+    EXPECT_FALSE(next.picture().actualSize());
+  }
+  settle();
 }
 
 TEST_F(DesktopTest, TheProgressShowsWhileARenderRunsAndTheWindowKeepsItsSize) {
@@ -594,7 +773,7 @@ TEST_F(DesktopTest, EveryMnemonicIsUniqueAndTheMenusKeepTheirLetters) {
   ASSERT_NE(tabs, nullptr);
   QMap<QChar, QString> menus;
   for (QAction* menu : window.menuBar()->actions()) menus[mnemonicOf(menu->text())] = menu->text();
-  ASSERT_EQ(menus.size(), 3);
+  ASSERT_EQ(menus.size(), 4);
   for (int page = 0; page < tabs->count(); page++) {
     tabs->setCurrentIndex(page);
     QApplication::processEvents();
@@ -750,6 +929,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // What the windows remember goes to a scratch file, cleared per test.
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromStdString((std::filesystem::temp_directory_path() /
+                                             ("titlegen_settings_" + std::to_string(::getpid())))
+                                                .string()));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
