@@ -1,5 +1,6 @@
 #include "app/qt/qt_control_window.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -151,8 +152,7 @@ QtControlWindow::QtControlWindow()
 
   buildMenus();
   resize(1200, 640);
-  resizeDocks({dock}, {640}, Qt::Horizontal);
-}
+  }
 
 QWidget* QtControlWindow::buildTextsTab() {
   auto* page = new QWidget;
@@ -534,6 +534,10 @@ void QtControlWindow::restoreWindowState() {
       move(room.center() - rect().center());
     }
   }
+  // The picture takes what the texts and settings leave, they their
+  // comfortable width.
+  const int panel = std::max(centralWidget()->sizeHint().width(), width() * 2 / 5);
+  resizeDocks({dock}, {std::max(width() - panel, 240)}, Qt::Horizontal);
   restoreState(settings.value("window/state").toByteArray());
   action("actualSize")->setChecked(settings.value("window/actualSize").toBool());
   fitOnScreen();
