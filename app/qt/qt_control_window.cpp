@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include "app/qt/qt_picture_view.h"
+#include "app/qt/qt_transport_bar.h"
 #include "app/qt/qt_text_controls.h"
 #include "core/resources.h"
 #include "output/video_writer.h"
@@ -146,8 +149,16 @@ QtControlWindow::QtControlWindow()
   dock->setObjectName("picture");
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                     QDockWidget::DockWidgetClosable);
-  pictureView = new PictureView(dock);
-  dock->setWidget(pictureView);
+  auto* pictureArea = new QWidget(dock);
+  auto* pictureLayout = new QVBoxLayout(pictureArea);
+  pictureLayout->setContentsMargins(0, 0, 0, 0);
+  pictureLayout->setSpacing(0);
+  pictureView = new PictureView(pictureArea);
+  transport = new QtTransportBar(pictureArea);
+  transport->onRefused = [this](const std::string& message) { setErrorMessage(message); };
+  pictureLayout->addWidget(pictureView, 1);
+  pictureLayout->addWidget(transport);
+  dock->setWidget(pictureArea);
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
   buildMenus();
@@ -392,6 +403,7 @@ void QtControlWindow::buildMenus() {
                [](QLineEdit* e) { e->selectAll(); }, [](ViewEdit* e) { e->selectAll(); });
 
   buildViewMenu();
+  buildPlaybackMenu();
   buildHelpMenu();
 
   // The entries show whether they apply; the shortcuts stay live and the
@@ -450,6 +462,86 @@ void QtControlWindow::buildViewMenu() {
     else
       target->showNormal();
   });
+}
+
+void QtControlWindow::buildPlaybackMenu() {
+  QMenu* playback = menuBar()->addMenu("Pla&yback");
+  // The single keys reach the transport only outside the text fields: a
+  // field takes its own typing keys first (its shortcut override), and the
+  // check here covers the read-only ones.
+  auto add = [this, playback](const QString& title, QList<QKeySequence> keys, bool singleKeys,
+                              std::function<Message(ui::Transport&)> call) {
+    QAction* a = playback->addAction(title);
+    a->setShortcuts(keys);
+    // In the main window and in the picture when it floats.
+    a->setShortcutContext(Qt::WindowShortcut);
+    dock->addAction(a);
+    connect(a, &QAction::triggered, this, [this, singleKeys, call] {
+      QWidget* focused = QApplication::focusWidget();
+      const bool typing = qobject_cast<QLineEdit*>(focused) ||
+                          qobject_cast<QPlainTextEdit*>(focused) ||
+                          qobject_cast<QAbstractSpinBox*>(focused);
+      if (singleKeys && typing) return;
+      transport->act(call);
+    });
+    playbackActions << a;
+    return a;
+  };
+  add("&Play/Pause", {QKeySequence(Qt::CTRL | Qt::Key_Space)}, false,
+      [](ui::Transport& t) { return t.togglePlay(); })
+      ->setObjectName("playPause");
+  // Space as well, outside the text fields; not a menu entry of its own.
+  QAction* space = add("Play/Pause", {QKeySequence(Qt::Key_Space)}, true,
+                       [](ui::Transport& t) { return t.togglePlay(); });
+  space->setObjectName("playPauseSpace");
+  playback->removeAction(space);
+  addAction(space);
+  playback->addSeparator();
+  add("Frame &Back", {QKeySequence(Qt::Key_Left)}, true,
+      [](ui::Transport& t) { return t.step(-1); })->setObjectName("frameBack");
+  add("Frame &Forward", {QKeySequence(Qt::Key_Right)}, true,
+      [](ui::Transport& t) { return t.step(1); })->setObjectName("frameForward");
+  add("&Second Back", {QKeySequence(Qt::SHIFT | Qt::Key_Left)}, true,
+      [](ui::Transport& t) { return t.stepSecond(-1); })->setObjectName("secondBack");
+  add("S&econd Forward", {QKeySequence(Qt::SHIFT | Qt::Key_Right)}, true,
+      [](ui::Transport& t) { return t.stepSecond(1); })->setObjectName("secondForward");
+  add("To the S&tart", {QKeySequence(Qt::Key_Home)}, true,
+      [](ui::Transport& t) { return t.toStart(); })->setObjectName("toStart");
+  add("To the E&nd", {QKeySequence(Qt::Key_End)}, true,
+      [](ui::Transport& t) { return t.toEnd(); })->setObjectName("toEnd");
+  playback->addSeparator();
+  add("Shuttle Bac&kwards", {QKeySequence(Qt::Key_J)}, true,
+      [](ui::Transport& t) { return t.shuttleBackward(); })->setObjectName("shuttleBackward");
+  add("Shuttle St&op", {QKeySequence(Qt::Key_K)}, true, [](ui::Transport& t) -> Message {
+    t.shuttleStop();
+    return std::nullopt;
+  })->setObjectName("shuttleStop");
+  add("Shuttle Forw&ards", {QKeySequence(Qt::Key_L)}, true,
+      [](ui::Transport& t) { return t.shuttleForward(); })->setObjectName("shuttleForward");
+  playback->addSeparator();
+  QAction* loop = playback->addAction("&Loop");
+  loop->setObjectName("loop");
+  loop->setCheckable(true);
+  connect(loop, &QAction::toggled, transport->loopBox(), &QCheckBox::setChecked);
+  connect(transport->loopBox(), &QCheckBox::toggled, loop, &QAction::setChecked);
+  playbackActions << loop;
+  setTransport(nullptr);
+}
+
+void QtControlWindow::setTransport(ui::Transport* player) {
+  transport->setTransport(player);
+  setPlaybackEnabled(playbackEnabled);
+}
+
+void QtControlWindow::setPlaybackEnabled(bool enabled) {
+  playbackEnabled = enabled;
+  transport->setPlaybackEnabled(enabled);
+  for (QAction* a : playbackActions) a->setEnabled(enabled && transport->transport());
+}
+
+void QtControlWindow::userEdited() {
+  ui::Transport* player = transport->transport();
+  if (player && player->playing()) transport->act([](ui::Transport& t) { return t.redraw(); });
 }
 
 void QtControlWindow::buildHelpMenu() {
@@ -572,9 +664,18 @@ void QtControlWindow::fitOnScreen() {
 void QtControlWindow::setController(ui::OrvantaController* c) {
   controller = c;
   for (int i = 0; i < ui::TextControlCount; i++) connectControl(TextControl(i));
-  connect(screenSizes, &QButtonGroup::idClicked, this, [this] { controller->setScreenSize(true); });
-  connect(frameRates, &QButtonGroup::idClicked, this, [this] { controller->setFrameRate(true); });
-  connect(starfieldAuto, &QCheckBox::clicked, this, [this] { controller->setStarfieldAuto(true); });
+  connect(screenSizes, &QButtonGroup::idClicked, this, [this] {
+    controller->setScreenSize(true);
+    userEdited();
+  });
+  connect(frameRates, &QButtonGroup::idClicked, this, [this] {
+    controller->setFrameRate(true);
+    userEdited();
+  });
+  connect(starfieldAuto, &QCheckBox::clicked, this, [this] {
+    controller->setStarfieldAuto(true);
+    userEdited();
+  });
   connect(starfieldChoose, &QPushButton::clicked, this,
           [this] { controller->chooseStarfieldFile(); });
   connect(destinationChoose, &QPushButton::clicked, this,
@@ -588,7 +689,12 @@ void QtControlWindow::setController(ui::OrvantaController* c) {
   }
   connect(videoChoose, &QPushButton::clicked, this, [this] { controller->chooseVideoFile(); });
   connect(musicChoose, &QPushButton::clicked, this, [this] { controller->chooseMusicFile(); });
-  connect(goButton, &QPushButton::clicked, this, [this] { controller->handleGoStopButton(); });
+  connect(goButton, &QPushButton::clicked, this, [this] {
+    // A full render takes the engine: playing ends first.
+    if (ui::Transport* player = transport->transport()) player->stop();
+    transport->refresh();
+    controller->handleGoStopButton();
+  });
 }
 
 void QtControlWindow::connectControl(TextControl c) {
@@ -598,13 +704,18 @@ void QtControlWindow::connectControl(TextControl c) {
       if (auto next = ui::nextResponder(c, forward)) widget(*next)->setFocus(Qt::TabFocusReason);
     };
     connect(v, &QPlainTextEdit::textChanged, this, [this, c] {
-      if (!settingText) controller->controlTextEdited(c);
+      if (settingText) return;
+      controller->controlTextEdited(c);
+      userEdited();
     });
     return;
   }
   FieldEdit* f = field(c);
   f->onFocus = [this] { controller->focusGained(); };
-  connect(f, &QLineEdit::textEdited, this, [this, c] { controller->controlTextEdited(c); });
+  connect(f, &QLineEdit::textEdited, this, [this, c] {
+    controller->controlTextEdited(c);
+    userEdited();
+  });
 }
 
 QWidget* QtControlWindow::widget(TextControl c) const { return controls[int(c)]; }

@@ -15,6 +15,7 @@
 
 #include "app/control_window.h"
 #include "app/controller.h"
+#include "app/transport.h"
 #include "app/view_line_breaks.h"
 
 class QAbstractButton;
@@ -37,6 +38,7 @@ class FieldEdit;
 class ViewEdit;
 class QualityBox;
 class PictureView;
+class QtTransportBar;
 class ColorBars;
 
 class QtControlWindow : public QMainWindow, public ui::ControlWindow {
@@ -79,6 +81,12 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   int videoQuality() override;
 
   PictureView& picture() const { return *pictureView; }
+  QtTransportBar& transportBar() const { return *transport; }
+  // The player behind the transport bar and the Playback menu; none leaves
+  // them disabled.
+  void setTransport(ui::Transport* player);
+  // Playback is not offered during a full render.
+  void setPlaybackEnabled(bool enabled);
   QDockWidget* pictureDock() const { return dock; }
 
   // What the window remembers between runs: written on quitting, read once
@@ -124,6 +132,9 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QWidget* buildOutputBox(QWidget* page);
   void buildMenus();
   void buildViewMenu();
+  void buildPlaybackMenu();
+  // A text or a setting changed by the user: playing pauses and redraws.
+  void userEdited();
   void buildHelpMenu();
   // Cut, Copy, Paste and Select All on the text field with the focus.
   void editFocused(void (*lineEdit)(QLineEdit*), void (*textView)(ViewEdit*));
@@ -134,6 +145,9 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   void connectControl(ui::TextControl control);
 
   PictureView* pictureView = nullptr;
+  QtTransportBar* transport = nullptr;
+  QList<QAction*> playbackActions;
+  bool playbackEnabled = true;
   QDockWidget* dock = nullptr;
   QMenu* recent = nullptr;
   ui::OrvantaController* controller = nullptr;

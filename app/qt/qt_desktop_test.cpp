@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QGroupBox>
@@ -38,6 +41,9 @@ extern "C" {
 }
 
 #include "app/qt/qt_desktop.h"
+#include "app/qt/qt_transport_bar.h"
+#include "app/timeline_bar.h"
+#include "app/transport.h"
 #include "app/settings_validation.h"
 #include "core/frame_image.h"
 #include "core/alerts.h"
@@ -543,6 +549,244 @@ TEST_F(DesktopTest, TheWindowRemembersItsPlaceAndDockingBetweenRuns) {
   settle();
 }
 
+// A transport that notes what the window asks of it.
+class FakeTransport : public ui::Transport {
+ public:
+  std::vector<std::string> calls;
+  int64_t frame = 100, frames = 2817;
+  bool isPlaying = false, isLooping = false;
+
+  Message togglePlay() override {
+    calls.push_back("togglePlay");
+    isPlaying = !isPlaying;
+    return std::nullopt;
+  }
+  void pause() override {
+    calls.push_back("pause");
+    isPlaying = false;
+  }
+  Message seek(int64_t f) override {
+    calls.push_back("seek " + std::to_string(f));
+    frame = f;
+    isPlaying = false;
+    return std::nullopt;
+  }
+  Message step(int64_t n) override {
+    calls.push_back("step " + std::to_string(n));
+    frame += n;
+    return std::nullopt;
+  }
+  Message stepSecond(int direction) override {
+    calls.push_back("stepSecond " + std::to_string(direction));
+    return std::nullopt;
+  }
+  Message toStart() override {
+    calls.push_back("toStart");
+    frame = 0;
+    return std::nullopt;
+  }
+  Message toEnd() override {
+    calls.push_back("toEnd");
+    frame = frames - 1;
+    return std::nullopt;
+  }
+  Message shuttleForward() override {
+    calls.push_back("shuttleForward");
+    return std::nullopt;
+  }
+  Message shuttleBackward() override {
+    calls.push_back("shuttleBackward");
+    return std::nullopt;
+  }
+  void shuttleStop() override { calls.push_back("shuttleStop"); }
+  void setLoop(bool on) override {
+    calls.push_back(on ? "loop on" : "loop off");
+    isLooping = on;
+  }
+  Message redraw() override {
+    calls.push_back("redraw");
+    isPlaying = false;
+    return std::nullopt;
+  }
+  void stop() override {
+    calls.push_back("stop");
+    isPlaying = false;
+  }
+  bool playing() const override { return isPlaying; }
+  bool looping() const override { return isLooping; }
+  int64_t position() const override { return frame; }
+  int64_t frameCount() const override { return frames; }
+  double framesPerSecond() const override { return 24; }
+  double achievedRate() const override { return 20; }
+  int64_t droppedFrames() const override { return 7; }
+
+  std::string last() const { return calls.empty() ? "" : calls.back(); }
+};
+
+class TransportTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    desktop->controlWindow().setTransport(&transport);
+  }
+  void TearDown() override {
+    desktop->controlWindow().setTransport(nullptr);
+    DesktopTest::TearDown();
+  }
+  FakeTransport transport;
+};
+
+// The transport's keys: outside a text field each acts; in one, the single
+// keys stay typing and only Ctrl+Space plays.
+TEST_F(TransportTest, TheKeysActOutsideTextFieldsAndCtrlSpaceEverywhere) {
+  QtControlWindow& window = desktop->controlWindow();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* call;
+  } cases[] = {{Qt::Key_Space, Qt::NoModifier, "togglePlay"},
+               {Qt::Key_Space, Qt::ControlModifier, "togglePlay"},
+               {Qt::Key_Left, Qt::NoModifier, "step -1"},
+               {Qt::Key_Right, Qt::NoModifier, "step 1"},
+               {Qt::Key_Left, Qt::ShiftModifier, "stepSecond -1"},
+               {Qt::Key_Right, Qt::ShiftModifier, "stepSecond 1"},
+               {Qt::Key_Home, Qt::NoModifier, "toStart"},
+               {Qt::Key_End, Qt::NoModifier, "toEnd"},
+               {Qt::Key_J, Qt::NoModifier, "shuttleBackward"},
+               {Qt::Key_K, Qt::NoModifier, "shuttleStop"},
+               {Qt::Key_L, Qt::NoModifier, "shuttleForward"}};
+  QWidget* button = window.goButtonWidget();
+  QLineEdit* title = field(TextControl::Title);
+  QPlainTextEdit* crawl = view(TextControl::Crawl);
+  const QString titleBefore = title->text(), crawlBefore = crawl->toPlainText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    transport.calls.clear();
+    focus(button);
+    QTest::keyClick(button, c.key, c.modifiers);
+    EXPECT_EQ(transport.calls, std::vector<std::string>{c.call});
+
+    for (QWidget* text : {static_cast<QWidget*>(title), static_cast<QWidget*>(crawl)}) {
+      transport.isPlaying = false;  // else typing is an edit while playing
+      transport.calls.clear();
+      focus(text);
+      QTest::keyClick(text, c.key, c.modifiers);
+      if (c.modifiers == Qt::ControlModifier)
+        EXPECT_EQ(transport.calls, std::vector<std::string>{c.call});
+      else
+        EXPECT_TRUE(transport.calls.empty()) << transport.last();
+    }
+  }
+  // What the text fields got was typing: a space, then J, K and L after End.
+  EXPECT_EQ(title->text().size(), titleBefore.size() + 4) << title->text().toStdString();
+  EXPECT_TRUE(title->text().endsWith("jkl")) << title->text().toStdString();
+  EXPECT_EQ(title->text().count(' '), titleBefore.count(' ') + 1);
+  EXPECT_EQ(crawl->toPlainText().size(), crawlBefore.size() + 4);
+  EXPECT_TRUE(crawl->toPlainText().contains("jkl")) << crawl->toPlainText().toStdString();
+  settle();
+}
+
+// The buttons, the loop switch and the time line: position, time code and
+// the rate achieved with the frames dropped.
+TEST_F(TransportTest, TheButtonsActAndTheTimeShowsThePosition) {
+  QtTransportBar& bar = desktop->controlWindow().transportBar();
+  EXPECT_TRUE(bar.isEnabled());
+  transport.frame = 24 * 75 + 5;  // 1:15 and 5 frames
+  bar.refresh();
+  EXPECT_EQ(bar.timeLabel()->text(), "1:15:05  frame 1805");
+  QTest::mouseClick(bar.playButton(), Qt::LeftButton);
+  EXPECT_EQ(transport.last(), "togglePlay");
+  EXPECT_EQ(bar.timeLabel()->text(), "1:15:05  frame 1805  20.0 fps, 7 dropped");
+  bar.loopBox()->click();
+  EXPECT_EQ(transport.last(), "loop on");
+  EXPECT_TRUE(desktop->controlWindow().action("loop")->isChecked());
+  desktop->controlWindow().action("loop")->trigger();
+  EXPECT_EQ(transport.last(), "loop off");
+  EXPECT_FALSE(bar.loopBox()->isChecked());
+  settle();
+}
+
+// Pressing on the time line shows the frame under the pointer; dragging
+// scrubs through the frames it passes.
+TEST_F(TransportTest, ClickingAndDraggingTheTimelineScrubs) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.resize(1000, 600);
+  QApplication::processEvents();
+  TimelineView* line = window.transportBar().timeline();
+  ASSERT_GT(line->width(), 100);
+  const ui::TimelineBar bar = ui::TimelineBar::atFrameRate(24);
+  const int y = line->height() / 2;
+  QTest::mousePress(line, Qt::LeftButton, {}, QPoint(line->width() / 4, y));
+  EXPECT_EQ(transport.last(), "seek " + std::to_string(bar.frameAt(line->width() / 4, line->width())));
+  std::vector<int64_t> seen;
+  for (int x = line->width() / 4 + 20; x < line->width(); x += line->width() / 10) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), line->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &move);
+    seen.push_back(transport.frame);
+    EXPECT_EQ(transport.frame, bar.frameAt(x, line->width())) << x;
+  }
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_GT(seen.size(), 5u);
+  QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(line->width() - 1, y));
+  // The marker follows the position.
+  window.transportBar().refresh();
+  EXPECT_EQ(line->position(), transport.frame);
+  // Moving without the button pressed does nothing.
+  const size_t calls = transport.calls.size();
+  QMouseEvent hover(QEvent::MouseMove, QPointF(5, y), line->mapToGlobal(QPointF(5, y)),
+                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(line, &hover);
+  EXPECT_EQ(transport.calls.size(), calls);
+  settle();
+}
+
+// An edit while playing pauses and redraws the frame, and it stays paused;
+// an edit while paused leaves the transport alone.
+TEST_F(TransportTest, EditingWhilePlayingPausesAndRedraws) {
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  transport.isPlaying = true;
+  QTest::keyClicks(title, "ab");
+  EXPECT_EQ(transport.calls, std::vector<std::string>{"redraw"});
+  EXPECT_FALSE(transport.playing());
+  EXPECT_TRUE(title->text().endsWith("ab"));  // the edit itself went through
+
+  transport.isPlaying = true;
+  desktop->controlWindow().showTab(ui::Tab::Settings);
+  screenSize(1)->click();
+  EXPECT_EQ(transport.calls, (std::vector<std::string>{"redraw", "redraw"}));
+  settle();
+}
+
+// Go ends playing first, and playback is not offered while the render runs.
+TEST_F(TransportTest, GoStopsPlaybackAndDisablesItDuringTheRender) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.setText(TextControl::Destination, dir.string());
+  transport.isPlaying = true;
+  QTest::mouseClick(window.goButtonWidget(), Qt::LeftButton);
+  ASSERT_EQ(driver::WhichPreview, 6);
+  EXPECT_EQ(transport.calls, std::vector<std::string>{"stop"});
+  EXPECT_FALSE(transport.playing());
+  EXPECT_FALSE(window.transportBar().isEnabled());
+  EXPECT_FALSE(window.action("playPause")->isEnabled());
+  focus(field(TextControl::Title));
+  QTest::keyClick(field(TextControl::Title), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(transport.calls.size(), 1u);
+  driver::stopRender();
+  EXPECT_TRUE(window.transportBar().isEnabled());
+  EXPECT_TRUE(window.action("playPause")->isEnabled());
+  settle();
+}
+
+// Without a player there is nothing to play: the bar and the menu wait.
+TEST_F(DesktopTest, WithoutAPlayerTheTransportIsDisabled) {
+  QtControlWindow& window = desktop->controlWindow();
+  EXPECT_FALSE(window.transportBar().isEnabled());
+  EXPECT_FALSE(window.action("playPause")->isEnabled());
+  EXPECT_EQ(window.transportBar().timeLabel()->text(), "0:00:00  frame 0");
+}
+
 TEST_F(DesktopTest, TheProgressShowsWhileARenderRunsAndTheWindowKeepsItsSize) {
   QtControlWindow& window = desktop->controlWindow();
   QProgressBar* bar = window.progressBar();
@@ -773,7 +1017,7 @@ TEST_F(DesktopTest, EveryMnemonicIsUniqueAndTheMenusKeepTheirLetters) {
   ASSERT_NE(tabs, nullptr);
   QMap<QChar, QString> menus;
   for (QAction* menu : window.menuBar()->actions()) menus[mnemonicOf(menu->text())] = menu->text();
-  ASSERT_EQ(menus.size(), 4);
+  ASSERT_EQ(menus.size(), 5);
   for (int page = 0; page < tabs->count(); page++) {
     tabs->setCurrentIndex(page);
     QApplication::processEvents();

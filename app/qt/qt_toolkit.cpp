@@ -62,6 +62,7 @@ void QtToolkit::setStatusText(const std::string& text) {
 
 void QtToolkit::enableControls(bool enabled) {
   if (controller) controller->enableControls(enabled);
+  control.setPlaybackEnabled(enabled);
 }
 
 std::string QtToolkit::destinationText() {
