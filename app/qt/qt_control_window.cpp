@@ -38,6 +38,7 @@
 
 #include "app/qt/qt_picture_view.h"
 #include "app/qt/qt_transport_bar.h"
+#include "app/settings_validation.h"
 #include "app/qt/qt_text_controls.h"
 #include "core/resources.h"
 #include "output/video_writer.h"
@@ -162,6 +163,7 @@ QtControlWindow::QtControlWindow()
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
   buildMenus();
+  addToolTips();
   resize(1200, 640);
   }
 
@@ -424,6 +426,61 @@ void QtControlWindow::buildMenus() {
     connect(menu, &QMenu::aboutToShow, this, grey);
     connect(menu, &QMenu::aboutToHide, this, ungrey);
   }
+}
+
+void QtControlWindow::addToolTips() {
+  auto limited = [](TextControl c, const QString& what) {
+    return QString("%1; up to %2 characters").arg(what).arg(ui::controlInfo(c).limit);
+  };
+  const std::pair<TextControl, QString> texts[] = {
+      {TextControl::Distributor, limited(TextControl::Distributor,
+                                         "The distributor's name, shown large on its monument")},
+      {TextControl::DistInfo,
+       limited(TextControl::DistInfo, "The line under the distributor's name")},
+      {TextControl::FilmCo, limited(TextControl::FilmCo, "The film company's name")},
+      {TextControl::FilmCoInc,
+       limited(TextControl::FilmCoInc, "The small word after the film company's name")},
+      {TextControl::Intro, limited(TextControl::Intro, "The lines shown before the title")},
+      {TextControl::Title, limited(TextControl::Title, "The film's title")},
+      {TextControl::Crawl,
+       limited(TextControl::Crawl, "The text that rolls away; an empty line starts a paragraph")},
+      {TextControl::Width, QString("The frame's width in pixels, %1 to %2; editable with "
+                                   "\u201CCustom\u201D")
+                               .arg(settings::MinWidth)
+                               .arg(settings::MaxWidth)},
+      {TextControl::Height, QString("The frame's height in pixels, %1 to %2; editable with "
+                                    "\u201CCustom\u201D")
+                                .arg(settings::MinHeight)
+                                .arg(settings::MaxHeight)},
+      {TextControl::HeightUsed,
+       QString("The rows of the frame the picture uses, %1 to %2 and no more than the height; "
+               "the rest is black bars")
+           .arg(settings::MinHeightUsed)
+           .arg(settings::MaxHeightUsed)},
+      {TextControl::FrameRate, QString("Frames per second, %1 to %2; editable with "
+                                       "\u201CCustom\u201D")
+                                   .arg(settings::MinFrameRate)
+                                   .arg(settings::MaxFrameRate)},
+      {TextControl::Destination, "The folder the frame files are written into"},
+      {TextControl::Starfield, "The picture used as the starfield instead of the automatic one"},
+  };
+  for (const auto& [control, tip] : texts) widget(control)->setToolTip(tip);
+  for (QAbstractButton* b : screenSizes->buttons())
+    b->setToolTip("The frame's size: width \u00D7 height, with the rows the picture uses");
+  for (QAbstractButton* b : frameRates->buttons())
+    b->setToolTip("Frames per second of the sequence");
+  outputs->button(ui::BmpFramesRow)->setToolTip("Numbered BMP files in the destination folder");
+  outputs->button(ui::PngFramesRow)->setToolTip("Numbered PNG files in the destination folder");
+  outputs->button(ui::VideoFileRow)->setToolTip("One video file: H.264, ProRes or FFV1 by its suffix");
+  videoFile->setToolTip("The video file to write: .mp4, .mov or .mkv");
+  quality->setToolTip(QString("H.264 quality (CRF), 0 to 51: 0 is best, 51 smallest; %1 looks "
+                              "lossless")
+                          .arg(video::DefaultCrf));
+  musicFile->setToolTip("A sound file laid under the video, cut to its length; none for silence");
+  for (QPushButton* b : {destinationChoose, videoChoose, musicChoose, starfieldChoose})
+    b->setToolTip("Chooses the file or folder in a panel");
+  starfieldAuto->setToolTip("Draws the stars itself; off, the starfield image is used");
+  goButton->setToolTip("Renders the whole sequence to the chosen output; during a render, stops it");
 }
 
 void QtControlWindow::buildViewMenu() {

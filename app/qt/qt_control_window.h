@@ -131,6 +131,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QWidget* buildSettingsTab();
   QWidget* buildOutputBox(QWidget* page);
   void buildMenus();
+  void addToolTips();
   void buildViewMenu();
   void buildPlaybackMenu();
   // A text or a setting changed by the user: playing pauses and redraws.

@@ -549,6 +549,34 @@ TEST_F(DesktopTest, TheWindowRemembersItsPlaceAndDockingBetweenRuns) {
   settle();
 }
 
+// Every setting says what it does, and the numeric ones their range as the
+// checks apply it.
+TEST_F(DesktopTest, EverySettingHasATooltipWithItsRange) {
+  QtControlWindow& window = desktop->controlWindow();
+  for (int c = 0; c < ui::TextControlCount; c++)
+    EXPECT_FALSE(widget(TextControl(c))->toolTip().isEmpty()) << c;
+  for (auto* w : window.findChildren<QAbstractButton*>())
+    if (!w->text().isEmpty() && w->parentWidget() && w->window() == &window &&
+        !qobject_cast<QToolButton*>(w) && w != window.transportBar().loopBox())
+      EXPECT_FALSE(w->toolTip().isEmpty()) << w->text().toStdString();
+  EXPECT_FALSE(window.qualityBox()->toolTip().isEmpty());
+  const struct {
+    TextControl control;
+    int low, high;
+  } ranges[] = {{TextControl::Width, settings::MinWidth, settings::MaxWidth},
+                {TextControl::Height, settings::MinHeight, settings::MaxHeight},
+                {TextControl::HeightUsed, settings::MinHeightUsed, settings::MaxHeightUsed},
+                {TextControl::FrameRate, settings::MinFrameRate, settings::MaxFrameRate},
+                {TextControl::Title, 0, ui::controlInfo(TextControl::Title).limit},
+                {TextControl::Crawl, 0, ui::controlInfo(TextControl::Crawl).limit}};
+  for (const auto& r : ranges) {
+    const QString tip = widget(r.control)->toolTip();
+    if (r.low) EXPECT_TRUE(tip.contains(QString::number(r.low))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QString::number(r.high))) << tip.toStdString();
+  }
+  EXPECT_TRUE(window.qualityBox()->toolTip().contains("0 to 51"));
+}
+
 // A transport that notes what the window asks of it.
 class FakeTransport : public ui::Transport {
  public:
