@@ -155,6 +155,10 @@ QtControlWindow::QtControlWindow()
   pictureLayout->setContentsMargins(0, 0, 0, 0);
   pictureLayout->setSpacing(0);
   pictureView = new PictureView(pictureArea);
+  // The dock's title says which size is shown, scaled or not.
+  pictureView->onScaleChanged = [this] {
+    dock->setWindowTitle("Picture \u2014 " + pictureView->scaleText());
+  };
   transport = new QtTransportBar(pictureArea);
   transport->onRefused = [this](const std::string& message) { setErrorMessage(message); };
   pictureLayout->addWidget(pictureView, 1);

@@ -386,6 +386,14 @@ TEST_F(DesktopTest, ThePictureKeepsItsAspectAndOneToOneScrolls) {
     EXPECT_LE(std::abs(shown.center().x() - room.width() / 2), 1);
     EXPECT_LE(std::abs(shown.center().y() - room.height() / 2), 1);
     EXPECT_FALSE(picture.horizontalScrollBar()->isVisible());
+    // The dock's title says which size is shown and at what scale.
+    const int percent = qRound(100.0 * shown.width() * picture.canvas()->devicePixelRatioF() /
+                               c.frame.width());
+    EXPECT_EQ(window.pictureDock()->windowTitle(),
+              QString("Picture \u2014 %1 \u00D7 %2 at %3 %")
+                  .arg(c.frame.width())
+                  .arg(c.frame.height())
+                  .arg(percent));
   }
 
   // 1:1 from the View menu: one frame pixel per device pixel, scrolling
@@ -399,6 +407,8 @@ TEST_F(DesktopTest, ThePictureKeepsItsAspectAndOneToOneScrolls) {
   EXPECT_EQ(picture.pictureRect().size(), QSize(qRound(640 / ratio), qRound(272 / ratio)));
   EXPECT_LT(picture.viewport()->width(), picture.pictureRect().width());
   EXPECT_TRUE(picture.horizontalScrollBar()->isVisible());
+  QApplication::processEvents();
+  EXPECT_TRUE(window.pictureDock()->windowTitle().endsWith("640 \u00D7 272 at 100 %"));
   oneToOne->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(picture.horizontalScrollBar()->isVisible());

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 
 namespace qtui {
 
@@ -74,6 +75,33 @@ void PictureView::setImage(QImage image) {
   picture->shown = std::move(image);
   if (resized) fitCanvas();
   picture->update();
+  if (resized) scaleMayHaveChanged();
+}
+
+QString PictureView::scaleText() const {
+  const QSize source = picture->shownSize();
+  if (source.isEmpty()) return {};
+  const double scale =
+      picture->pictureRect().width() * picture->devicePixelRatioF() / source.width();
+  return QString("%1 \u00D7 %2 at %3 %")
+      .arg(source.width())
+      .arg(source.height())
+      .arg(qRound(scale * 100));
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  scaleMayHaveChanged();
+}
+
+void PictureView::scaleMayHaveChanged() {
+  // The canvas follows the viewport once the layout has run.
+  QTimer::singleShot(0, this, [this] {
+    const QString now = scaleText();
+    if (now == shownScale) return;
+    shownScale = now;
+    if (onScaleChanged) onScaleChanged();
+  });
 }
 
 const QImage& PictureView::image() const { return picture->shown; }
@@ -82,6 +110,7 @@ void PictureView::setFrameSize(int width, int height) {
   picture->frame = QSize(width, height);
   fitCanvas();
   picture->update();
+  scaleMayHaveChanged();
 }
 
 QSize PictureView::frameSize() const { return picture->frame; }
@@ -91,6 +120,7 @@ void PictureView::setActualSize(bool on) {
   picture->oneToOne = on;
   fitCanvas();
   picture->update();
+  scaleMayHaveChanged();
 }
 
 void PictureView::fitCanvas() {

@@ -29,11 +29,19 @@ class PictureView : public QScrollArea {
   QRect pictureRect() const;
   QWidget* canvas() const;
 
+  // The size shown, as "1920 × 1080 at 53 %" (frame pixels to device
+  // pixels), and its change.
+  QString scaleText() const;
+  std::function<void()> onScaleChanged;
+
   // A project file dropped on the picture.
   std::function<void(const QString& path)> onFileDropped;
 
  private:
   void fitCanvas();
+  void resizeEvent(QResizeEvent* event) override;
+  void scaleMayHaveChanged();
+  QString shownScale;
 
   PictureCanvas* picture = nullptr;
   bool oneToOne = false;
