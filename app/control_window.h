@@ -90,7 +90,8 @@ class ControlWindow {
 
   // The picture takes the frame's size and aspect ratio.
   virtual void resizeImageWindow(int32_t width, int32_t height) = 0;
-  // Both windows to the front, the control window the key window.
+  // The window (and the picture when it floats) to the front, as the key
+  // window; the first time in its remembered place.
   virtual void bringWindowsToFront() = 0;
 
   // Modal file panels; none when cancelled. A project to save gets the
