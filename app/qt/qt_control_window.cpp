@@ -489,6 +489,24 @@ void QtControlWindow::addToolTips() {
 
 void QtControlWindow::buildViewMenu() {
   QMenu* view = menuBar()->addMenu("Vie&w");
+  // The preview follows the text being edited: each choice puts the focus
+  // in its text, so the picture and the field agree.
+  QMenu* previews = view->addMenu("Pre&view");
+  for (auto [title, name, control] :
+       {std::tuple{"&Distributor", "previewDistributor", TextControl::Distributor},
+        std::tuple{"&Film Company", "previewFilmCompany", TextControl::FilmCo},
+        std::tuple{"&Intro", "previewIntro", TextControl::Intro},
+        std::tuple{"&Title", "previewTitle", TextControl::Title},
+        std::tuple{"&Crawl", "previewCrawl", TextControl::Crawl}}) {
+    QAction* choice = previews->addAction(title);
+    choice->setObjectName(name);
+    connect(choice, &QAction::triggered, this, [this, c = control] {
+      showTab(ui::Tab::Texts);
+      widget(c)->setFocus(Qt::OtherFocusReason);
+      if (controller) controller->focusGained();
+    });
+  }
+  view->addSeparator();
   QAction* shown = dock->toggleViewAction();
   shown->setText("&Picture");
   shown->setObjectName("showPicture");

@@ -507,6 +507,27 @@ TEST_F(DesktopTest, TheViewAndHelpMenusAct) {
   window.action("showPicture")->trigger();
   EXPECT_TRUE(window.pictureDock()->isVisible());
 
+  // The preview choices: each shows its stage, its text taking the focus.
+  const struct {
+    const char* action;
+    int preview;
+    TextControl control;
+  } previews[] = {{"previewCrawl", 5, TextControl::Crawl},
+                  {"previewIntro", 3, TextControl::Intro},
+                  {"previewFilmCompany", 2, TextControl::FilmCo},
+                  {"previewTitle", 4, TextControl::Title},
+                  {"previewDistributor", 1, TextControl::Distributor}};
+  window.showTab(ui::Tab::Settings);
+  window.activateWindow();  // full screen and back left it inactive here
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& p : previews) {
+    ASSERT_NE(window.action(p.action), nullptr) << p.action;
+    window.action(p.action)->trigger();
+    settle();
+    EXPECT_EQ(driver::WhichPreview, p.preview) << p.action;
+    EXPECT_EQ(QApplication::focusWidget(), widget(p.control)) << p.action;
+  }
+
   QUrl opened;
   window.openPage = [&opened](const QUrl& page) { opened = page; };
   window.action("joiningFrames")->trigger();
