@@ -1,10 +1,12 @@
 #include "app/controller.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "app/font_choice.h"
 #include "app/missing_glyphs.h"
 #include "app/project_file.h"
 #include "app/settings_validation.h"
@@ -727,6 +729,9 @@ bool OrvantaController::readFile(const std::string& path) {
   window.setText(TextControl::FrameRate, utf8(values->frameRateFps));
   window.setText(TextControl::Destination, utf8(values->destination));
   window.setText(TextControl::Starfield, utf8(values->starfield));
+  // The chosen faces are kept as the file names them, installed or not.
+  fonts::IntroChoice = fonts::choiceFromText(utf8(values->introFont));
+  fonts::CrawlChoice = fonts::choiceFromText(utf8(values->crawlFont));
 
   CustomImageSize = screen == settings::CustomScreenSizeRow;
   setSizeFieldsEditable();
@@ -739,6 +744,7 @@ bool OrvantaController::readFile(const std::string& path) {
   window.projectFileUsed(path);
   lifecycle::ChangesSaved = true;
   showChangesSaved();
+  ProjectMusic = std::move(values);
   return true;
 }
 
@@ -772,6 +778,23 @@ bool OrvantaController::saveUserContent() {
   };
   for (int i = 0; i < project::ElementCount; i++)
     text::copyTextUtf8ToLongStr(destinations[i].text, texts[i].c_str(), destinations[i].capacity);
+  if (ProjectMusic) {
+    std::copy(std::begin(ProjectMusic->music), std::end(ProjectMusic->music), values->music);
+    std::copy(std::begin(ProjectMusic->musicOffset), std::end(ProjectMusic->musicOffset),
+              values->musicOffset);
+    std::copy(std::begin(ProjectMusic->musicFadeIn), std::end(ProjectMusic->musicFadeIn),
+              values->musicFadeIn);
+    std::copy(std::begin(ProjectMusic->musicFadeOut), std::end(ProjectMusic->musicFadeOut),
+              values->musicFadeOut);
+    std::copy(std::begin(ProjectMusic->musicVolume), std::end(ProjectMusic->musicVolume),
+              values->musicVolume);
+  }
+  const std::string faces[] = {fonts::choiceText(fonts::IntroChoice),
+                               fonts::choiceText(fonts::CrawlChoice)};
+  text::copyTextUtf8ToLongStr(values->introFont, faces[0].c_str(),
+                              project::ExtraElementCapacities[5]);
+  text::copyTextUtf8ToLongStr(values->crawlFont, faces[1].c_str(),
+                              project::ExtraElementCapacities[6]);
   if (Message m =
           project::writeProjectFile(*UserContentFullPath, project::buildProjectDocument(*values))) {
     alerts::alert(*m);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/control_window.h"
+#include "app/project_file.h"
 #include "app/render_output.h"
 #include "app/render_progress.h"
 #include "app/undo_history.h"
@@ -153,6 +154,10 @@ class OrvantaController {
   // that no font of their stage draws (as of the last refresh).
   std::string SettingsMessage, OutputRefusal, GlyphWarning;
   std::optional<std::string> UserContentFullPath;
+  // The opened project's music elements, which no control shows yet: kept as
+  // they were read and written back by a save, so that saving loses none
+  // (the chosen faces live in fonts:: and are written from there).
+  std::unique_ptr<project::ProjectValues> ProjectMusic;
   // The status line of the render that runs, from its first status text.
   std::optional<progress::RenderStatus> Status;
 };

@@ -262,9 +262,9 @@ TEST_F(StartedController, ACustomFrameSizeIsAppliedAndItsChoiceUndone) {
 // after a bad setting's message, and go once the text is drawable again.
 TEST_F(StartedController, TheErrorLineNamesCharactersWithoutAGlyph) {
   const std::string warning =
-      "Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" (U+041C)";
+      "Film company: no glyph for \"\xD4\xB4\" (U+0534), \"\xD5\x84\" (U+0544)";
   window.focus(controller, TextControl::FilmCo);
-  type(TextControl::FilmCo, "\xD0\x94\xD0\x9C");
+  type(TextControl::FilmCo, "\xD4\xB4\xD5\x84");
   EXPECT_EQ(window.errorMessage, warning);
   type(TextControl::Crawl, "\xE2\x98\x83");
   EXPECT_EQ(window.errorMessage, warning + "; Crawl: no glyph for \"\xE2\x98\x83\" (U+2603)");
@@ -370,6 +370,32 @@ TEST_F(StartedController, SaveWritesTheProjectLayout) {
             "  <FrameRateFps>24</FrameRateFps>\r  <Destination>./frames</Destination>\r"
             "  <Starfield></Starfield>\r</Orvanta>\r");
   EXPECT_FALSE(controller.commandEnabled(Command::Save));
+  settle();
+}
+
+// The music's elements have no control yet: a project that has them keeps
+// them through an open, an edit and a save.
+TEST_F(StartedController, SavingKeepsTheMusicTheProjectWasOpenedWith) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+      "  <Distributor></Distributor>\r  <DistributorInfo></DistributorInfo>\r"
+      "  <FilmCompany></FilmCompany>\r  <FilmCompanyInc></FilmCompanyInc>\r"
+      "  <Intro></Intro>\r  <Title>";
+  const std::string tail =
+      "</Title>\r  <Crawl></Crawl>\r"
+      "  <Screen>0</Screen>\r  <StarfieldAuto>1</StarfieldAuto>\r"
+      "  <ScreenWidth>320</ScreenWidth>\r  <ScreenHeight>136</ScreenHeight>\r"
+      "  <ScreenHeightUsed>136</ScreenHeightUsed>\r  <FrameRate>0</FrameRate>\r"
+      "  <FrameRateFps>24</FrameRateFps>\r  <Destination>./frames</Destination>\r"
+      "  <Starfield></Starfield>\r  <Music>/music/theme.flac</Music>\r"
+      "  <MusicOffset>12.5</MusicOffset>\r  <MusicFadeOut>4</MusicFadeOut>\r</Orvanta>\r";
+  const fs::path path = dir / "scored.orvt";
+  std::ofstream(path, std::ios::binary) << head << "Before" << tail;
+  tk.answers = {0};  // "Discard Changes"
+  ASSERT_TRUE(controller.openFile(path.string()));
+  type(TextControl::Title, "After");
+  controller.handleSave();
+  EXPECT_EQ(readBytes(path), head + "After" + tail);
   settle();
 }
 
@@ -535,6 +561,36 @@ TEST_F(ControllerTest, AProjectNamedAtLaunchIsReadAfterTheNotice) {
   EXPECT_EQ(text(TextControl::Title), "Named At Launch");
   EXPECT_EQ(window.title, "Launch.orvt");
   EXPECT_EQ(text::testing::fromLongStr(texts::TitleText), U"NAMED AT LAUNCH");
+}
+
+// The faces a project chose are saved again as they were read, whether or
+// not they are installed here; a project without them is saved without them.
+TEST_F(StartedController, SavingKeepsTheChosenFacesOfTheOpenedProject) {
+  const struct {
+    const char* name;
+    std::string elements;  // after <Starfield>, as read and as saved
+  } cases[] = {
+      {"chosen.orvt",
+       "  <IntroFont>DejaVu Serif|Book</IntroFont>\r  <CrawlFont>Not Here Sans|Bold</CrawlFont>\r"},
+      {"plain.orvt", ""},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir / c.name;
+    writeProject(path, "Faces");
+    std::string bytes = readBytes(path);
+    bytes.insert(bytes.find("</Orvanta>"), c.elements);
+    std::ofstream(path, std::ios::binary) << bytes;
+    tk.answers = {0};  // "Discard Changes", when asked
+    ASSERT_TRUE(controller.openFile(path.string())) << c.name;
+    type(TextControl::Title, "Faces Saved");
+    controller.handleSave();
+    const std::string saved = readBytes(path);
+    EXPECT_NE(saved.find("<Title>Faces Saved</Title>"), std::string::npos) << c.name;
+    EXPECT_NE(saved.find("  <Starfield></Starfield>\r" + c.elements + "</Orvanta>\r"),
+              std::string::npos)
+        << c.name << "\n" << saved;
+  }
+  settle();
 }
 
 TEST_F(StartedController, OpeningFromOutsideStartsAFreshHistory) {

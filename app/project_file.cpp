@@ -35,6 +35,12 @@ const int32_t ElementCapacities[ElementCount] = {
     1000,
 };
 
+const char* const ExtraElementNames[ExtraElementCount] = {
+    "Music", "MusicOffset", "MusicFadeIn", "MusicFadeOut", "MusicVolume", "IntroFont", "CrawlFont",
+};
+
+const int32_t ExtraElementCapacities[ExtraElementCount] = {1000, 50, 50, 50, 50, 500, 500};
+
 namespace {
 
 constexpr int TitleElement = 5;
@@ -43,7 +49,8 @@ constexpr int StarfieldAutoElement = 8;
 constexpr int FrameRateElement = 12;
 
 // The reader's tokens, in matching order: comment start and end, the three
-// entities, the root tags, then each element's opening and closing tag.
+// entities, the root tags, then each element's opening and closing tag, the
+// music's last (a parse without them matches only the tokens before).
 constexpr int CommentStart = 0;
 constexpr int CommentEnd = 1;
 constexpr int AmpEntity = 2;
@@ -52,7 +59,8 @@ constexpr int GtEntity = 4;
 constexpr int RootOpen = 5;
 constexpr int RootClose = 6;
 constexpr int FirstElementToken = 7;
-constexpr int TokenCount = FirstElementToken + 2 * ElementCount;
+constexpr int tokenCount(int elements) { return FirstElementToken + 2 * elements; }
+constexpr int MaxTokenCount = tokenCount(AllElementCount);
 
 int closingToken(int element) { return FirstElementToken + 2 * element + 1; }
 
@@ -60,10 +68,12 @@ const std::vector<std::string>& readerTokens() {
   static const std::vector<std::string> tokens = [] {
     std::vector<std::string> t = {"<!--", "-->", "&amp;", "&lt;", "&gt;", "<Orvanta>",
                                   "</Orvanta>"};
-    for (const char* name : ElementNames) {
+    auto add = [&t](const char* name) {
       t.push_back(std::string("<") + name + ">");
       t.push_back(std::string("</") + name + ">");
-    }
+    };
+    for (const char* name : ElementNames) add(name);
+    for (const char* name : ExtraElementNames) add(name);
     return t;
   }();
   return tokens;
@@ -133,8 +143,8 @@ struct ContentBuffer {
   }
 };
 
-void setDefaultValues(const OrvtDestination (&destinations)[ElementCount]) {
-  for (const auto& d : destinations) d.text[0] = 0;
+void setDefaultValues(const OrvtDestination* destinations, int count) {
+  for (int i = 0; i < count; ++i) destinations[i].text[0] = 0;
   text::copyTextUtf8ToLongStr(destinations[TitleElement].text, "Quorvian",
                               destinations[TitleElement].capacity);
   text::copyTextUtf8ToLongStr(destinations[StarfieldAutoElement].text, "1",
@@ -161,6 +171,14 @@ void valueBuffers(Values& values, Text* (&buffers)[ElementCount]) {
   for (int i = 0; i < ElementCount; ++i) buffers[i] = all[i];
 }
 
+template <typename Values, typename Text>
+void extraBuffers(Values& values, Text* (&buffers)[ExtraElementCount]) {
+  Text* all[ExtraElementCount] = {values.music,        values.musicOffset, values.musicFadeIn,
+                                  values.musicFadeOut, values.musicVolume, values.introFont,
+                                  values.crawlFont};
+  for (int i = 0; i < ExtraElementCount; ++i) buffers[i] = all[i];
+}
+
 // A failed file operation's message names the file and the system's reason.
 std::string naming(const char* message, const std::string& path, int error) {
   return std::string(message) + " " + path + " (" + std::strerror(error) + ")";
@@ -179,6 +197,17 @@ void projectDestinations(ProjectValues& values, OrvtDestination (&destinations)[
   int32_t* buffers[ElementCount];
   valueBuffers(values, buffers);
   for (int i = 0; i < ElementCount; ++i) destinations[i] = {buffers[i], ElementCapacities[i]};
+}
+
+void projectDestinations(ProjectValues& values,
+                         OrvtDestination (&destinations)[AllElementCount]) {
+  OrvtDestination first[ElementCount];
+  projectDestinations(values, first);
+  int32_t* extra[ExtraElementCount];
+  extraBuffers(values, extra);
+  for (int i = 0; i < ElementCount; ++i) destinations[i] = first[i];
+  for (int i = 0; i < ExtraElementCount; ++i)
+    destinations[ElementCount + i] = {extra[i], ExtraElementCapacities[i]};
 }
 
 int getByte(FILE* file) {
@@ -201,13 +230,14 @@ namespace {
 // The matcher over a document given byte by byte; next() gives 0 at the end.
 // A document left open says in reason, when given, where it ends.
 template <typename NextByte>
-Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinations)[ElementCount],
+Message parseDocument(NextByte next, bool utf8, const OrvtDestination* destinations, int count,
                       bool* foundRoot, std::string* reason) {
-  setDefaultValues(destinations);
+  setDefaultValues(destinations, count);
   if (foundRoot != nullptr) *foundRoot = false;
 
   const std::vector<std::string>& tokens = readerTokens();
-  size_t counters[TokenCount] = {};
+  const int tokenTotal = tokenCount(count);
+  size_t counters[MaxTokenCount] = {};
   int state = OutsideRoot;
   bool inComment = false;
   int element = -1;  // the element being read, in InsideElement
@@ -215,7 +245,7 @@ Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinat
 
   for (int b; (b = next()) != 0;) {
     int current = -1;
-    for (int t = 0; t < TokenCount; ++t) {
+    for (int t = 0; t < tokenTotal; ++t) {
       const std::string& token = tokens[t];
       if (b == static_cast<unsigned char>(token[counters[t]])) {
         ++counters[t];
@@ -276,7 +306,9 @@ Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinat
   if (state == OutsideRoot) return std::nullopt;
   if (reason != nullptr)
     *reason = state == InsideElement
-                  ? std::string("the file ends inside <") + ElementNames[element] +
+                  ? std::string("the file ends inside <") +
+                        (element < ElementCount ? ElementNames[element]
+                                                : ExtraElementNames[element - ElementCount]) +
                         ">, which is never closed"
                   : "the file ends before </Orvanta> closes the project";
   return "Unable to find parsable contents in file.";
@@ -284,19 +316,20 @@ Message parseDocument(NextByte next, bool utf8, const OrvtDestination (&destinat
 
 }  // namespace
 
-Message parseOrvtDocument(std::string_view bytes,
-                          const OrvtDestination (&destinations)[ElementCount], bool* foundRoot) {
+namespace {
+
+Message parseBytes(std::string_view bytes, const OrvtDestination* destinations, int count,
+                   bool* foundRoot) {
   size_t position = 0;
   auto next = [&]() -> int {
     return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
   };
-  return parseDocument(next, documentHasXmlHeader(bytes), destinations, foundRoot, nullptr);
+  return parseDocument(next, documentHasXmlHeader(bytes), destinations, count, foundRoot, nullptr);
 }
 
-Message parseOrvtFile(const std::string& path,
-                      const OrvtDestination (&destinations)[ElementCount], bool* foundRoot,
-                      std::string* reason) {
-  setDefaultValues(destinations);
+Message parseFile(const std::string& path, const OrvtDestination* destinations, int count,
+                  bool* foundRoot, std::string* reason) {
+  setDefaultValues(destinations, count);
   if (foundRoot != nullptr) *foundRoot = false;
   const Message unreadable = "Unable to open file for reading.";
   auto because = [reason](int error) {
@@ -333,12 +366,12 @@ Message parseOrvtFile(const std::string& path,
     if (position < prefix.size()) return static_cast<unsigned char>(prefix[position++]);
     return ended ? 0 : getByte(file);
   };
-  Message result = parseDocument(next, utf8, destinations, foundRoot, reason);
+  Message result = parseDocument(next, utf8, destinations, count, foundRoot, reason);
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);
   if (failed) {
-    setDefaultValues(destinations);
+    setDefaultValues(destinations, count);
     if (foundRoot != nullptr) *foundRoot = false;
     because(error);
     return unreadable;
@@ -346,9 +379,34 @@ Message parseOrvtFile(const std::string& path,
   return result;
 }
 
+}  // namespace
+
+Message parseOrvtDocument(std::string_view bytes,
+                          const OrvtDestination (&destinations)[ElementCount], bool* foundRoot) {
+  return parseBytes(bytes, destinations, ElementCount, foundRoot);
+}
+
+Message parseOrvtDocument(std::string_view bytes,
+                          const OrvtDestination (&destinations)[AllElementCount],
+                          bool* foundRoot) {
+  return parseBytes(bytes, destinations, AllElementCount, foundRoot);
+}
+
+Message parseOrvtFile(const std::string& path,
+                      const OrvtDestination (&destinations)[ElementCount], bool* foundRoot,
+                      std::string* reason) {
+  return parseFile(path, destinations, ElementCount, foundRoot, reason);
+}
+
+Message parseOrvtFile(const std::string& path,
+                      const OrvtDestination (&destinations)[AllElementCount], bool* foundRoot,
+                      std::string* reason) {
+  return parseFile(path, destinations, AllElementCount, foundRoot, reason);
+}
+
 Message readProjectValues(const std::string& path, ProjectValues& values, bool* foundRoot,
                           std::string* reason) {
-  OrvtDestination destinations[ElementCount];
+  OrvtDestination destinations[AllElementCount];
   projectDestinations(values, destinations);
   if (Message failure = parseOrvtFile(path, destinations, foundRoot, reason)) return failure;
   normaliseChoice(values.screen, '0', '7', '7');
@@ -402,6 +460,14 @@ std::string buildProjectDocument(const ProjectValues& values) {
     document += std::string("  <") + ElementNames[i] + ">";
     document += xmlSafe(buffers[i]);
     document += std::string("</") + ElementNames[i] + ">\r";
+  }
+  const int32_t* extra[ExtraElementCount];
+  extraBuffers(values, extra);
+  for (int i = 0; i < ExtraElementCount; ++i) {
+    if (extra[i][0] == 0) continue;
+    document += std::string("  <") + ExtraElementNames[i] + ">";
+    document += xmlSafe(extra[i]);
+    document += std::string("</") + ExtraElementNames[i] + ">\r";
   }
   document += "</Orvanta>\r";
   return document;

@@ -10,7 +10,12 @@
 // FilmCompanyInc, Intro, Title, Crawl, Screen (preset row 0..7, 7 custom),
 // StarfieldAuto (0 or 1), ScreenWidth, ScreenHeight, ScreenHeightUsed,
 // FrameRate (preset row 0..3, 3 custom), FrameRateFps, Destination,
-// Starfield. Values are written as the fields show them, with '<', '>' and
+// Starfield, then the extra elements: the music's, Music (the file),
+// MusicOffset, MusicFadeIn, MusicFadeOut (seconds) and MusicVolume (a gain),
+// and the faces chosen for the intro and the crawl, IntroFont and CrawlFont
+// ("Family|Style", "DejaVu Serif|Book"), each written only when its value is
+// not empty, so that a project that uses none of them keeps the
+// sixteen-element layout. Values are written as the fields show them, with '<', '>' and
 // '&' as &lt; &gt; &amp;. The reader finds the tags anywhere, in any order
 // (the last repeat wins), skips comments, decodes those three entities only,
 // reads a file without the UTF-8 declaration as Mac OS Roman, and keeps
@@ -29,10 +34,14 @@
 namespace project {
 
 constexpr int ElementCount = 16;
+constexpr int ExtraElementCount = 7;
+constexpr int AllElementCount = ElementCount + ExtraElementCount;
 
 // Tag names and read capacities (code points), in writing order.
 extern const char* const ElementNames[ElementCount];
 extern const int32_t ElementCapacities[ElementCount];
+extern const char* const ExtraElementNames[ExtraElementCount];
+extern const int32_t ExtraElementCapacities[ExtraElementCount];
 
 // Where parseOrvtFile stores one element's value.
 struct OrvtDestination {
@@ -40,8 +49,9 @@ struct OrvtDestination {
   int32_t capacity;
 };
 
-// The 16 values as long strings, in writing order. Screen, StarfieldAuto
-// and FrameRate hold the decimal row or switch state.
+// The 16 values and the 7 extra ones as long strings, in writing order.
+// Screen, StarfieldAuto and FrameRate hold the decimal row or switch state;
+// an extra value is empty when it is not in the file.
 struct ProjectValues {
   int32_t distributor[text::DistributorCapacity + 1] = {};
   int32_t distributorInfo[text::DistInfoCapacity + 1] = {};
@@ -59,10 +69,20 @@ struct ProjectValues {
   int32_t frameRateFps[50 + 1] = {};
   int32_t destination[1000 + 1] = {};
   int32_t starfield[1000 + 1] = {};
+  int32_t music[1000 + 1] = {};
+  int32_t musicOffset[50 + 1] = {};
+  int32_t musicFadeIn[50 + 1] = {};
+  int32_t musicFadeOut[50 + 1] = {};
+  int32_t musicVolume[50 + 1] = {};
+  int32_t introFont[500 + 1] = {};
+  int32_t crawlFont[500 + 1] = {};
 };
 
 // The values' buffers in writing order, with their read capacities.
 void projectDestinations(ProjectValues& values, OrvtDestination (&destinations)[ElementCount]);
+// The same followed by the extra values' buffers.
+void projectDestinations(ProjectValues& values,
+                         OrvtDestination (&destinations)[AllElementCount]);
 
 // The next byte of the file, or 0 at its end; a 0 byte in the file reads
 // like the end.
@@ -73,12 +93,16 @@ int getByte(FILE* file);
 bool documentHasXmlHeader(std::string_view bytes);
 
 // Fills the destinations from a whole document, defaults first (all empty,
-// Title "Quorvian", StarfieldAuto "1"). Returns a message when the document
+// Title "Quorvian", StarfieldAuto "1"). Given the sixteen destinations
+// only, the extra elements are passed over. Returns a message when the document
 // leaves the root or an element open; one without the root (a 0 byte before
 // it, say, or UTF-16) gives the defaults and no message, and foundRoot, when
 // given, tells the two apart.
 Message parseOrvtDocument(std::string_view bytes,
                           const OrvtDestination (&destinations)[ElementCount],
+                          bool* foundRoot = nullptr);
+Message parseOrvtDocument(std::string_view bytes,
+                          const OrvtDestination (&destinations)[AllElementCount],
                           bool* foundRoot = nullptr);
 
 // parseOrvtDocument on a file, read once from start to end, so that a pipe
@@ -89,8 +113,11 @@ Message parseOrvtDocument(std::string_view bytes,
 Message parseOrvtFile(const std::string& path,
                       const OrvtDestination (&destinations)[ElementCount],
                       bool* foundRoot = nullptr, std::string* reason = nullptr);
+Message parseOrvtFile(const std::string& path,
+                      const OrvtDestination (&destinations)[AllElementCount],
+                      bool* foundRoot = nullptr, std::string* reason = nullptr);
 
-// parseOrvtFile, then the three choices normalised: Screen one of "0".."7"
+// parseOrvtFile with the music's elements, then the three choices normalised: Screen one of "0".."7"
 // or else "7", FrameRate "0".."3" or else "3", StarfieldAuto "0" or "1" or
 // else "0". On a message the values are unspecified; apply nothing.
 Message readProjectValues(const std::string& path, ProjectValues& values,
@@ -99,7 +126,8 @@ Message readProjectValues(const std::string& path, ProjectValues& values,
 // '<', '>' and '&' escaped, as UTF-8; at most the first 5000 code points.
 std::string xmlSafe(const int32_t* value);
 
-// The 19 CR-terminated lines of a project file holding the values.
+// The CR-terminated lines of a project file holding the values: 19, and
+// one more for each music value that is not empty.
 std::string buildProjectDocument(const ProjectValues& values);
 
 // Writes the document through a temporary file in the same folder that then

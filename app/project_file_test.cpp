@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/render_session.h"
 #include "text/long_string_testing.h"
 
 namespace project {
@@ -259,6 +260,7 @@ TEST_F(ProjectFile, UnclosedRootOrElementIsReportedWithWhereTheFileEnds) {
       {"<Orvanta><Title>T</Title>", "the file ends before </Orvanta> closes the project"},
       {"<Orvanta><Title>T</Orvanta>", "the file ends inside <Title>, which is never closed"},
       {"<Orvanta><Crawl>A long crawl cut sho", "the file ends inside <Crawl>, which is never closed"},
+      {"<Orvanta><MusicFadeOut>2.", "the file ends inside <MusicFadeOut>, which is never closed"},
   };
   for (const auto& c : cases) {
     readFrom(c.bytes);
@@ -432,5 +434,162 @@ TEST_F(ProjectFile, SavingToATildePathWritesInTheHomeFolder) {
   EXPECT_EQ(readBytes(pathOf("home.orvt")), "saved");
 }
 
+// The music's settings, which follow the starfield in the file.
+
+// A project without music as it has always been saved, byte for byte.
+constexpr char ProjectWithoutMusic[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<Orvanta>\r"
+    "  <Distributor>Rur Pictures</Distributor>\r"
+    "  <DistributorInfo>A Rur Release</DistributorInfo>\r"
+    "  <FilmCompany>Lucent</FilmCompany>\r"
+    "  <FilmCompanyInc>Ltd.</FilmCompanyInc>\r"
+    "  <Intro>Long ago &amp; far</Intro>\r"
+    "  <Title>Fish</Title>\r"
+    "  <Crawl>One\rTwo</Crawl>\r"
+    "  <Screen>7</Screen>\r"
+    "  <StarfieldAuto>1</StarfieldAuto>\r"
+    "  <ScreenWidth>320</ScreenWidth>\r"
+    "  <ScreenHeight>136</ScreenHeight>\r"
+    "  <ScreenHeightUsed>136</ScreenHeightUsed>\r"
+    "  <FrameRate>3</FrameRate>\r"
+    "  <FrameRateFps>12.5</FrameRateFps>\r"
+    "  <Destination>/tmp/frames</Destination>\r"
+    "  <Starfield></Starfield>\r"
+    "</Orvanta>\r";
+
+TEST_F(ProjectFile, AProjectWithoutMusicSavesAsItAlwaysHas) {
+  session::ProjectSettings read;
+  ASSERT_EQ(session::readProject(writeBytes(ProjectWithoutMusic), read), std::nullopt);
+  EXPECT_EQ(read.music, video::MusicSettings{});
+  EXPECT_EQ(session::projectDocument(read), ProjectWithoutMusic);
+  // Settings equal to the defaults are not written either.
+  read.music = {.path = "", .offset = 0, .fadeIn = 0, .fadeOut = 2, .volume = 1};
+  ASSERT_EQ(session::writeProject(pathOf("saved.orvt"), read), std::nullopt);
+  EXPECT_EQ(readBytes(pathOf("saved.orvt")), ProjectWithoutMusic);
+}
+
+TEST_F(ProjectFile, TheMusicSettingsRoundTripAfterTheStarfield) {
+  const struct Case {
+    const char* what;
+    video::MusicSettings music;
+    std::string lines;  // what follows the starfield's line
+  } cases[] = {
+      {"the file", {.path = "/home/me/Tunes & <Songs>/march.flac"},
+       "  <Music>/home/me/Tunes &amp; &lt;Songs&gt;/march.flac</Music>\r"},
+      {"the start point", {.offset = 12.25}, "  <MusicOffset>12.25</MusicOffset>\r"},
+      {"the fade-in", {.fadeIn = 0.1}, "  <MusicFadeIn>0.1</MusicFadeIn>\r"},
+      {"the fade-out", {.fadeOut = 3.5}, "  <MusicFadeOut>3.5</MusicFadeOut>\r"},
+      {"no fade-out", {.fadeOut = 0}, "  <MusicFadeOut>0</MusicFadeOut>\r"},
+      {"the volume", {.volume = 0.8}, "  <MusicVolume>0.8</MusicVolume>\r"},
+      {"silence", {.volume = 0}, "  <MusicVolume>0</MusicVolume>\r"},
+      {"all of them",
+       {.path = "m\xC3\xBCsic.ogg", .offset = 1.5, .fadeIn = 2, .fadeOut = 4, .volume = 0.25},
+       "  <Music>m\xC3\xBCsic.ogg</Music>\r  <MusicOffset>1.5</MusicOffset>\r"
+       "  <MusicFadeIn>2</MusicFadeIn>\r  <MusicFadeOut>4</MusicFadeOut>\r"
+       "  <MusicVolume>0.25</MusicVolume>\r"},
+  };
+  const std::string withoutMusic = ProjectWithoutMusic;
+  const size_t end = withoutMusic.rfind("</Orvanta>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session::ProjectSettings written;
+    ASSERT_EQ(session::readProject(writeBytes(ProjectWithoutMusic), written), std::nullopt);
+    written.music = c.music;
+    const std::string document = session::projectDocument(written);
+    EXPECT_EQ(document, withoutMusic.substr(0, end) + c.lines + withoutMusic.substr(end));
+    session::ProjectSettings read;
+    ASSERT_EQ(session::readProject(writeBytes(document), read), std::nullopt);
+    EXPECT_EQ(read.music, c.music);
+    EXPECT_EQ(read.title, "Fish");
+    EXPECT_EQ(read.frameRateFps, "12.5");
+    // A reader that knows only the sixteen elements reads them as before.
+    auto values = std::make_unique<ProjectValues>();
+    OrvtDestination sixteen[ElementCount];
+    projectDestinations(*values, sixteen);
+    ASSERT_EQ(parseOrvtDocument(document, sixteen), std::nullopt);
+    EXPECT_TRUE(fromLongStr(values->starfield).empty());
+    EXPECT_TRUE(fromLongStr(values->destination) == U"/tmp/frames");
+  }
+}
+
+// The faces chosen for the intro and the crawl follow the music, each only
+// when chosen; a project that chooses none is written as before.
+TEST_F(ProjectFile, ChosenFacesRoundTripAfterTheMusicOnlyWhenChosen) {
+  const struct Case {
+    const char* what;
+    std::string intro, crawl, musicPath;
+    std::string lines;  // what follows the starfield's line
+  } cases[] = {
+      {"both faces", "DejaVu Serif|Book", "Noto Sans|Bold Italic", "",
+       "  <IntroFont>DejaVu Serif|Book</IntroFont>\r"
+       "  <CrawlFont>Noto Sans|Bold Italic</CrawlFont>\r"},
+      {"the crawl's, escaped", "", "Fish & Chips <Sans>|Regular", "",
+       "  <CrawlFont>Fish &amp; Chips &lt;Sans&gt;|Regular</CrawlFont>\r"},
+      {"a Greek name", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC|Regular", "", "",
+       "  <IntroFont>\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC|Regular</IntroFont>\r"},
+      {"after the music", "DejaVu Sans|Book", "", "m.flac",
+       "  <Music>m.flac</Music>\r  <IntroFont>DejaVu Sans|Book</IntroFont>\r"},
+  };
+  const std::string plain = ProjectWithoutMusic;
+  const size_t end = plain.rfind("</Orvanta>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session::ProjectSettings written;
+    ASSERT_EQ(session::readProject(writeBytes(ProjectWithoutMusic), written), std::nullopt);
+    EXPECT_EQ(written.introFont, "");
+    written.introFont = c.intro;
+    written.crawlFont = c.crawl;
+    written.music.path = c.musicPath;
+    const std::string document = session::projectDocument(written);
+    EXPECT_EQ(document, plain.substr(0, end) + c.lines + plain.substr(end));
+    session::ProjectSettings read;
+    ASSERT_EQ(session::readProject(writeBytes(document), read), std::nullopt);
+    EXPECT_EQ(read.introFont, c.intro);
+    EXPECT_EQ(read.crawlFont, c.crawl);
+    EXPECT_EQ(read.title, "Fish");
+  }
+}
+
+TEST_F(ProjectFile, BadMusicValuesAreNamedAndTheRestIsRead) {
+  const struct Case {
+    const char* element;
+    const char* message;
+  } cases[] = {
+      {"<MusicOffset>soon</MusicOffset>", "The project's MusicOffset is not a number: \"soon\"."},
+      {"<MusicFadeIn>2 s</MusicFadeIn>", "The project's MusicFadeIn is not a number: \"2 s\"."},
+      {"<MusicFadeOut>inf</MusicFadeOut>", "The project's MusicFadeOut is not a number: \"inf\"."},
+      {"<MusicVolume>nan</MusicVolume>", "The project's MusicVolume is not a number: \"nan\"."},
+      {"<MusicOffset>-1</MusicOffset>",
+       "The project's music: The music's start point must be 0 seconds or more."},
+      {"<MusicFadeIn>-0.5</MusicFadeIn>",
+       "The project's music: The music's fade-in must be 0 seconds or more."},
+      {"<MusicFadeOut>-2</MusicFadeOut>",
+       "The project's music: The music's fade-out must be 0 seconds or more."},
+      {"<MusicVolume>1.5</MusicVolume>",
+       "The project's music: The music's volume must be from 0 (silent) to 1 (the file's own "
+       "level)."},
+  };
+  std::string document = ProjectWithoutMusic;
+  const size_t end = document.rfind("</Orvanta>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    session::ProjectSettings read;
+    EXPECT_EQ(session::readProject(writeBytes(document.substr(0, end) + c.element +
+                                              document.substr(end)),
+                                   read),
+              c.message);
+    EXPECT_EQ(read.title, "Fish");
+  }
+  // Spaces around a number, as a hand-edited file may have, are no fault.
+  session::ProjectSettings read;
+  EXPECT_EQ(session::readProject(
+                writeBytes(document.substr(0, end) + "<MusicOffset> 4.5 </MusicOffset>" +
+                           document.substr(end)),
+                read),
+            std::nullopt);
+  EXPECT_EQ(read.music.offset, 4.5);
+}
+
 }  // namespace
 }  // namespace project
+

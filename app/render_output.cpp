@@ -1,6 +1,7 @@
 #include "app/render_output.h"
 
 #include "core/frame_image.h"
+#include "core/render_driver.h"
 #include "core/timeline.h"
 #include "output/png_frame_writer.h"
 #include "output/video_writer.h"
@@ -12,7 +13,8 @@ namespace {
 video::VideoSettings videoSettings(const OutputChoice& choice) {
   video::VideoSettings settings;
   settings.path = choice.video;
-  settings.audio = choice.audio;
+  settings.music = choice.music;
+  if (!choice.audio.empty()) settings.music.path = choice.audio;
   settings.crf = choice.crf;
   settings.width = frame::ImageWid;
   settings.height = frame::ImageHei;
@@ -30,8 +32,14 @@ Message checkOutput(const OutputChoice& choice) {
 Message installOutput(const OutputChoice& choice, std::unique_ptr<output::FrameOutput>& holder) {
   removeOutput(holder);
   if (!choice.video.empty()) {
+    video::VideoSettings settings = videoSettings(choice);
+    if (!settings.music.path.empty()) {
+      if (Message m = driver::layOutCrawlAndTimeIt()) return m;
+      settings.firstFrame = driver::RangeFirstFrame;
+      settings.sequenceFrames = driver::sequenceFrameCount();
+    }
     std::unique_ptr<video::VideoWriter> writer;
-    if (Message m = video::VideoWriter::open(videoSettings(choice), writer)) return m;
+    if (Message m = video::VideoWriter::open(settings, writer)) return m;
     holder = std::move(writer);
   } else if (choice.png) {
     holder = std::make_unique<png::PngFrameWriter>();

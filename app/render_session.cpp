@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/font_choice.h"
 #include "app/headless/headless_toolkit.h"
 #include "app/settings_validation.h"
 #include "core/alerts.h"
@@ -83,6 +84,13 @@ Message applyProject(const ProjectSettings& p) {
   copyUtf8(texts::TitleText, p.title, text::TitleCapacity);
   title::prepTitleText(texts::TitleText);
   copyUtf8(texts::CrawlText, p.crawl, text::CrawlCapacity);
+  std::string notice;
+  if (Message m = fonts::applyFontChoice(fonts::ChosenText::Intro,
+                                         fonts::choiceFromText(p.introFont), notice))
+    return m;
+  if (Message m = fonts::applyFontChoice(fonts::ChosenText::Crawl,
+                                         fonts::choiceFromText(p.crawlFont), notice))
+    return m;
 
   starfield::AutoStarfield = p.starfieldAuto == "1";
   starfield::StarfieldPath = p.starfield;

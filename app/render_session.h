@@ -8,19 +8,24 @@
 #include <string>
 
 #include "core/message.h"
+#include "output/music_settings.h"
 
 class HeadlessToolkit;
 
 namespace session {
 
 // The sixteen values of a project, as UTF-8 texts the way the control
-// window shows them.
+// window shows them, and its music.
 struct ProjectSettings {
   std::string distributor, distributorInfo, filmCompany, filmCompanyInc, intro, title, crawl;
   std::string screen = "0", starfieldAuto = "1";
   std::string width = "320", height = "136", heightUsed = "136";
   std::string frameRate = "0", frameRateFps = "24";
   std::string destination, starfield;
+  video::MusicSettings music;
+  // The faces chosen for the intro and the crawl, "Family|Style"; empty for
+  // the shipped fonts.
+  std::string introFont, crawlFont;
 };
 
 // The built-in sample project.
@@ -38,7 +43,9 @@ Message startUp(const StartOptions& options);
 
 // Copies the texts into the stage copies and the starfield choice, checks
 // the settings and applies those that pass: the frame rate, and the frame
-// size when its three fields pass. Returns the first failing message.
+// size when its three fields pass, and the faces chosen for the intro and the
+// crawl (a face that cannot be used leaves the shipped font and a warning in
+// fonts::fontWarnings()). Returns the first failing message.
 Message applyProject(const ProjectSettings& project);
 
 // Renders the whole sequence into the folder. onFrame is called after each
@@ -65,7 +72,16 @@ struct ProjectReadOutcome {
 };
 
 // Reads a project file into settings texts (defaults for what is missing).
+// A music value that is no number, or out of range, is refused with a
+// message naming it; the other values are read all the same.
 Message readProject(const std::string& path, ProjectSettings& project,
                     ProjectReadOutcome* outcome = nullptr);
+
+// The project file's document for the settings: the music's elements only
+// for the values that differ from their defaults.
+std::string projectDocument(const ProjectSettings& project);
+
+// Writes projectDocument through project::writeProjectFile.
+Message writeProject(const std::string& path, const ProjectSettings& project);
 
 }  // namespace session

@@ -1,14 +1,16 @@
-// A music track for a video file: any sound file the media libraries read,
-// decoded, resampled to 48 kHz stereo and encoded into one stream of the
-// video's container. The track follows the picture: it is written up to the
-// time of the last frame encoded, cut there, or padded with silence when the
-// music ends first. Used by the video writer on its encoding thread.
+// A music track for a video file: the samples of a MusicSource (any sound
+// file the media libraries read, at 48 kHz stereo, with its start point,
+// fades and volume) encoded into one stream of the video's container. The
+// track follows the picture: it is written up to the time of the last frame
+// encoded, cut there, or padded with silence when the music ends first.
+// Used by the video writer on its encoding thread.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/message.h"
+#include "output/music_settings.h"
 
 extern "C" {
 struct AVFormatContext;
@@ -20,18 +22,15 @@ class AudioTrack {
  public:
   static constexpr int SampleRate = 48000;
 
-  // Opens the music file and reads its first packets: a message when it is
-  // missing, is no plain file (a folder, pipe or device) or holds no sound
-  // that can be decoded. Only the file itself is read, never files or
-  // addresses that a playlist in it names.
-  static Message check(const std::string& path);
-  // Opens the music file and adds its stream, encoded with the codec (an
-  // AVCodecID), to the output; before the output's header is written.
-  static Message open(const std::string& path, AVFormatContext* output, int codec,
-                      std::unique_ptr<AudioTrack>& track);
+  // Opens the music and adds its stream, encoded with the codec (an
+  // AVCodecID), to the output; before the output's header is written. The
+  // track's first sample is sequence sample `first` of a sequence that ends
+  // at sample sequenceEnd (see MusicSource).
+  static Message open(const MusicSettings& music, int64_t first, int64_t sequenceEnd,
+                      AVFormatContext* output, int codec, std::unique_ptr<AudioTrack>& track);
   ~AudioTrack();
 
-  // Writes the track up to sample `end`, in whole encoder frames.
+  // Writes the track up to its sample `end` (0 is its first), in whole encoder frames.
   Message writeUntil(int64_t end);
   // Writes the track to exactly sample `end` and drains the encoder.
   Message finish(int64_t end);

@@ -25,6 +25,7 @@ extern "C" {
 #include "core/frame_image.h"
 #include "core/paths.h"
 #include "output/audio_track.h"
+#include "output/music_source.h"
 
 namespace video {
 
@@ -138,9 +139,10 @@ Message checkVideoSettings(const VideoSettings& s) {
     return "ProRes video needs an even frame width; the frame is " + std::to_string(s.width) +
            " pixels wide.";
   if (!videoEncoder(*container)) return std::string("This build has no encoder for that video.");
-  if (s.audio.empty()) return std::nullopt;
-  const std::string music = paths::expandTilde(s.audio), video = paths::expandTilde(s.path);
-  if (Message m = AudioTrack::check(music)) return m;
+  if (s.music.path.empty()) return std::nullopt;
+  if (Message m = checkMusicSettings(s.music)) return m;
+  const std::string music = paths::expandTilde(s.music.path), video = paths::expandTilde(s.path);
+  if (Message m = MusicSource::check(music)) return m;
   // The video would replace the music while it is read; a partial file of
   // the same name is replaced before the render starts.
   if (isSameFile(music, video) || isSameFile(music, video + ".partial"))
@@ -349,10 +351,17 @@ struct VideoWriter::State {
   // the file's.
   Message audioFailure(Message m) const { return ioError != 0 ? writeFailure() : m; }
 
-  // The music up to the end of the frames encoded so far.
-  int64_t audioEnd() const {
-    return av_rescale(framesEncoded, int64_t(AudioTrack::SampleRate) * settings.rate.den,
+  // The sample at which frame number `frames` of the sequence starts.
+  int64_t samplesAt(int64_t frames) const {
+    return av_rescale(frames, int64_t(AudioTrack::SampleRate) * settings.rate.den,
                       settings.rate.num);
+  }
+
+  // The music up to the end of the frames encoded so far. Its samples are
+  // counted from the video's first frame, so that a video of frames A..B is
+  // cut at the same times as the whole one.
+  int64_t audioEnd() const {
+    return samplesAt(settings.firstFrame + framesEncoded) - samplesAt(settings.firstFrame);
   }
 
   // Encodes one planar RGB frame; on the encoding thread.
@@ -411,10 +420,13 @@ Message VideoWriter::open(const VideoSettings& settings, std::unique_ptr<VideoWr
   if (avformat_alloc_output_context2(&s->format, nullptr, f.muxer, nullptr) < 0 || !s->format)
     return std::string("Unable to set up the video file.");
   if (Message m = s->openEncoder()) return m;
-  if (!settings.audio.empty())
-    if (Message m = AudioTrack::open(paths::expandTilde(settings.audio), s->format, f.audio,
-                                     s->audio))
-      return m;
+  if (!settings.music.path.empty()) {
+    MusicSettings music = settings.music;
+    music.path = paths::expandTilde(music.path);
+    const int64_t first = s->samplesAt(settings.firstFrame);
+    const int64_t end = settings.sequenceFrames < 0 ? -1 : s->samplesAt(settings.sequenceFrames);
+    if (Message m = AudioTrack::open(music, first, end, s->format, f.audio, s->audio)) return m;
+  }
   if (Message m = s->createFile()) return m;
   if (avformat_write_header(s->format, nullptr) < 0) return s->writeFailure();
   s->headerWritten = true;

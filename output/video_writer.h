@@ -4,7 +4,8 @@
 //   .mkv  FFV1 in 8-bit RGB, lossless: it decodes to the frames' own pixels
 // The frame rate is an exact fraction. A music track, when given, is muxed
 // beside the picture (AAC, 16-bit PCM or FLAC, 48 kHz stereo) and cut or
-// padded with silence to the picture's length.
+// padded with silence to the picture's length. A video of some of the
+// sequence's frames has the music those frames have in the whole sequence.
 //
 // The file is written as "<name>.partial" and renamed into place only by
 // complete(); a render that fails or stops removes it. Frames are encoded on
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "core/frame_output.h"
+#include "output/music_settings.h"
 
 namespace video {
 
@@ -40,15 +42,19 @@ constexpr int DefaultCrf = 17;
 
 struct VideoSettings {
   std::string path;   // the video file; its extension picks the container
-  std::string audio;  // a music file, or empty
-  int crf = -1;       // H.264 only; -1: DefaultCrf
+  MusicSettings music;  // no music when its path is empty
+  int crf = -1;         // H.264 only; -1: DefaultCrf
   int32_t width = 0, height = 0;
   Rational rate;
+  // The sequence frame the video starts with, and the sequence's length in
+  // frames, where the music's fade-out ends; -1: not known, no fade-out.
+  int64_t firstFrame = 0, sequenceFrames = -1;
 };
 
 // What can be refused before anything is written: the extension, a quality
 // for a format that has none, a frame size the format cannot hold, a music
-// file that is missing, holds no sound or is the video file itself. None
+// file that is missing, holds no sound or is the video file itself, music
+// settings out of range. None
 // when the settings can work.
 Message checkVideoSettings(const VideoSettings& settings);
 

@@ -80,7 +80,7 @@ TEST(VideoWriter, AFullDiskSaysWhyAndRemovesThePartialVideo) {
     SCOPED_TRACE(c.file);
     video::VideoSettings settings;
     settings.path = (dir / c.file).string();
-    if (c.withMusic) settings.audio = music.string();
+    if (c.withMusic) settings.music.path = music.string();
     settings.width = 320;
     settings.height = 136;
     settings.rate = {24, 1};

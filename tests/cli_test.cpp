@@ -523,6 +523,16 @@ TEST_F(CliTest, HelpExplainsTheOptions) {
   EXPECT_EQ(run("render --threads 0").status, 2);
 }
 
+// The music's options and what a range does to the music are in the help.
+TEST_F(CliTest, HelpExplainsTheMusicOptions) {
+  const Outcome render = run("render --help");
+  EXPECT_EQ(render.status, 0);
+  for (const char* text :
+       {"--audio-offset S", "--audio-fade-in S", "--audio-fade-out S", "--audio-volume G",
+        "a frames render has no music", "a video of them has the music those frames have"})
+    EXPECT_NE(render.output.find(text), std::string::npos) << text << "\n" << render.output;
+}
+
 // An empty --out names no folder; it is refused rather than taken to mean
 // the project's destination.
 TEST_F(CliTest, AnEmptyOutFolderIsRefused) {
@@ -976,6 +986,47 @@ TEST_F(CliTest, TheWidestInformationLineStaysInsideTheFrame) {
   }
 }
 
+// Greek and Cyrillic intro lines and crawls at 640 x 272, seeded, compared
+// by hash with the committed frames (tests/golden_frames_bitmap_scripts.txt;
+// regenerate only on purpose with TITLEGEN_UPDATE_GOLDEN=1). Frame 140 holds
+// the intro, frame 300 the crawl.
+TEST_F(CliTest, GreekAndCyrillicIntroAndCrawlFramesAreUnchanged) {
+  const fs::path golden =
+      fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden_frames_bitmap_scripts.txt";
+  const struct {
+    const char *name, *intro, *crawl;
+  } texts[] = {
+      {"greek", "Στην Αθήνα, ένα πρωί του Μαΐου, η Ψυχή ξύπνησε νωρίς.",
+       "ΑΘΗΝΑ, ΑΦΡΟΔΙΤΗ, ΨΥΧΗ, ΞΕΝΟΦΩΝ. Άργος, Έδεσσα, Ήπειρος, Όλυμπος, Ύδρα.\n\n"
+       "Η Αφροδίτη και η Ψυχή ταξιδεύουν από την Αθήνα στους Δελφούς· ο Ξενοφών "
+       "γράφει. Είναι Μάιος; Ναι. Προϊόν, ΐ ΰ ϊ ϋ."},
+      {"cyrillic", "Київ, весна. Ђурђевдан у Љубљани.",
+       "МОСКВА ФИЛЬМ. ЖУРНАЛ, ЩУКА, КИЇВ, ЂУРЂЕВДАН, ЉУБЉАНА.\n\n"
+       "Съешь же ещё этих мягких французских булок, да выпей чаю. Ґанок, їжак, "
+       "єнот, ўсход, џак, ѓавол, ќерка, ѕвезда, Јован, Ћирило, Његош."},
+  };
+  std::string actual;
+  for (const auto& t : texts) {
+    for (int frame : {140, 300}) {
+      const std::string pixels = goldenProjectFrame(dir,
+                                                    {{"Intro", t.intro},
+                                                     {"Crawl", t.crawl},
+                                                     {"ScreenWidth", "640"},
+                                                     {"ScreenHeight", "272"},
+                                                     {"ScreenHeightUsed", "272"}},
+                                                    frame);
+      ASSERT_EQ(pixels.size(), size_t(3) * 640 * 272) << t.name << " " << frame;
+      actual += std::string(t.name) + " " + std::to_string(frame) + " " +
+                std::to_string(fnv1a(pixels)) + "\n";
+    }
+  }
+  if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    GTEST_SKIP() << "golden frames rewritten";
+  }
+  EXPECT_EQ(actual, readAll(golden));
+}
+
 // A letter typed with a combining accent draws as the precomposed letter,
 // in a text shown as typed and in one shown in capitals.
 TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
@@ -1002,17 +1053,17 @@ TEST_F(CliTest, ALetterAndItsCombiningAccentDrawAsTheComposedLetter) {
 TEST_F(CliTest, CharactersWithoutAGlyphAreNamedAsAWarning) {
   std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
   text.replace(text.find("<Intro>"), 0,
-               "<FilmCompany>\xD0\x94\xD0\x9C \xD0\xA4\xD0\x96\xD0\x98</FilmCompany>\n  ");
-  std::ofstream(dir / "cyrillic.orvt", std::ios::binary) << text;
+               "<FilmCompany>\xD4\xB4\xD5\x84 \xD5\x96\xD4\xBA\xD4\xBB</FilmCompany>\n  ");
+  std::ofstream(dir / "armenian.orvt", std::ios::binary) << text;
   const std::string warning =
-      "titlegen: warning: Film company: no glyph for \"\xD0\x94\" (U+0414), \"\xD0\x9C\" "
-      "(U+041C), \"\xD0\xA4\" (U+0424) and 2 more\n";
+      "titlegen: warning: Film company: no glyph for \"\xD4\xB4\" (U+0534), \"\xD5\x84\" "
+      "(U+0544), \"\xD5\x96\" (U+0556) and 2 more\n";
   const fs::path golden = fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt";
   for (const std::string& command :
        {std::string("info "), std::string("info --json "),
         "render --quiet --frames 0-0 --out " + quoted(dir) + " "}) {
     const Outcome warned =
-        shell("{ " + std::string(TITLEGEN_BINARY) + " " + command + quoted(dir / "cyrillic.orvt") +
+        shell("{ " + std::string(TITLEGEN_BINARY) + " " + command + quoted(dir / "armenian.orvt") +
               " 2>&1 >/dev/null; }");
     EXPECT_EQ(warned.status, 0) << command;
     EXPECT_EQ(warned.output, warning) << command;
@@ -1023,4 +1074,59 @@ TEST_F(CliTest, CharactersWithoutAGlyphAreNamedAsAWarning) {
   }
 }
 
+// `titlegen fonts` lists the installed faces as a project names them; info
+// and render say which face each text is drawn in, and warn about a chosen
+// face that is not installed.
+TEST_F(CliTest, ChosenFacesAreListedNamedAndWarnedAbout) {
+  const Outcome listed = run("fonts");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.output.find("\nDejaVu Serif|Book\t/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\n"),
+            std::string::npos)
+      << listed.output;
+
+  std::string text = readAll(fs::path(TITLEGEN_SOURCE_DIR) / "tests" / "golden.orvt");
+  text.replace(text.find("</Orvanta>"), 0,
+               "  <IntroFont>DejaVu Serif|Book</IntroFont>\r  <CrawlFont>No Such "
+               "Family|Bold</CrawlFont>\r");
+  std::ofstream(dir / "faces.orvt", std::ios::binary) << text;
+  const std::string cache = "XDG_CACHE_HOME=" + quoted(dir / "cache") + " ";
+  const std::string warning =
+      "titlegen: warning: The font \"No Such Family Bold\" chosen for the crawl cannot be used "
+      "(it is not installed); the shipped font is used, and the choice is kept.\n";
+  const std::string introLine =
+      "face of the intro: DejaVu Serif Book (/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf)\n";
+  const std::string crawlLine = "face of the crawl: the shipped font\n";
+
+  const std::string program = cache + TITLEGEN_BINARY + " ";
+  const Outcome shown = shell("{ " + program + "info " + quoted(dir / "faces.orvt") + " 2>/dev/null; }");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.output.find(introLine + crawlLine), std::string::npos) << shown.output;
+  EXPECT_NE(shown.output.find("crawlFont        No Such Family|Bold\n"), std::string::npos);
+  const struct {
+    std::string command, errors;
+  } cases[] = {
+      {"info ", warning},
+      {"info --json ", warning},
+      {"render --quiet --frames 0-0 --out " + quoted(dir / "frames") + " ", warning},
+      {"render --frames 0-0 --out " + quoted(dir / "frames") + " ", warning},
+  };
+  fs::create_directories(dir / "frames");
+  for (const auto& c : cases) {
+    const Outcome warned =
+        shell("{ " + program + c.command + quoted(dir / "faces.orvt") + " 2>&1 >/dev/null; }");
+    EXPECT_EQ(warned.status, 0) << c.command;
+    // Progress lines of a render on a terminal are not written here (no tty).
+    EXPECT_EQ(warned.output.substr(0, c.errors.size()), c.errors) << c.command;
+  }
+  // A render that is not quiet names the faces after its summary.
+  const Outcome rendered = shell("{ " + program + "render --frames 0-0 --out " +
+                                 quoted(dir / "frames") + " " + quoted(dir / "faces.orvt") +
+                                 " 2>&1 >/dev/null; }");
+  EXPECT_NE(rendered.output.find(" s\n" + introLine + crawlLine), std::string::npos)
+      << rendered.output;
+  // The face was baked once, into the cache folder named by XDG_CACHE_HOME.
+  EXPECT_EQ(countFiles(dir / "cache" / "titlegen"), 1u);
+}
+
 }  // namespace
+

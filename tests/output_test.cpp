@@ -560,6 +560,10 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
   writeWav(dir / "v.mkv.partial", 8000, 1, 1);
   fs::create_symlink(dir / "song.mkv", dir / "link.mkv");
   const std::string song = readAll(dir / "song.mkv");
+  // A project whose music is gone.
+  std::string project = readAll(dir / "p.orvt");
+  project.insert(project.rfind("</Orvanta>"), "<Music>" + (dir / "gone.wav").string() + "</Music>");
+  std::ofstream(dir / "gone.orvt", std::ios::binary) << project;
   const char* const itself = "The audio file cannot be the video file it goes into: ";
   const std::string p = quoted(dir / "p.orvt");
   const std::string v = quoted(dir / "t.mp4");
@@ -572,7 +576,19 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
       {p + " --video " + quoted(dir / "t"), 2, "must end in .mp4"},
       {p + " --video " + v + " --format png", 2, "excludes"},
       {p + " --video " + v + " --out " + quoted(dir), 2, "excludes"},
-      {p + " --video " + v + " --frames 10-20", 2, "excludes"},
+      {p + " --video " + v + " --frames 10-100000", 2, "are not all in the sequence"},
+      {p + " --video " + v + " --audio-offset -1", 2,
+       "--audio-offset: expected a number of seconds, 0 or more"},
+      {p + " --video " + v + " --audio-fade-in soon", 2,
+       "--audio-fade-in: expected a number of seconds, 0 or more"},
+      {p + " --video " + v + " --audio-fade-out nan", 2,
+       "--audio-fade-out: expected a number of seconds, 0 or more"},
+      {p + " --video " + v + " --audio-volume 1.5", 2,
+       "--audio-volume: expected a gain from 0 (silent) to 1"},
+      {p + " --video " + v + " --audio-volume -0.1", 2, "--audio-volume: expected a gain"},
+      {p + " --audio-offset 2", 2, "--audio-offset requires --video"},
+      {p + " --audio-volume 0.5", 2, "--audio-volume requires --video"},
+      {quoted(dir / "gone.orvt") + " --video " + v, 2, "The audio file does not exist: "},
       {p + " --format tiff", 2, "--format"},
       {p + " --crf 20", 2, "--crf requires --video"},
       {p + " --audio " + quoted(dir / "notes.txt"), 2, "--audio requires --video"},
@@ -604,6 +620,13 @@ TEST_F(OutputTest, RefusedOutputsSayWhyAndLeaveNothing) {
     EXPECT_EQ(namesIn(dir), before) << c.arguments;
   }
   EXPECT_TRUE(readAll(dir / "song.mkv") == song);
+  // Frame files have no music: the project's is not looked for.
+  fs::create_directories(dir / "frames");
+  const Outcome frames = run("render --quiet --format png --frames 0-1 " +
+                             quoted(dir / "gone.orvt") + " --out " + quoted(dir / "frames"));
+  EXPECT_EQ(frames.status, 0) << frames.output;
+  EXPECT_EQ(frames.output, "");
+  EXPECT_EQ(namesIn(dir / "frames").size(), 2u);
   // An odd frame size is no trouble for lossless RGB.
   EXPECT_EQ(run("render --quiet " + quoted(dir / "odd.orvt") + " --video " +
                 quoted(dir / "t.mkv")).status, 0);
@@ -708,6 +731,124 @@ TEST_F(OutputTest, AStoppedVideoRenderLeavesNoFile) {
       << readAll(log);
   EXPECT_FALSE(fs::exists(video));
   EXPECT_FALSE(fs::exists(partial));
+}
+
+// Music for the music settings' tests: second k of the file is a tone of
+// stepHz(k), so the pitch heard tells which second of the file plays.
+double stepHz(int second) { return 200 + 100 * (second % 30); }
+
+void writeToneSteps(const fs::path& path, double seconds) {
+  constexpr int rate = 8000;
+  const uint32_t samples = uint32_t(rate * seconds);
+  std::vector<int16_t> data(samples);
+  double phase = 0;
+  for (uint32_t i = 0; i < samples; i++) {
+    data[i] = int16_t(16000 * std::sin(phase));
+    phase += 2 * M_PI * stepHz(int(i / rate)) / rate;
+  }
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = uint32_t(data.size() * 2);
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out << "data";
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+// The settings' effect on what the video holds: where in the file the music
+// starts, how it fades in from there and out at the end of the sequence, its
+// volume, and a range of frames hearing what those frames hear in the whole
+// sequence. Windows with negative times are counted from the video's end.
+TEST_F(OutputTest, TheMusicSettingsShapeTheVideosSound) {
+  writeProject(dir / "p.orvt", 320, 136, "6");
+  const int64_t total = timelineFrames(dir / "p.orvt");
+  ASSERT_GT(total, 100);
+  const double sequenceSeconds = double(total) / 6;
+  writeToneSteps(dir / "steps.wav", sequenceSeconds + 40);
+  const double full = 16000.0 / 32768 / std::sqrt(2.0);  // a whole tone's loudness
+
+  struct Window {
+    double from, to;
+    double hz;              // 0: the pitch is not looked at
+    double lowest, highest;  // loudness, as a share of the whole tone's
+  };
+  const struct Case {
+    const char* what;
+    const char* options;
+    const char* projectMusic;  // elements added to the project
+    int64_t first, count;      // the frames; first -1: the last `count`
+    std::vector<Window> windows;
+  } cases[] = {
+      {"the start point", "--audio-offset 3 --audio-fade-out 0", "", 0, 24,
+       {{0.1, 0.9, stepHz(3), 0.95, 1.05}, {1.1, 1.9, stepHz(4), 0.95, 1.05}}},
+      {"no settings: the file from its start", "", "", 0, 24, {{0.1, 0.9, stepHz(0), 0.95, 1.05}}},
+      {"a fade-in from the start point", "--audio-fade-in 2 --audio-fade-out 0 --audio-offset 1",
+       "", 0, 24,
+       {{0, 0.04, 0, 0, 0.03}, {0.9, 1.1, 0, 0.45, 0.55}, {2.2, 2.8, stepHz(3), 0.95, 1.05}}},
+      {"a range within the fade-in", "--audio-fade-in 2 --audio-fade-out 0", "", 6, 24,
+       {{0, 0.04, 0, 0.45, 0.56}, {1.2, 1.8, stepHz(2), 0.95, 1.05}}},
+      {"the default fade-out, ending with the sequence", "", "", -1, 24,
+       {{-0.03, 0, 0, 0, 0.02}, {-1.1, -0.9, 0, 0.45, 0.55}, {-3.5, -2.5, 0, 0.95, 1.05}}},
+      {"a longer fade-out", "--audio-fade-out 3", "", -1, 24,
+       {{-1.6, -1.4, 0, 0.45, 0.55}, {-3.9, -3.2, 0, 0.95, 1.05}}},
+      {"half the volume", "--audio-volume 0.5 --audio-fade-out 0", "", 0, 24,
+       {{0.1, 0.9, stepHz(0), 0.47, 0.53}}},
+      {"a range: its music starts at its first frame's time", "--audio-offset 3 --audio-fade-out 0",
+       "", 60, 24, {{0.1, 0.9, stepHz(13), 0.95, 1.05}, {1.1, 1.9, stepHz(14), 0.95, 1.05}}},
+      {"the project's music", "",
+       "<MusicOffset>5</MusicOffset><MusicVolume>0.5</MusicVolume><MusicFadeOut>0</MusicFadeOut>",
+       0, 24, {{0.1, 0.9, stepHz(5), 0.47, 0.53}}},
+      {"the command line over the project's music", "--audio-offset 2",
+       "<MusicOffset>5</MusicOffset><MusicFadeOut>0</MusicFadeOut>", 0, 24,
+       {{0.1, 0.9, stepHz(2), 0.95, 1.05}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The project names the music; the cases without music of their own get
+    // it from --audio.
+    std::string project = readAll(dir / "p.orvt");
+    const std::string elements = *c.projectMusic
+                                     ? "<Music>" + (dir / "steps.wav").string() + "</Music>" +
+                                           c.projectMusic
+                                     : "";
+    project.insert(project.rfind("</Orvanta>"), elements);
+    std::ofstream(dir / "music.orvt", std::ios::binary) << project;
+    const std::string audio = *c.projectMusic ? "" : " --audio " + quoted(dir / "steps.wav");
+    const int64_t first = c.first < 0 ? total - c.count : c.first;
+    const std::string frames =
+        " --frames " + std::to_string(first) + "-" + std::to_string(first + c.count - 1);
+    fs::remove(dir / "t.mov");
+    const Outcome r = run("render --quiet --seed 5 " + quoted(dir / "music.orvt") + " --video " +
+                          quoted(dir / "t.mov") + audio + frames + " " + c.options);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Probe p = probe(dir / "t.mov");
+    EXPECT_EQ(p.videoPackets, c.count);
+    const auto [sound, rate] = decodeAudio(dir / "t.mov");
+    ASSERT_EQ(rate, 48000);
+    const double seconds = double(sound.size()) / 2 / rate;
+    EXPECT_NEAR(seconds, c.count / 6.0, 1.0 / 48000);
+    for (const Window& w : c.windows) {
+      const double from = w.from < 0 || (w.from == 0 && w.to <= 0) ? seconds + w.from : w.from;
+      const double to = w.to <= 0 && w.from < 0 ? seconds + w.to : w.to;
+      SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " s");
+      for (int channel : {0, 1}) {
+        const Stretch s = measure(sound, rate, channel, from, to);
+        EXPECT_GE(s.rms / full, w.lowest);
+        EXPECT_LE(s.rms / full, w.highest);
+        if (w.hz > 0) EXPECT_NEAR(s.hz, w.hz, 10);
+      }
+    }
+  }
 }
 
 }  // namespace

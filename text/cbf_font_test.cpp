@@ -279,10 +279,12 @@ class CbfRepair : public ::testing::Test {
 };
 
 TEST_F(CbfRepair, EmptySlotsTakeTheirCapitalOrTheFirstGlyph) {
-  makeFont(0x2210, {'?', 'A', 0xC9, 0x220F});
+  makeFont(0x2210, {'?', 'A', 0xC9, 0x03A0, 0x03A3, 0x0416, 0x220F});
   EXPECT_EQ(drawnAs('a'), 'A');
   EXPECT_EQ(drawnAs(0xE9), 0xC9);      // é draws É
-  EXPECT_EQ(drawnAs(0x03C0), 0x220F);  // π draws ∏, its capital further up
+  EXPECT_EQ(drawnAs(0x03C0), 0x03A0);  // π draws Π, not the product sign
+  EXPECT_EQ(drawnAs(0x03C2), 0x03A3);  // final ς draws Σ
+  EXPECT_EQ(drawnAs(0x0436), 0x0416);  // ж draws Ж
   EXPECT_EQ(drawnAs('#'), '?');        // no capital: the first glyph
   EXPECT_EQ(drawnAs('b'), '?');        // capital missing too
   EXPECT_EQ(drawnAs(1), '?');

@@ -24,7 +24,7 @@ const char32_t Pairs[62][2] = {
     {U'é', U'É'}, {U'í', U'Í'}, {U'ó', U'Ó'}, {U'ú', U'Ú'}, {U'ä', U'Ä'}, {U'ë', U'Ë'},
     {U'ï', U'Ï'}, {U'ö', U'Ö'}, {U'ü', U'Ü'}, {U'ÿ', U'Ÿ'}, {U'â', U'Â'}, {U'ê', U'Ê'},
     {U'î', U'Î'}, {U'ô', U'Ô'}, {U'û', U'Û'}, {U'ã', U'Ã'}, {U'õ', U'Õ'}, {U'ñ', U'Ñ'},
-    {U'ç', U'Ç'}, {U'å', U'Å'}, {U'æ', U'Æ'}, {U'œ', U'Œ'}, {U'π', U'∏'}, {U'ø', U'Ø'},
+    {U'ç', U'Ç'}, {U'å', U'Å'}, {U'æ', U'Æ'}, {U'œ', U'Œ'}, {U'π', U'Π'}, {U'ø', U'Ø'},
     {U'č', U'Č'}, {U'š', U'Š'}, {U'ž', U'Ž'}, {U'ı', U'İ'}, {U'đ', U'Đ'}, {U'ă', U'Ă'},
     {U'ą', U'Ą'}, {U'ć', U'Ć'}, {U'ď', U'Ď'}, {U'ě', U'Ě'}, {U'ę', U'Ę'}, {U'ğ', U'Ğ'},
     {U'ľ', U'Ľ'}, {U'ĺ', U'Ĺ'}, {U'ł', U'Ł'}, {U'ń', U'Ń'}, {U'ň', U'Ň'}, {U'ő', U'Ő'},
@@ -61,12 +61,16 @@ TEST_F(LetterCase, ConversionRunsOnce) {
 
 TEST_F(LetterCase, OtherCharactersStay) {
   for (int32_t c : {int32_t(U'ß'), int32_t(U'Ω'), int32_t(U'1'), int32_t(U'A'),
-                    int32_t(U'À'), int32_t(U'\u0436'), int32_t(0), int32_t(U' ')}) {
+                    int32_t(U'À'), int32_t(U'Ж'), int32_t(U'\u0561'), int32_t(U'∏'),
+                    int32_t(0), int32_t(U' ')}) {
     int32_t same = c;
     uniCharToUpperCase(same);
     EXPECT_EQ(same, c);
   }
   EXPECT_FALSE(isAlphaNumeric(U'ß'));
+  EXPECT_FALSE(isAlphaNumeric(U'\u0387'));  // ano teleia
+  EXPECT_FALSE(isAlphaNumeric(U'\u037E'));  // Greek question mark
+  EXPECT_FALSE(isAlphaNumeric(U'\u03A2'));  // unassigned, between Ρ and Σ
   EXPECT_FALSE(isAlphaNumeric(U'_'));
   EXPECT_TRUE(isAlphaNumeric(U'7'));
 }
@@ -74,7 +78,62 @@ TEST_F(LetterCase, OtherCharactersStay) {
 TEST_F(LetterCase, ForceUpperCaseWholeText) {
   auto t = longStr(U"don’t ÿ πß abc");
   forceUpperCase(t.data());
-  EXPECT_EQ(fromLongStr(t.data()), U"DON’T Ÿ ∏ß ABC");
+  EXPECT_EQ(fromLongStr(t.data()), U"DON’T Ÿ Πß ABC");
+}
+
+// Greek and Cyrillic, small letters and the capitals they become, position
+// by position. All-capital Greek drops the tonos and keeps the dialytika.
+const struct {
+  const char32_t* lower;
+  const char32_t* upper;
+} ScriptAlphabets[] = {
+    {U"αβγδεζηθικλμνξοπρστυφχψω", U"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},
+    {U"ςάέήίόύώϊϋΐΰ", U"ΣΑΕΗΙΟΥΩΪΫΪΫ"},
+    {U"абвгдежзийклмнопрстуфхцчшщъыьэюя", U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+    {U"ѐёђѓєѕіїјљњћќѝўџґ", U"ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏҐ"},
+};
+
+TEST_F(LetterCase, GreekAndCyrillicLettersUpperCaseAndAreClassified) {
+  for (const auto& alphabet : ScriptAlphabets) {
+    const std::u32string lower = alphabet.lower, upper = alphabet.upper;
+    ASSERT_EQ(lower.size(), upper.size());
+    for (size_t k = 0; k < lower.size(); ++k) {
+      int32_t c = int32_t(lower[k]);
+      EXPECT_TRUE(isLowerCase(c) && !isUpperCase(c)) << std::hex << c;
+      EXPECT_TRUE(isUpperCase(int32_t(upper[k])) && !isLowerCase(int32_t(upper[k])))
+          << std::hex << int32_t(upper[k]);
+      uniCharToUpperCase(c);
+      EXPECT_EQ(c, int32_t(upper[k])) << std::hex << int32_t(lower[k]);
+    }
+  }
+  for (char32_t capital : std::u32string_view(U"ΆΈΉΊΌΎΏ")) {
+    EXPECT_TRUE(isUpperCase(int32_t(capital)) && isAlphaNumeric(int32_t(capital)));
+  }
+}
+
+// Whole texts as the stages that show capitals set them.
+TEST_F(LetterCase, ForceUpperCaseSetsGreekAndCyrillicCapitals) {
+  const struct {
+    const char32_t* typed;
+    const char32_t* shown;
+  } cases[] = {
+      {U"Αθήνα", U"ΑΘΗΝΑ"},
+      {U"Άρτα, Όλυμπος", U"ΑΡΤΑ, ΟΛΥΜΠΟΣ"},   // typed capitals lose the tonos too
+      {U"Μάιος", U"ΜΑΪΟΣ"},                   // ά ι would read as one vowel
+      {U"άυλο νεράιδα ρόιδο", U"ΑΫΛΟ ΝΕΡΑΪΔΑ ΡΟΪΔΟ"},
+      {U"Άιντα", U"ΑΪΝΤΑ"},
+      {U"ευρώ αίμα είναι", U"ΕΥΡΩ ΑΙΜΑ ΕΙΝΑΙ"},  // tonos on the second vowel: no dialytika
+      {U"κοροϊδεύω", U"ΚΟΡΟΪΔΕΥΩ"},
+      {U"Москва фильм", U"МОСКВА ФИЛЬМ"},
+      {U"Київ ґанок", U"КИЇВ ҐАНОК"},
+      {U"ђурђевдан љубљана", U"ЂУРЂЕВДАН ЉУБЉАНА"},
+      {U"ά", U"Α"},  // the text's last character
+  };
+  for (const auto& c : cases) {
+    auto t = longStr(c.typed);
+    forceUpperCase(t.data());
+    EXPECT_EQ(fromLongStr(t.data()), std::u32string(c.shown));
+  }
 }
 
 TEST(CharToUpperCaseAlphaOnly, AsciiLettersOnly) {

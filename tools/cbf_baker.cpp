@@ -29,7 +29,7 @@ const std::vector<BakedFont>& shippedFonts() {
   return fonts;
 }
 
-std::vector<int32_t> coveredCodePoints() {
+std::vector<int32_t> boxCodePoints() {
   std::vector<int32_t> points;
   auto range = [&points](int32_t first, int32_t last) {
     for (int32_t c = first; c <= last; ++c) points.push_back(c);
@@ -45,6 +45,19 @@ std::vector<int32_t> coveredCodePoints() {
                     0x2044, 0x20AC, 0x2122, 0x2202, 0x2206, 0x220F, 0x2211, 0x221A, 0x221E,
                     0x222B, 0x2248, 0x2260, 0x2264, 0x2265, 0x25CA})
     points.push_back(c);
+  return points;
+}
+
+std::vector<int32_t> coveredCodePoints() {
+  std::vector<int32_t> points = boxCodePoints();
+  auto range = [&points](int32_t first, int32_t last) {
+    for (int32_t c = first; c <= last; ++c) points.push_back(c);
+  };
+  range(0x370, 0x3FF);  // Greek
+  range(0x400, 0x45F);  // Cyrillic of the Slavic languages
+  range(0x490, 0x491);  // Ukrainian ghe with upturn
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
   return points;
 }
 
@@ -136,6 +149,22 @@ cbf::CbfGlyph placeInBox(const RenderedGlyph& ink, int32_t height) {
   return glyph;
 }
 
+// How many rows of the glyph's ink (coverage above 0) fall above or below
+// the box.
+int32_t inkRowsOutside(const RenderedGlyph& ink, int32_t height) {
+  int32_t rows = 0;
+  for (int32_t y = 0; y < ink.rows; ++y) {
+    const int32_t row = ink.top + y;
+    if (row >= 0 && row < height) continue;
+    for (int32_t x = 0; x < ink.columns; ++x)
+      if (ink.bitmap[size_t(y) * ink.columns + x] != 0) {
+        ++rows;
+        break;
+      }
+  }
+  return rows;
+}
+
 // Reads the baked file back through the program's own loader and decoder
 // and compares every pixel, so a coding fault can never be shipped.
 bool decodesBack(std::vector<unsigned char> file, int32_t height,
@@ -157,7 +186,13 @@ bool decodesBack(std::vector<unsigned char> file, int32_t height,
 }  // namespace
 
 std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t height,
-                                                  std::string& error) {
+                                                  std::string& error, std::vector<int32_t>* clipped) {
+  return bakeCbf(sourceFile, 0, height, error, clipped);
+}
+
+std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t faceIndex,
+                                                  int32_t height, std::string& error,
+                                                  std::vector<int32_t>* clipped) {
   if (height <= 0) {
     error = "The box height must be above 0.";
     return std::nullopt;
@@ -167,7 +202,7 @@ std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile,
     error = "FreeType could not be started.";
     return std::nullopt;
   }
-  if (FT_New_Face(ft.library, sourceFile.c_str(), 0, &ft.face)) {
+  if (FT_New_Face(ft.library, sourceFile.c_str(), faceIndex, &ft.face)) {
     error = "Cannot read the font " + sourceFile + ".";
     return std::nullopt;
   }
@@ -177,9 +212,8 @@ std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile,
     return std::nullopt;
   }
 
-  const std::vector<int32_t> points = coveredCodePoints();
   long inkTop, inkBottom;
-  if (!inkExtent(face, points, inkTop, inkBottom)) {
+  if (!inkExtent(face, boxCodePoints(), inkTop, inkBottom)) {
     error = "The font " + sourceFile + " has no ink among the covered characters.";
     return std::nullopt;
   }
@@ -193,7 +227,8 @@ std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile,
   const int32_t baseline = int32_t(std::lround(inkTop * pixelsPerUnit));
 
   std::map<int32_t, cbf::CbfGlyph> glyphs;
-  for (int32_t c : points) {
+  if (clipped) clipped->clear();
+  for (int32_t c : coveredCodePoints()) {
     if (FT_Get_Char_Index(face, FT_ULong(c)) == 0) continue;
     std::optional<RenderedGlyph> ink = render(face, c, baseline);
     if (!ink) {
@@ -201,6 +236,9 @@ std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile,
       return std::nullopt;
     }
     glyphs[c] = placeInBox(*ink, height);
+    // The box's own tallest glyphs may lose one faint row of their edge.
+    if (clipped && c < FirstClippedCharacter && inkRowsOutside(*ink, height) > 1)
+      clipped->push_back(c);
   }
   if (!glyphs.count('?')) {
     error = "The font " + sourceFile + " has no question mark for the placeholder.";

@@ -22,14 +22,27 @@ struct BakedFont {
 // The crawl, intro and information-line fonts.
 const std::vector<BakedFont>& shippedFonts();
 
-// The code points every font covers (when its face has them), ascending;
-// the placeholder 1 is added as a copy of '?'.
+// The code points whose ink sets each font's scale and baseline: the Latin
+// letters, punctuation and signs the fonts have always held. Letters added
+// later are placed in the box these make, so that adding them never moves a
+// glyph already shipped; ink of theirs beyond the box is clipped.
+std::vector<int32_t> boxCodePoints();
+
+// The code points every font covers (when its face has them), ascending:
+// the box's, Greek and Cyrillic. The placeholder 1 is added as a copy of '?'.
 std::vector<int32_t> coveredCodePoints();
 
 // The Cbf file of the face at sourceFile with box height `height`: every
 // glyph `height` rows tall with the baseline on one fixed row, as wide as
-// its advance. On failure none, with the reason in `error`.
+// its advance. On failure none, with the reason in `error`. `clipped`, when
+// given, receives the characters before the mathematical signs of which the
+// box cut more than one row of ink at the top or bottom.
 std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t height,
-                                                  std::string& error);
+                                                  std::string& error,
+                                                  std::vector<int32_t>* clipped = nullptr);
+// The same for face `faceIndex` of a font collection file.
+std::optional<std::vector<unsigned char>> bakeCbf(const std::string& sourceFile, int32_t faceIndex,
+                                                  int32_t height, std::string& error,
+                                                  std::vector<int32_t>* clipped = nullptr);
 
 }  // namespace baker

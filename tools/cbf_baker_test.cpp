@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "core/numeric.h"
 #include "core/resources.h"
@@ -15,17 +16,24 @@ namespace {
 
 bool sourcePresent(const BakedFont& font) { return std::filesystem::exists(font.sourceFile); }
 
-// Baking takes a second per font; both tests use the same bake.
-const std::optional<std::vector<unsigned char>>& bakedOnce(const BakedFont& font, std::string& error) {
-  struct Bake {
-    std::optional<std::vector<unsigned char>> file;
-    std::string error;
-  };
+// Baking takes a second per font; the tests share one bake.
+struct Bake {
+  std::optional<std::vector<unsigned char>> file;
+  std::string error;
+  std::vector<int32_t> clipped;
+};
+
+const Bake& bake(const BakedFont& font) {
   static std::map<std::string, Bake> bakes;
   auto [at, added] = bakes.try_emplace(font.resourceName);
-  if (added) at->second.file = bakeCbf(font.sourceFile, font.height, at->second.error);
-  error = at->second.error;
-  return at->second.file;
+  Bake& b = at->second;
+  if (added) b.file = bakeCbf(font.sourceFile, font.height, b.error, &b.clipped);
+  return b;
+}
+
+const std::optional<std::vector<unsigned char>>& bakedOnce(const BakedFont& font, std::string& error) {
+  error = bake(font).error;
+  return bake(font).file;
 }
 
 std::string shippedPath(const BakedFont& font) {
@@ -93,6 +101,44 @@ TEST(FontBaker, BakedFontsCoverTheTextsAndShareOneBaseline) {
     EXPECT_GT(inkRows(cbf, 'p').second, baseline + font.height / 20) << font.resourceName;
     EXPECT_LT(inkRows(cbf, 0xC9).first, inkRows(cbf, 'E').first) << font.resourceName;
     EXPECT_EQ(inkRows(cbf, 1), inkRows(cbf, '?'));
+  }
+}
+
+// The Greek and Cyrillic letters of the languages the fonts serve and the
+// ano teleia. (The Greek question mark is composed to ';' before layout.)
+const char32_t ScriptLetters[] =
+    U"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩαβγδεζηθικλμνξοπρςστυφχψω"
+    U"ΆΈΉΊΌΎΏάέήίόύώΪΫϊϋΐΰ\u0387"
+    U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+    U"ЄєІіЇїҐґЎўЂђЈјЉљЊњЋћЏџЃѓЌќЅѕ";
+
+TEST(FontBaker, GreekAndCyrillicSitInTheLatinBox) {
+  text::convertSpecialCaseTables();
+  for (const BakedFont& font : shippedFonts()) {
+    if (!sourcePresent(font)) GTEST_SKIP() << font.sourceFile << " is missing (" << font.package << ").";
+    SCOPED_TRACE(font.resourceName);
+    const Bake& baked = bake(font);
+    ASSERT_TRUE(baked.file) << baked.error;
+    for (char32_t c : std::u32string_view(ScriptLetters))
+      EXPECT_NE(slotInFile(*baked.file, int32_t(c)), 0) << std::hex << int32_t(c);
+    // Only the information line's face sets ΐ ΰ and their spacing accent a
+    // little higher than its tallest Latin letter; they lose the tip.
+    const std::vector<int32_t> allowed =
+        font.height == 90 ? std::vector<int32_t>{0x385, 0x390, 0x3B0} : std::vector<int32_t>{};
+    EXPECT_EQ(baked.clipped, allowed);
+
+    std::vector<unsigned char> file = *baked.file;
+    ASSERT_TRUE(cbf::prepareBitmapFont(file));
+    const cbf::Cbf cbf = file.data();
+    const int32_t baseline = inkRows(cbf, 'H').second;
+    for (int32_t c : {0x3A0, 0x3BA, 0x416, 0x436, 0x42F})  // Π κ Ж ж Я stand on the baseline
+      EXPECT_NEAR(inkRows(cbf, c).second, baseline, 1) << std::hex << c;
+    for (int32_t c : {0x3C1, 0x3BE, 0x443, 0x444})  // ρ ξ у ф go below it
+      EXPECT_GT(inkRows(cbf, c).second, baseline + font.height / 20) << std::hex << c;
+    EXPECT_EQ(inkRows(cbf, 0x39F), inkRows(cbf, 0x41E));  // Greek and Cyrillic O, one height
+    EXPECT_LT(inkRows(cbf, 0x401).first, inkRows(cbf, 0x415).first);  // Ё: the diaeresis above Е
+    EXPECT_LT(inkRows(cbf, 0x3AC).first, inkRows(cbf, 0x3B1).first);  // ά: the tonos above α
+    EXPECT_LT(inkRows(cbf, 0x419).first, inkRows(cbf, 0x418).first);  // Й: the breve above И
   }
 }
 

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   for (const baker::BakedFont& font : baker::shippedFonts()) {
     const std::string path = (std::filesystem::path(folder) / font.resourceName).string() + ".dat";
     std::string error;
-    std::optional<std::vector<unsigned char>> baked = baker::bakeCbf(font.sourceFile, font.height, error);
+    std::vector<int32_t> clipped;
+    std::optional<std::vector<unsigned char>> baked =
+        baker::bakeCbf(font.sourceFile, font.height, error, &clipped);
     if (!baked) {
       std::fprintf(stderr, "%s: %s\n", font.resourceName, error.c_str());
       ++failures;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("%s: %zu bytes from %s\n", path.c_str(), baked->size(), font.sourceFile);
+    for (int32_t c : clipped) std::printf("  U+%04X clipped by the box\n", unsigned(c));
   }
   return failures == 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages titlegen needs to build and test, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
-          libcli11-dev libfreetype-dev qt6-base-dev python3 xvfb xauth xdotool imagemagick
+          libcli11-dev libfreetype-dev libfontconfig-dev qt6-base-dev python3 xvfb xauth xdotool imagemagick
           clang libclang-rt-dev
           fonts-dejavu-core fonts-open-sans fonts-roboto-unhinted fonts-noto-core
           libspng-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev

@@ -16,9 +16,9 @@ sheets to look at it (the squeezed sheet shows it as the monument does, with
 its bevel), run the script and commit the description and the table together.
 The script refuses to write a table that breaks the rules: the character set,
 the box glyph first, the space, the left side, the widths of I and the small
-letters, the loop directions, no loops of a glyph that touch or cross (the
-even-odd rule would cut one out of the other), and no sharp point that the
-bevel would spike.
+letters, the capitals from the baseline to the cap line, the loop directions,
+no loops of a glyph that touch or cross (the even-odd rule would cut one out
+of the other), and no sharp point that the bevel would spike.
 """
 
 import argparse

@@ -13,8 +13,8 @@ placement in title_font/font.py), draw proof sheets to look at it, run the
 script and commit the description and the table together. The script refuses
 to write a table that breaks the rules the title relies on (joinable bar ends
 on exactly the letters that have them, each with a black core spanning the
-same rows as a plain bar's, no outline turning back on itself, loop order,
-the 500-value limit).
+same rows as a plain bar's, no outline turning back on itself or crossing
+another loop or itself, loop order, the 500-value limit).
 """
 
 import argparse
@@ -32,7 +32,10 @@ GENERATOR = 'tools/make_title_font.py'
 TABLE = os.path.join(HERE, '..', 'tables', 'title_font_table.cpp')
 # Joined pairs (and a few whole words) for the proof of bars running through.
 PAIRS = ('RS KS RE ST TZ EZ LT RJ R5 KE CS 2S ZS QS LS ES TT T7 FT GT 5T 6Z 3J 9J ΩS '
-         'BOOKS FIRST YEARS RESKIN KSKRSR ŘŠŤŽ ĽŠĆŽ')
+         'BOOKS FIRST YEARS RESKIN KSKRSR ŘŠŤŽ ĽŠĆŽ '
+         'ГТ ТЕ ПТ ΞΕ ΕΞ ΠΤ ΓΤ ΣΞ ΤΖ ЕЂ ЋТ ЃТ ҐТ БТ ЕЭ ЖЖ ЯЖ КЖ СЗ ЪТ ТЪ '
+         'ΑΘΗΝΑ ΑΦΡΟΔΙΤΗ ΨΥΧΗ ΞΕΝΟΦΩΝ ΆΈΉΊΌΎΏ ΪΫ МОСКВА ФИЛЬМ ЖУРНАЛ ЩУКА КИЇВ '
+         'ЂУРЂЕВДАН ЉУБЉАНА ЁЖ ЙЎ ЄЅЈЋЌЏ')
 
 
 def main():

@@ -1,6 +1,8 @@
 // The subcommands of the titlegen program.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/render_session.h"
@@ -15,7 +17,9 @@ struct RenderOptions {
   bool quiet = false;
   std::string format = "bmp";  // frame files: bmp or png
   std::string video;           // one video file instead of frame files
-  std::string audio;           // music for the video
+  std::string audio;           // music for the video instead of the project's
+  // The project's music settings as the command line changes them.
+  std::optional<double> audioOffset, audioFadeIn, audioFadeOut, audioVolume;
   int crf = -1;                // H.264 quality; -1: the default
   // --frames A-B: the first and last frame written; last -1 means the end.
   int64_t firstFrame = 0, lastFrame = -1;
@@ -24,6 +28,10 @@ struct RenderOptions {
 // Reads "A-B" (or a single frame "A") into first and last; false when the
 // text is not of that form.
 bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last);
+
+// Reads a decimal number of seconds or a gain ("2", "0.5", "1e-1"); false
+// for anything else, infinities and NaN included.
+bool parseMusicNumber(const std::string& text, double& value);
 
 struct InfoOptions {
   std::string project;
@@ -56,5 +64,11 @@ struct FarmOptions {
   std::string binary;     // the titlegen the jobs run (default: this one)
 };
 int runFarm(const FarmOptions& options);
+
+// Lists the installed faces a project may choose.
+int runFonts();
+// The face each of the intro and the crawl is drawn in, on out (unless it
+// is null), and the warnings of faces that could not be used, on stderr.
+void printFaces(FILE* out);
 
 }  // namespace cli

@@ -65,7 +65,8 @@ int runInfo(const InfoOptions& options) {
       {"starfieldAuto", p.starfieldAuto}, {"width", p.width},
       {"height", p.height},               {"heightUsed", p.heightUsed},
       {"frameRate", p.frameRate},         {"frameRateFps", p.frameRateFps},
-      {"destination", p.destination},     {"starfield", p.starfield}};
+      {"destination", p.destination},     {"starfield", p.starfield},
+      {"introFont", p.introFont},         {"crawlFont", p.crawlFont}};
 
   if (options.json) {
     std::printf("{\n  \"projectContentFound\": %s,\n  \"project\": {\n",
@@ -92,6 +93,8 @@ int runInfo(const InfoOptions& options) {
 
   for (const std::string& warning : glyphs::missingGlyphWarnings())
     std::fprintf(stderr, "titlegen: warning: %s\n", warning.c_str());
+  if (!options.json) std::printf("\n");
+  printFaces(options.json ? nullptr : stdout);
 
   // The crawl's length decides how long its main stage lasts.
   if (reported(driver::layOutCrawlAndTimeIt())) return 1;

@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 
 #include "app/cli/commands.h"
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_image_decoder.h"
+#include "output/music_settings.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -61,17 +63,58 @@ int main(int argc, char** argv) {
       ->needs(videoOption);
   renderCommand
       ->add_option("--audio", render.audio,
-                   "Music to put in the video, cut or padded with silence to its length")
+                   "Music to put in the video instead of the project's, cut or padded with "
+                   "silence to its length (a frames render has no music)")
       ->needs(videoOption);
+  // The music's settings: each one given replaces the project's.
+  auto musicOption = [&](const char* name, std::optional<double>& value, const char* help,
+                         double highest, const char* expected) {
+    renderCommand
+        ->add_option_function<std::string>(
+            name,
+            [&value](const std::string& text) {
+              double number = 0;
+              cli::parseMusicNumber(text, number);
+              value = number;
+            },
+            help)
+        ->check(CLI::Validator(
+            [highest, expected](std::string& text) {
+              double number = 0;
+              return cli::parseMusicNumber(text, number) && number >= 0 && number <= highest
+                         ? std::string()
+                         : std::string(expected);
+            },
+            ""))
+        ->type_name(highest == video::MaxMusicVolume ? "G" : "S")
+        ->needs(videoOption);
+  };
+  const double anyLength = 1e9;
+  const char* seconds = "expected a number of seconds, 0 or more, such as 2.5";
+  musicOption("--audio-offset", render.audioOffset,
+              "Start the music S seconds into its file (default: the project's, else 0)",
+              anyLength, seconds);
+  musicOption("--audio-fade-in", render.audioFadeIn,
+              "Fade the music in over its first S seconds (default: the project's, else 0)",
+              anyLength, seconds);
+  musicOption("--audio-fade-out", render.audioFadeOut,
+              "Fade the music out over the sequence's last S seconds (default: the "
+              "project's, else 2)",
+              anyLength, seconds);
+  musicOption("--audio-volume", render.audioVolume,
+              "The music's level as a gain from 0 (silent) to 1, the file's own level "
+              "(default: the project's, else 1)",
+              video::MaxMusicVolume,
+              "expected a gain from 0 (silent) to 1 (the file's own level), such as 0.8");
   videoOption->excludes(formatOption)->excludes(outOption);
-  CLI::Option* framesOption =
-      renderCommand->add_option_function<std::string>(
+  renderCommand->add_option_function<std::string>(
           "--frames",
           [&render](const std::string& text) {
             cli::parseFrameRange(text, render.firstFrame, render.lastFrame);
           },
           "Write only frames A to B (numbered as in the whole sequence; see titlegen info), "
-          "drawn exactly as a whole render with the same seed draws them")
+          "drawn exactly as a whole render with the same seed draws them; a video of them "
+          "has the music those frames have in the whole sequence")
       ->check(CLI::Validator(
           [](std::string& text) {
             int64_t first, last;
@@ -80,8 +123,6 @@ int main(int argc, char** argv) {
                        : std::string("expected a frame range A-B, such as 1000-1099");
           },
           "A-B"));
-  // A video holds the whole sequence, its music from the start.
-  framesOption->excludes(videoOption);
 
   cli::InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand(
@@ -118,6 +159,11 @@ int main(int argc, char** argv) {
       "Exit status: 0 when both job files were written; 1 when start-up or writing failed; 2\n"
       "when the command line or the project was refused.");
 
+  CLI::App* fontsCommand = app.add_subcommand(
+      "fonts", "List the installed faces the intro and the crawl can be drawn in, as "
+               "family|style.");
+  fontsCommand->footer("Exit status: 0 when faces were listed; 1 when none is installed.");
+
   const char* exitStatus =
       "Exit status: 0 when every frame was written; 1 when the render failed; 2 when the\n"
       "command line, the project or its settings were refused; 130 or 143 when SIGINT or\n"
@@ -142,5 +188,6 @@ int main(int argc, char** argv) {
   if (*renderCommand) return cli::runRender(render);
   if (*infoCommand) return cli::runInfo(info);
   if (*farmCommand) return cli::runFarm(farm);
+  if (*fontsCommand) return cli::runFonts();
   return qtui::runDesktop(argc, argv, desktopProject);
 }

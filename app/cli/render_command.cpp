@@ -1,7 +1,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -127,6 +129,16 @@ bool parseFrameRange(const std::string& text, int64_t& first, int64_t& last) {
   return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
 }
 
+bool parseMusicNumber(const std::string& text, double& value) {
+  double read = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(read))
+    return false;
+  value = read;
+  return true;
+}
+
 int runRender(const RenderOptions& options) {
   // From the first moment: a stop while the render is set up ends it before
   // its output is created, as cleanly as one during the render.
@@ -139,13 +151,20 @@ int runRender(const RenderOptions& options) {
   start.threads = options.threads;
   if (reported(session::startUp(start))) return 1;
   if (reported(session::applyProject(project))) return 2;
+  printFaces(nullptr);  // the warnings now, the faces with the summary
   for (const std::string& warning : glyphs::missingGlyphWarnings())
     std::fprintf(stderr, "titlegen: warning: %s\n", warning.c_str());
   if (const int refused = checkFrameRangeArgument(options)) return refused;
   session::OutputChoice choice;
   choice.png = options.format == "png";
   choice.video = options.video;
-  choice.audio = options.audio;
+  // A frames render has no music: the project's is left alone.
+  choice.music = project.music;
+  if (!options.audio.empty()) choice.music.path = options.audio;
+  if (options.audioOffset) choice.music.offset = *options.audioOffset;
+  if (options.audioFadeIn) choice.music.fadeIn = *options.audioFadeIn;
+  if (options.audioFadeOut) choice.music.fadeOut = *options.audioFadeOut;
+  if (options.audioVolume) choice.music.volume = *options.audioVolume;
   choice.crf = options.crf;
   if (reported(session::checkOutput(choice))) return 2;
   // A video goes to its file; the driver's destination is then the file.
@@ -189,9 +208,11 @@ int runRender(const RenderOptions& options) {
     std::fprintf(stderr, "titlegen: %s\n", failure->c_str());
     return 1;
   }
-  if (!options.quiet)
+  if (!options.quiet) {
     std::fprintf(stderr, "titlegen: wrote %lld frames to %s in %.1f s\n",
                  (long long)(total - options.firstFrame), folder.c_str(), progress.elapsed());
+    printFaces(stderr);
+  }
   return 0;
 }
 

@@ -67,9 +67,16 @@ TEST_F(CrawlLayoutTest, OneRowParagraphIsCentredAndDoubledWhenAllCapitals) {
     std::u32string text;
     double height;
   };
-  for (const Case& c : {Case{U"CHAPTER TWO\rnext", 2 * CrawlRowHeight},
-                        Case{U"Chapter two\rnext", CrawlRowHeight}}) {
-    SCOPED_TRACE(std::string(c.text.begin(), c.text.end() - 5));
+  // Ten letters and a space in each; small Greek and Cyrillic letters count
+  // as small letters too.
+  const Case cases[] = {{U"CHAPTER TWO\rnext", 2 * CrawlRowHeight},
+                        {U"Chapter two\rnext", CrawlRowHeight},
+                        {U"ΜΕΡΟΣ ΤΡΙΤΟ\rnext", 2 * CrawlRowHeight},
+                        {U"Μέρος τρίτο\rnext", CrawlRowHeight},
+                        {U"ГЛАВА ПЯТАЯ\rnext", 2 * CrawlRowHeight},
+                        {U"Глава пятая\rnext", CrawlRowHeight}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases);
     layout(c.text);
     const std::vector<const crawl::CrawlBox*> first = row(0);
     ASSERT_EQ(first.size(), 10u);  // the space is dropped

@@ -179,11 +179,14 @@ TEST_F(BuiltInDistributorFont, HoldsExactlyTheCharacterSetInUnicode) {
   const std::u32string expected =
       U" !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`cdehnrst{|}~"
       U"¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
-      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
+      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝"
+      U"\u037E\u0387ΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
+      U"ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+      U"–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊"
       U"\uF8FF\uFB01\uFB02";
   std::set<int32_t> want(expected.begin(), expected.end());
   want.insert(0);
-  EXPECT_EQ(codes.size(), 205u);
+  EXPECT_EQ(codes.size(), 288u);
   EXPECT_EQ(std::set<int32_t>(codes.begin(), codes.end()), want);
   EXPECT_EQ(DistributorGlyphs, 0xFB02 + 1);
   for (int32_t code : want) EXPECT_EQ(DistributorFont[DistributorGlyph[code].start - 1], code);
@@ -223,6 +226,24 @@ TEST_F(BuiltInDistributorFont, GlyphsStartAtTheLeftSideAndCapitalsFillTheCapHeig
       EXPECT_EQ(r.bottom, -1);
     }
     while (DistributorFont[i] != E) i++;
+  }
+}
+
+TEST_F(BuiltInDistributorFont, TheTonosOfACapitalStandsBeforeItsTopLeft) {
+  // Beside the letter, a little above the cap line, not over it as an acute:
+  // the glyph is wider than its letter and hardly taller.
+  const std::pair<int32_t, int32_t> pairs[] = {{0x386, 0x391}, {0x388, 0x395}, {0x389, 0x397},
+                                               {0x38A, 0x399}, {0x38C, 0x39F}, {0x38E, 0x3A5},
+                                               {0x38F, 0x3A9}};
+  for (const auto& [accented, letter] : pairs) {
+    SCOPED_TRACE(accented);
+    DistributorGlyphBounds with, without;
+    extractDistributorGlyphBounds(accented, with);
+    extractDistributorGlyphBounds(letter, without);
+    EXPECT_GT(with.right - without.right, 0.3);
+    EXPECT_GT(with.top, 1);
+    EXPECT_LE(with.top, 1.2);
+    EXPECT_EQ(with.bottom, without.bottom);
   }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/frame_image.h"
@@ -278,27 +282,29 @@ TEST_F(DistributorPixelTest, TheInformationLineCoversAllButTheFade) {
   cbf::CbfDistInfo = saved;
 }
 
+// The pictures loaded before are put back for the tests after the one that
+// holds this; moved, so that their planes still point into their pixels.
+struct KeptPictures {
+  PlaneImage* live[4] = {&BackdropBitmap, &TowerBitmap, &TowerMaskBitmap,
+                         &SearchlightMaskBitmap};
+  PlaneImage images[4];
+  int32_t width = DistributorBackdropWid, height = DistributorBackdropHei;
+  KeptPictures() {
+    for (int k = 0; k < 4; k++) std::swap(images[k], *live[k]);
+  }
+  ~KeptPictures() {
+    for (int k = 0; k < 4; k++) std::swap(images[k], *live[k]);
+    DistributorBackdropWid = width, DistributorBackdropHei = height;
+  }
+};
+
 // The render's way at 1920 x 1080 with the built pictures and font: the
 // static picture drawn once into the cache, then each frame the buffer
 // faded and the beams' bands redrawn from the cached still parts. Every
 // byte must be that of the frame drawn in full without the cache.
 TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
   ScopedFrameSize size(1920, 1080, 817);
-  // The pictures loaded before are put back for the tests after this one;
-  // moved, so that their planes still point into their pixels.
-  struct KeptPictures {
-    PlaneImage* live[4] = {&BackdropBitmap, &TowerBitmap, &TowerMaskBitmap,
-                           &SearchlightMaskBitmap};
-    PlaneImage images[4];
-    int32_t width = DistributorBackdropWid, height = DistributorBackdropHei;
-    KeptPictures() {
-      for (int k = 0; k < 4; k++) std::swap(images[k], *live[k]);
-    }
-    ~KeptPictures() {
-      for (int k = 0; k < 4; k++) std::swap(images[k], *live[k]);
-      DistributorBackdropWid = width, DistributorBackdropHei = height;
-    }
-  } kept;
+  KeptPictures kept;
   text::convertSpecialCaseTables();
   if (DistributorGlyph.empty()) {
     ASSERT_FALSE(processDistributorFont().has_value());
@@ -374,6 +380,70 @@ TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
   recordDistributorPictures({}, {}, {}, {});
   layOutMonument({}, text::testing::longStr(U"").data());
   setSearchlightAngles(6);
+}
+
+uint64_t fnv1a(const std::vector<unsigned char>& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Frames of a Greek and a Cyrillic name with the built pictures and font,
+// drawn in full as the render draws them, compared by hash with the
+// committed ones. The stage draws nothing at random, so no seed is needed.
+// Regenerate only on purpose (TITLEGEN_UPDATE_GOLDEN=1), saying why in the
+// commit.
+TEST(DistributorGoldenFrameTest, GreekAndCyrillicNamesAreDrawnAsCommitted) {
+  ScopedFrameSize size(640, 272, 272);
+  KeptPictures kept;
+  text::convertSpecialCaseTables();
+  if (DistributorGlyph.empty()) {
+    ASSERT_FALSE(processDistributorFont().has_value());
+  }
+  ASSERT_FALSE(loadDistributorImages().has_value());
+  raster::RasterSubPixels = 4;
+  driver::DistributorImageReady = false;
+  setSearchlightAngles(2.5);
+  DistributorFade = 0;
+  const struct {
+    const char* label;
+    std::u32string name;
+  } names[] = {
+      {"greek", U"\u0391\u0398\u0397\u039D\u0391 \u03A8\u03A5\u03A7\u0397 "
+                U"\u039E\u0395\u039D\u039F\u03A6\u03A9\u039D"},
+      {"cyrillic", U"\u041C\u041E\u0421\u041A\u0412\u0410 \u0424\u0418\u041B\u042C\u041C "
+                   U"\u0402\u0423\u0420\u0402\u0415\u0412\u0414\u0410\u041D"},
+  };
+  auto scratch = std::make_unique<PixelScratch>();
+  std::string actual;
+  for (const auto& n : names) {
+    const std::vector<int32_t> name = text::testing::longStr(n.name);
+    text::copyTextLong(texts::DistributorText, name.data(), text::DistributorCapacity);
+    prepareToDrawDistributorImage(nullptr, 0);
+    std::vector<unsigned char> rgb;
+    unsigned char r, g, b;
+    for (int32_t row = 0; row < frame::ImageHei; row++)
+      for (int32_t column = 0; column < frame::ImageWid; column++) {
+        drawDistributorPixelRender(&r, &g, &b, column, row, *scratch);
+        rgb.insert(rgb.end(), {r, g, b});
+      }
+    actual += std::string(n.label) + " " + std::to_string(fnv1a(rgb)) + "\n";
+  }
+  raster::RasterSubPixels = 1;
+  texts::DistributorText[0] = 0;
+  recordDistributorPictures({}, {}, {}, {});
+  layOutMonument({}, text::testing::longStr(U"").data());
+  setSearchlightAngles(6);
+  const std::string golden = std::string(TITLEGEN_SOURCE_RESOURCES) +
+                             "/../stages/distributor/distributor_golden_frames.txt";
+  if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    GTEST_SKIP() << "golden frames rewritten";
+  }
+  std::ifstream in(golden, std::ios::binary);
+  const std::string committed((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+  EXPECT_EQ(actual, committed);
 }
 
 }  // namespace

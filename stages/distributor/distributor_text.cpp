@@ -29,8 +29,9 @@ void fixDistributorCase(int32_t* text) {
   int32_t typedBefore = 0;  // the character before, as it was typed
   for (int32_t i = 0; text[i] != 0; ++i) {
     const int32_t typed = text[i];
-    int32_t c = typed;
-    text::uniCharToUpperCase(c);
+    // Greek in capitals as the other stages set it: no tonos, a dialytika
+    // where dropping it would make a diphthong.
+    int32_t c = text::capitalInAllCapitals(text + i);
     if (typed == 'c' && typedBefore == 'M') {
       c = 'c';
       afterDigit = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "geometry/outline_font_testing.h"
@@ -89,6 +90,52 @@ TEST_F(DistributorText, TheLayoutCopyDrawsCodesWithoutAGlyphAsTheBox) {
   int32_t layout[text::DistributorCapacity + 1];
   makeDistributorLayoutText(typed.data(), layout);
   EXPECT_EQ(fromLongStr(layout), U"A\u65E5\u0001\u0001");
+}
+
+TEST_F(DistributorText, GreekAndCyrillicCapitalsAreLaidOutWithGlyphsOfTheirOwn) {
+  // The case rule leaves these capitals as typed (digits included: their
+  // suffix letters are Latin), and none of them falls back to the box.
+  const std::u32string names[] = {
+      U"ΑΘΗΝΑ ΑΦΡΟΔΙΤΗ",
+      U"ΨΥΧΗ ΞΕΝΟΦΩΝ ΒΓΖΚΛΜΠΣ",
+      U"ΪΫ\u0387 \u037E",  // the Greek raised stop and question mark
+      U"МОСКВА ФИЛЬМ 2Е",
+      U"ЖУРНАЛ ЩУКА КИЇВ",
+      U"ЂУРЂЕВДАН ЉУБЉАНА",
+      U"ҐЄЎЁЙЀЍ ЋЏЃЌЅЈЊІ "
+      U"ГЗПТХЦЧШЪЫЭЮЯ",
+  };
+  for (size_t k = 0; k < std::size(names); k++) {
+    SCOPED_TRACE(k);
+    const std::u32string& name = names[k];
+    auto typed = longStr(name, text::DistributorCapacity);
+    int32_t layout[text::DistributorCapacity + 1];
+    makeDistributorLayoutText(typed.data(), layout);
+    EXPECT_EQ(fromLongStr(layout), name);
+    for (int32_t i = 0; layout[i] != 0; i++)
+      EXPECT_NE(distributorGlyphFor(layout[i]).start, DistributorBoxStart) << "U+" << std::hex
+                                                                             << layout[i];
+  }
+}
+
+// Greek is shown in capitals as all-capital Greek is set, as on the other
+// stages: without tonos, with a dialytika where a diphthong would be read.
+TEST_F(DistributorText, GreekCapitalsAreSetWithoutTonos) {
+  const struct {
+    std::u32string typed, shown;
+  } cases[] = {
+      {U"Ώρα", U"ΩΡΑ"},
+      {U"ΆΈΉΊΌΎΏ", U"ΑΕΗΙΟΥΩ"},
+      {U"Μάιος", U"ΜΑΪΟΣ"},
+      {U"ΐ ΰ", U"Ϊ Ϋ"},
+      {U"20th Μc", U"20th ΜC"},  // a Greek Mu is not the M of Mc
+  };
+  for (const auto& c : cases) {
+    auto typed = longStr(c.typed, text::DistributorCapacity);
+    int32_t layout[text::DistributorCapacity + 1];
+    makeDistributorLayoutText(typed.data(), layout);
+    EXPECT_EQ(fromLongStr(layout), c.shown);
+  }
 }
 
 TEST_F(DistributorText, TheLayoutCopyStaysWithinTheDistributorCapacity) {

@@ -224,10 +224,10 @@ std::vector<TableEntry> tableEntries() {
 
 TEST_F(BuiltInFilmCoFont, HoldsTheCharacterSetWithTheDotlessITwice) {
   const std::vector<TableEntry> entries = tableEntries();
-  EXPECT_EQ(entries.size(), 286u);
+  EXPECT_EQ(entries.size(), 449u);
   std::map<int32_t, std::vector<TableEntry>> byCode;
   for (const TableEntry& e : entries) byCode[e.code].push_back(e);
-  EXPECT_EQ(byCode.size(), 285u);
+  EXPECT_EQ(byCode.size(), 448u);
   EXPECT_EQ(FilmCoGlyphs, 64259);
   EXPECT_EQ(byCode.rbegin()->first, 0xFB02);
   EXPECT_EQ(entries[0].code, 0);
@@ -238,7 +238,12 @@ TEST_F(BuiltInFilmCoFont, HoldsTheCharacterSetWithTheDotlessITwice) {
   EXPECT_EQ(FilmCoFont_elementCount, entries.back().end + 2);
 
   // Every Mac OS Roman character has its own glyph; so do these.
-  const std::u32string others = U"ÐðÝýÞþĂăĄąĆćČčĎďĐđĘęĚěĞğİıĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŤťŮůŰűŹźŻżŽžȘșȚț";
+  const std::u32string others =
+      U"ÐðÝýÞþĂăĄąĆćČčĎďĐđĘęĚěĞğİıĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŤťŮůŰűŹźŻżŽžȘșȚț"
+      U"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨαβγδεζηθικλμνξορσςτυφχψω"
+      U"ΆΈΉΊΌΎΏάέήίόύώΪΫϊϋΐΰ\u0387\u037e"
+      U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+      U"ЄєІіЇїҐґЎўЂђЈјЉљЊњЋћЏџЃѓЌќЅѕ";
   for (char32_t c : others) EXPECT_EQ(byCode.count(static_cast<int32_t>(c)), 1u) << int(c);
   for (int32_t c = 0x21; c < 0x7F; c++)
     EXPECT_EQ(byCode.count(c), c == '"' || c == '\'' ? 0u : 1u) << c;
@@ -331,6 +336,32 @@ TEST_F(BuiltInFilmCoFont, TellingEntries) {
   EXPECT_TRUE(std::equal(space.begin(), space.end(), FilmCoFont + FilmCoGlyph[' '].start));
 }
 
+TEST_F(BuiltInFilmCoFont, GreekAndCyrillicCapitalsMeetTheArcsAsTheirModelsDo) {
+  // Each letter beside a letter whose feet and head it shares: what the
+  // layout reads from the outline (bent or fitted) must agree, marks and a
+  // capital's tonos before it included.
+  const struct {
+    char32_t letter, model;
+  } cases[] = {
+      {U'Α', U'A'}, {U'Ο', U'O'}, {U'Ά', U'A'}, {U'Ό', U'O'}, {U'Ώ', U'Ω'},
+      {U'Ϊ', U'I'}, {U'Θ', U'O'}, {U'Δ', U'A'}, {U'Λ', U'A'}, {U'Π', U'H'}, {U'Ψ', U'H'},
+      {U'Ё', U'E'}, {U'Й', U'H'}, {U'Ў', U'H'}, {U'Ж', U'H'}, {U'З', U'C'}, {U'Э', U'C'},
+      {U'Д', U'H'}, {U'Щ', U'H'}, {U'Ю', U'H'}, {U'Ї', U'I'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("U+" + std::to_string(int(c.letter)));
+    const FilmCoGlyphRecord& g = FilmCoGlyph[c.letter];
+    const FilmCoGlyphRecord& m = FilmCoGlyph[c.model];
+    EXPECT_GT(g.width, 0);
+    EXPECT_EQ(g.flatBottom, m.flatBottom);
+    EXPECT_EQ(g.flatTop, m.flatTop);
+    EXPECT_EQ(g.reachesTop, m.reachesTop);
+  }
+  // Greek capitals with a tonos stand wider than their letter by the room it takes.
+  for (const auto& [accented, plain] : {std::pair{U'Ά', U'A'}, {U'Ή', U'H'}, {U'Ώ', U'Ω'}})
+    EXPECT_GT(FilmCoGlyph[accented].width, FilmCoGlyph[plain].width + 6) << int(accented);
+}
+
 TEST_F(BuiltInFilmCoFont, WidthsAndCodesWithoutEntries) {
   // Every glyph of the table takes room (its plain points define its width).
   for (const TableEntry& e : tableEntries())
@@ -341,7 +372,7 @@ TEST_F(BuiltInFilmCoFont, WidthsAndCodesWithoutEntries) {
   for (char32_t c : std::u32string(U"ABCDEGHKMNOQRUVWXY")) EXPECT_GT(FilmCoGlyph[c].width, 32) << char(c);
   EXPECT_EQ(FilmCoGlyph[0xBD].width, 32);  // one half: drawn as the box
   EXPECT_EQ(FilmCoGlyph[0xBD].start, 6);
-  EXPECT_EQ(FilmCoGlyph[0x416].width, 0);  // a Cyrillic letter takes no room
+  EXPECT_EQ(FilmCoGlyph[0x531].width, 0);  // an Armenian letter takes no room
   EXPECT_EQ(filmCoGlyphFor(-5).start, 6);
   EXPECT_EQ(filmCoGlyphFor(FilmCoGlyphs).start, 6);
   EXPECT_EQ(filmCoGlyphFor('A').start, FilmCoGlyph['A'].start);

@@ -149,12 +149,12 @@ TEST_F(FilmCoLayout, CodesBeyondTheFontAndEmptyWidths) {
   ASSERT_EQ(FilmCoChars, 2);
 
   // A letter the font lacks above 255 takes no room: alone it gives an empty layout.
-  layName(U"\u0416");
+  layName(U"\u0531");
   EXPECT_EQ(FilmCoChars, 0);
-  laySuffix(U"\u0416");
+  laySuffix(U"\u0531");
   EXPECT_EQ(FilmCoIncChars, 0);
   // Beside others it takes no width.
-  layName(U"A\u0416B");
+  layName(U"A\u0531B");
   ASSERT_EQ(FilmCoChars, 3);
   EXPECT_EQ(FilmCoChar[1].left, FilmCoChar[1].right);
 }

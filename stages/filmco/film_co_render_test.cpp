@@ -13,6 +13,7 @@
 
 #include "app/headless/headless_testing.h"
 #include "core/frame_image.h"
+#include "core/frame_size_testing.h"
 #include "core/numeric.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
@@ -250,6 +251,45 @@ TEST_F(FilmCoRenderTest, GoldenFrameOfTheFirstCrossFade) {
   if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
     std::ofstream(golden, std::ios::binary) << actual;
     GTEST_SKIP() << "golden frame rewritten";
+  }
+  EXPECT_EQ(actual, readAll(golden));
+}
+
+// The same frame at 640 x 272 with Greek and Cyrillic names and suffixes,
+// one line each (label, frame, hash) in film_co_script_golden_frames.txt.
+// Regenerate only on purpose (TITLEGEN_UPDATE_GOLDEN=1), saying why.
+TEST_F(FilmCoRenderTest, GoldenFramesOfGreekAndCyrillicLogos) {
+  const struct {
+    const char *label, *name, *suffix;
+  } cases[] = {
+      {"Greek", "\u0391\u0398\u0397\u039d\u0391", "\u03a8\u03c5\u03c7\u03ae"},
+      {"Cyrillic", "\u041c\u041e\u0421\u041a\u0412\u0410 \u0424\u0418\u041b\u042c\u041c",
+       "\u041a\u0438\u0457\u0432"},
+  };
+  const fs::path golden = fs::path(TITLEGEN_SOURCE_RESOURCES) / ".." / "stages" / "filmco" /
+                          "film_co_script_golden_frames.txt";
+  std::string actual;
+  {
+    ScopedFrameSize size(640, 272, 272);
+    frame::createBitmap();
+    const int64_t f = frames[7].firstFrame + frames[7].frameCount / 2;
+    for (const auto& c : cases) {
+      text::copyTextUtf8ToLongStr(texts::FilmCoText, c.name, text::FilmCoCapacity);
+      text::copyTextUtf8ToLongStr(texts::FilmCoIncText, c.suffix, text::FilmCoIncCapacity);
+      prepFilmCoText(texts::FilmCoText);
+      prepFilmCoIncText(texts::FilmCoIncText);
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      seed(5);
+      renderUpTo(f);
+      actual += std::string(c.label) + " " + std::to_string(f) + " " +
+                std::to_string(fnv1a(readAll(frameFile(f)))) + "\n";
+    }
+  }
+  frame::createBitmap();
+  if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    GTEST_SKIP() << "golden frames rewritten";
   }
   EXPECT_EQ(actual, readAll(golden));
 }

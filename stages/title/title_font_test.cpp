@@ -65,10 +65,10 @@ std::set<int32_t> codes(const std::u32string& characters) {
 
 TEST_F(BuiltInTitleFont, HoldsTheGlyphSetWithOneDuplicate) {
   const std::vector<TableGlyph> glyphs = tableGlyphs();
-  EXPECT_EQ(glyphs.size(), 196u);
+  EXPECT_EQ(glyphs.size(), 277u);
   std::map<int32_t, std::vector<TableGlyph>> byCode;
   for (const TableGlyph& g : glyphs) byCode[g.code].push_back(g);
-  EXPECT_EQ(byCode.size(), 195u);
+  EXPECT_EQ(byCode.size(), 276u);
   EXPECT_EQ(TitleGlyphs, 63744);
   EXPECT_EQ(byCode.rbegin()->first, 0xF8FF);
   // The table ends with the last glyph's end marker and its own.
@@ -87,7 +87,10 @@ TEST_F(BuiltInTitleFont, HoldsTheGlyphSetWithOneDuplicate) {
   const std::u32string expected =
       U" !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`{|}~"
       U"¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
-      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uF8FF";
+      U"ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚˆˇ˘˙˚˛˜˝"
+      U"\u037EΆ\u0387ΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
+      U"ЁЂЃЄЅІЇЈЉЊЋЌЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+      U"–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uF8FF";
   std::set<int32_t> want = codes(expected);
   want.insert(0);
   std::set<int32_t> have;
@@ -105,10 +108,14 @@ TEST_F(BuiltInTitleFont, CodesAreUnicodeAfterProcessing) {
 }
 
 TEST_F(BuiltInTitleFont, EdgeMarkersMatchTheJoinableLetters) {
-  const std::set<int32_t> topLeft = codes(U"237TZŤŹŻŽȚ");
-  const std::set<int32_t> topRight = codes(U"56CEFGSTÇÈÉÊËĆČĘĚĞŞŠŤȘȚ");
-  const std::set<int32_t> bottomLeft = codes(U"359JSŚŞŠȘΩ");
-  const std::set<int32_t> bottomRight = codes(U"2CEKLQRZÇÈÉÊËĆČĘĚĹĽŁŔŘŹŻŽΩ");
+  // Greek and Cyrillic: the look-alikes of joining Latin letters, the bars
+  // of Γ Ξ Π Σ Б Г Ґ П Ђ Ћ Ъ, the open sides of Э and З and the feet of Ж and Я.
+  const std::set<int32_t> topLeft = codes(U"237TZŤŹŻŽȚ" U"ΖΞΠΣΤ" U"ЂЋЗПТЪЭ");
+  const std::set<int32_t> topRight =
+      codes(U"56CEFGSTÇÈÉÊËĆČĘĚĞŞŠŤȘȚ" U"ΈΓΕΞΠΣΤ" U"ЁЂЃЄЅЋБГЕПСТҐ");
+  const std::set<int32_t> bottomLeft = codes(U"359JSŚŞŠȘΩ" U"ΞΣ" U"ЅЈЖЗЭЯ");
+  const std::set<int32_t> bottomRight =
+      codes(U"2CEKLQRZÇÈÉÊËĆČĘĚĹĽŁŔŘŹŻŽΩ" U"ΈΏΕΖΚΞΣ" U"ЁЄЌЕЖКС");
   for (int32_t code = 0; code < TitleGlyphs; code++) {
     const TitleGlyphRecord& g = TitleGlyph[code];
     SCOPED_TRACE("U+" + std::to_string(code));
@@ -153,7 +160,8 @@ TEST_F(BuiltInTitleFont, BoundsOfTellingGlyphs) {
       {0, 54, 54, 0},       {' ', 20, 54, 0},    {'A', 60.4, 54, 0},
       {'T', 64, 54, 0},     {'B', 58.2, 54, 0},  {'.', 12, 54, 0},
       {0x16E, 58, 76, 0},   {0xA7, 34, 54, -18}, {'a', 54, 54, 0},  // no glyph: the box
-      {0x3B1, 54, 54, 0},  // Greek alpha: no glyph
+      {0x3B1, 54, 54, 0},  // Greek alpha: no glyph (the title shows capitals)
+      {0x414, 68, 54, -12}, {0x490, 46, 66, 0},  // the feet of De, the upturn of Ghe
   };
   for (const Bounds& c : cases) {
     const TitleGlyphRecord& g = TitleGlyph[c.code];
@@ -345,9 +353,9 @@ bool hasPartMarker(const TableGlyph& g, bool& atStart) {
 // Every accent is solid, on the accented capitals and standing alone alike,
 // so that the title shows one style of accent.
 TEST_F(BuiltInTitleFont, DecorationWhereTheTitleDrawsItSolid) {
-  const std::set<int32_t> whole = codes(U"ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯");
+  const std::set<int32_t> whole = codes(U"ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯\u037E");
   const std::set<int32_t> accent = codes(
-      U"ÀÁÂÃÄÅĂĄÇĆČĎÈÉÊËĚĘĞÌÍÎÏİĹĽŃŇÑÒÓÔÕÖŐŔŘŚŞŠȘŤȚÙÚÛÜŮŰÝŸŹŻŽ");
+      U"ÀÁÂÃÄÅĂĄÇĆČĎÈÉÊËĚĘĞÌÍÎÏİĹĽŃŇÑÒÓÔÕÖŐŔŘŚŞŠȘŤȚÙÚÛÜŮŰÝŸŹŻŽ" U"ΆΈΉΊΌΎΏΪΫ" U"ЁЃЇЙЌЎ");
   for (const TableGlyph& g : tableGlyphs()) {
     bool atStart = false;
     const bool part = hasPartMarker(g, atStart);
@@ -360,7 +368,8 @@ TEST_F(BuiltInTitleFont, DecorationWhereTheTitleDrawsItSolid) {
 TEST_F(BuiltInTitleFont, AccentedCapitalsAreTheirBaseLetterPlusAnAccent) {
   const std::u32string pairs =
       U"ÀAÁAÂAÃAÄAÅAĂAĄAÇCĆCČCĎDÈEÉEÊEËEĚEĘEĞGÌIÍIÎIÏIİIĹLĽLŃNŇNÑNÒOÓOÔOÕOÖOŐO"
-      U"ŔRŘRŞSŠSȘSŤTȚTÙUÚUÛUÜUŮUŰUÝYŸYŹZŻZŽZ";
+      U"ŔRŘRŞSŠSȘSŤTȚTÙUÚUÛUÜUŮUŰUÝYŸYŹZŻZŽZ"
+      U"ΪIΫYЁEЇIЙИЎУЃГЌK";
   for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
     const TitleGlyphRecord& accented = TitleGlyph[pairs[k]];
     const TitleGlyphRecord& base = TitleGlyph[pairs[k + 1]];
@@ -371,6 +380,62 @@ TEST_F(BuiltInTitleFont, AccentedCapitalsAreTheirBaseLetterPlusAnAccent) {
                            TitleFont + accented.start));
     EXPECT_EQ(TitleFont[accented.start + baseLength], LoopMarker) << "an accent follows";
     EXPECT_EQ(accented.width, base.width);
+  }
+}
+
+TEST_F(BuiltInTitleFont, GreekAndCyrillicLookAlikesAreTheLatinLetters) {
+  const std::u32string pairs =
+      U"ΑAΒBΕEΖZΗHΙIΚKΜMΝNΟOΡPΤTΥYΧX" U"АAВBЕEКKМMНHОOРPСCТTХXЅSІIЈJЗ3";
+  for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
+    const TitleGlyphRecord& letter = TitleGlyph[pairs[k]];
+    const TitleGlyphRecord& latin = TitleGlyph[pairs[k + 1]];
+    SCOPED_TRACE("U+" + std::to_string(pairs[k]));
+    ASSERT_NE(letter.start, latin.start) << "its own entry in the table";
+    int32_t length = 0;
+    while (TitleFont[latin.start + length] != EndMarker) length++;
+    EXPECT_TRUE(std::equal(TitleFont + latin.start, TitleFont + latin.start + length + 1,
+                           TitleFont + letter.start));
+  }
+}
+
+TEST_F(BuiltInTitleFont, TheTonosStandsBeforeTheCapital) {
+  const std::u32string pairs = U"ΆAΈEΉHΊIΌOΎYΏΩ";
+  for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
+    const TitleGlyphRecord& accented = TitleGlyph[pairs[k]];
+    const TitleGlyphRecord& base = TitleGlyph[pairs[k + 1]];
+    SCOPED_TRACE("U+" + std::to_string(pairs[k]));
+    // The letter comes first, moved right by the same amount for every
+    // capital; the tonos follows as decoration left of the letter's side.
+    int32_t length = 0;
+    while (TitleFont[base.start + length] != EndMarker) length++;
+    const double shift = accented.width - base.width;
+    EXPECT_NEAR(shift, TitleGlyph[0x386].width - TitleGlyph['A'].width, 1e-6);
+    EXPECT_GT(shift, 10);
+    const double* from = TitleFont + base.start;
+    const double* to = TitleFont + accented.start;
+    for (int32_t i = 0; i < length;) {
+      if (from[i] < -990) {  // a marker; coordinates never take marker values
+        EXPECT_EQ(to[i], from[i]) << i;
+        i++;
+        continue;
+      }
+      EXPECT_NEAR(to[i], from[i] + shift, 1e-6) << i;
+      EXPECT_EQ(to[i + 1], from[i + 1]) << i;
+      i += 2;
+    }
+    EXPECT_EQ(TitleFont[accented.start + length], LoopMarker);
+    EXPECT_EQ(TitleFont[accented.start + length + 1], PartMarker);
+    double tonosRight = 0;
+    for (int32_t i = accented.start + length + 2; TitleFont[i] != EndMarker;) {
+      if (TitleFont[i] < -990) {
+        i++;
+        continue;
+      }
+      tonosRight = std::max(tonosRight, TitleFont[i]);
+      i += 2;
+    }
+    EXPECT_LT(tonosRight, shift) << "the tonos ends before the letter begins";
+    EXPECT_GT(accented.top, 54) << "it stands above the cap line";
   }
 }
 

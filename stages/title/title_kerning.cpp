@@ -16,7 +16,10 @@ constexpr double VerticalWeight = 8;      // x scale: vertical offsets count 1/8
 constexpr double BarPullIn = 17.83;       // a T's bar reaches over its neighbour's
 constexpr double SearchEnd = 0.108;       // the search stops at this step
 constexpr int32_t Space = 32;
-constexpr int32_t LetterT = 84;
+
+// The letters drawn as T, whose bar stands out over both neighbours: Latin
+// T, Greek Tau and Cyrillic Te.
+bool isLetterT(int32_t c) { return c == 'T' || c == 0x3A4 || c == 0x422; }
 
 // A straight edge (p0 to p2) or a quadratic spline piece, with the box
 // around its points, which holds the piece itself.
@@ -107,7 +110,7 @@ double titleKernPair(const TitleGlyphSet& glyphs, int32_t left, int32_t right) {
   const TitleGlyphRecord& r = glyphs.record(right);
   double advance = l.width + KernGap;
   if (left == Space || right == Space) return advance;
-  const double xScale = left == LetterT || right == LetterT ? 1 : VerticalWeight;
+  const double xScale = isLetterT(left) || isLetterT(right) ? 1 : VerticalWeight;
   const double* outlineL = glyphs.outline(left);
   const double* outlineR = glyphs.outline(right);
   // Halving search from the plain advance towards the nearest one that still
@@ -118,7 +121,7 @@ double titleKernPair(const TitleGlyphSet& glyphs, int32_t left, int32_t right) {
     advance -= step;
     if (!titleKerningDistanceTest(outlineL, outlineR, advance, KernGap, xScale)) advance += step;
   }
-  if ((right == LetterT && l.topRightEdge >= 0) || (left == LetterT && r.topLeftEdge >= 0))
+  if ((isLetterT(right) && l.topRightEdge >= 0) || (isLetterT(left) && r.topLeftEdge >= 0))
     advance -= BarPullIn;
   return advance;
 }

@@ -4,8 +4,14 @@
 
 #include "core/frame_size_testing.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "stages/title/title_pixel.h"
 #include "text/character_tables.h"
 #include "text/stage_texts.h"
+#include "text/utf8.h"
 
 namespace title {
 namespace {
@@ -88,6 +95,30 @@ TEST_F(TitleStageTest, TheBarsOfSTAndTZMeet) {
   EXPECT_NEAR(titleKernPair(noBars, 'T', 'Z') - titleKernPair(font, 'T', 'Z'), 17.83, 1e-9);
 }
 
+TEST_F(TitleStageTest, GreekAndCyrillicTKernAsTheLatinT) {
+  // Tau and Te are drawn as T: the same plain-distance search and the same
+  // bar reaching over a joining neighbour, on either side.
+  const TitleGlyphSet font = builtInTitleGlyphs();
+  const int32_t Tau = 0x3A4, Te = 0x422, Ghe = 0x413, Pe = 0x41F, Pi = 0x3A0;
+  const struct {
+    int32_t left, right, latinLeft, latinRight;
+  } cases[] = {{'S', Te, 'S', 'T'}, {Te, 'Z', 'T', 'Z'}, {'A', Tau, 'A', 'T'},
+               {Tau, 'A', 'T', 'A'}, {Te, Te, 'T', 'T'}, {Ghe, Te, Ghe, 'T'},
+               {Pi, Tau, Pi, 'T'}, {Te, Pe, 'T', Pe}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
+    EXPECT_DOUBLE_EQ(titleKernPair(font, c.left, c.right),
+                     titleKernPair(font, c.latinLeft, c.latinRight));
+  }
+  // Г's bar, and Π's, lie under the T's bar: taking their edge away undoes the pull.
+  std::vector<TitleGlyphRecord> records(font.glyph, font.glyph + font.glyphs);
+  const TitleGlyphSet noBars{font.font, records.data(), font.glyphs};
+  records[Ghe].topRightEdge = -1;
+  records[Pi].topRightEdge = -1;
+  EXPECT_NEAR(titleKernPair(noBars, Ghe, Te) - titleKernPair(font, Ghe, Te), 17.83, 1e-9);
+  EXPECT_NEAR(titleKernPair(noBars, Pi, Tau) - titleKernPair(font, Pi, Tau), 17.83, 1e-9);
+}
+
 TEST_F(TitleStageTest, JoinedTopBarsCoverTheGapBetweenEAndZ) {
   // One row "EZ" fills the screen height: glyph y 45 is screen y 45/54 - 0.5.
   crawl::TitleOpacity = 1;
@@ -111,6 +142,61 @@ TEST_F(TitleStageTest, JoinedTopBarsCoverTheGapBetweenEAndZ) {
       EXPECT_EQ(gap.cover, 0);
     }
   }
+}
+
+// The title's coverage over a whole 640 x 272 frame at distance 1, row by
+// row as a worker measures it (the title has no random parts, so no seed
+// enters), hashed per text and compared with the committed hashes.
+// Regenerate only on purpose (TITLEGEN_UPDATE_GOLDEN=1), saying why in the
+// commit.
+TEST(TitleGoldenFrames, GreekAndCyrillicTitlesAreUnchanged) {
+  text::convertSpecialCaseTables();
+  ASSERT_NO_FATAL_FAILURE(geometry::testing::processFontOnce(TitleGlyph, processTitleFont));
+  ScopedFrameSize size{640, 272, 272};
+  crawl::TitleOpacity = 1;
+  crawl::TitleDist = 1;
+  raster::RasterSubPixels_Title = 4;
+  const char* titles[] = {
+      "\xCE\x91\xCE\x98\xCE\x97\xCE\x9D\xCE\x91 \xCE\x9E\xCE\x95\xCE\x9D\xCE\x9F\xCE\xA6\xCE\xA9\xCE\x9D "
+      "\xCE\x86\xCE\xAA",  // ΑΘΗΝΑ ΞΕΝΟΦΩΝ ΆΪ
+      "\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90 \xD0\xA4\xD0\x98\xD0\x9B\xD0\xAC\xD0\x9C "
+      "\xD0\x9A\xD0\x98\xD0\x87\xD0\x92 \xD0\x93\xD0\xA2",  // МОСКВА ФИЛЬМ КИЇВ ГТ
+  };
+  std::string actual;
+  for (const char* title : titles) {
+    text::copyTextUtf8ToLongStr(texts::TitleText, title, text::TitleCapacity);
+    prepareToDrawTitleImage(frame::Planes, frame::PreviewRowBytes);
+    auto scratch = std::make_unique<PixelScratch>();
+    uint64_t hash = 14695981039346656037ull;
+    int64_t band = 0, core = 0;
+    for (int32_t y = 0; y < 272; y++) {
+      scratch->rowFlag = 0;
+      for (int32_t x = 0; x < 640; x++) {
+        const TitleCoverage c = titleCoverage(x, y, *scratch);
+        for (const double v : {c.cover, c.band}) {
+          const auto byte = static_cast<unsigned char>(std::lround(v * 255));
+          hash = (hash ^ byte) * 1099511628211ull;
+        }
+        if (c.band > 0.5) band++;
+        if (c.cover > 0.5 && c.band < 0.5) core++;
+      }
+    }
+    // Not an empty frame: the letters show, with their bands and cores.
+    EXPECT_GT(band, 640 * 272 / 50);
+    EXPECT_GT(core, 640 * 272 / 50);
+    actual += std::to_string(TitleChars) + " " + std::to_string(hash) + "\n";
+  }
+  crawl::TitleOpacity = 0;
+  const std::filesystem::path golden = std::filesystem::path(TITLEGEN_SOURCE_RESOURCES) / ".." /
+                                       "stages" / "title" / "title_golden_frames.txt";
+  if (std::getenv("TITLEGEN_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    GTEST_SKIP() << "golden frames rewritten";
+  }
+  std::ifstream in(golden, std::ios::binary);
+  std::stringstream committed;
+  committed << in.rdbuf();
+  EXPECT_EQ(actual, committed.str());
 }
 
 // Titles whose node rows and coverage the shortcuts must reproduce: arcs,

@@ -4,6 +4,7 @@ loop, the checks the program relies on, and the stream of values that the
 program builds in."""
 
 import math
+import unicodedata
 
 import outline as ol
 import glyphs as gl
@@ -15,14 +16,19 @@ from font_tools.table import describe, table_code, value_rows
 UNIT = 50.0
 
 # The character set, in table order. Code 0 (the box) and the space come
-# first; the small letters serve the ordinal suffixes and the prefix Mc.
+# first; the small letters serve the ordinal suffixes and the prefix Mc. The
+# Greek and Cyrillic letters are capitals only: the monument's case rule
+# shows every other letter of those scripts as its capital.
 CHARSET = ("\0 !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
            "cdehnrst{|}~"
            "¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿"
            "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
            "ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚ"
-           "ˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uf8ff\ufb01\ufb02")
-GLYPH_COUNT = 205
+           "ˆˇ˘˙˚˛˜˝"
+           "\u037e\u0387ΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
+           "ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+           "–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uf8ff\ufb01\ufb02")
+GLYPH_COUNT = 288
 HIGHEST_CODE = 0xFB02
 
 # Width and top (glyph units) of the small letters, which the ordinal
@@ -31,6 +37,10 @@ SMALL_LETTERS = {'c': (1.0, 0.0), 'd': (0.375, 0.0), 'h': (0.375, 0.0), 'e': (0.
                  'n': (0.375, -0.5), 'r': (0.375, -0.5), 's': (0.375, -0.5),
                  't': (0.25, -0.375)}
 I_WIDTH = 0.75
+# The capitals without an accent stand on the baseline and reach the cap
+# line, but for these: the descenders, and the upturn of Ґ.
+DESCENDING = 'ЂДЏЦЩ'
+RISING = 'Ґ'
 # How far accents and tails may reach (glyph units).
 TOP_LIMIT, BOTTOM_LIMIT = 1.7, -1.55
 
@@ -238,9 +248,10 @@ def check_font(glyphs, allow_missing=False):
                                  width, top))
         if g.ch == 'I' and g.width() != I_WIDTH:
             problems.append('I is %g wide, not %g' % (g.width(), I_WIDTH))
-        if 'A' <= g.ch <= 'Z':
+        if unicodedata.category(g.ch) == 'Lu' and not unicodedata.decomposition(g.ch):
             ys = [y for _, y in g.points()]
-            if max(ys) != 1 or min(ys) != -1:
+            if ((max(ys) != 1 and g.ch not in RISING) or
+                    (min(ys) != -1 and g.ch not in DESCENDING)):
                 problems.append('%s does not stand on the baseline up to the cap line' % g.ch)
     return problems
 

@@ -20,7 +20,7 @@ loops may be given in either direction (the assembly orients them).
 
 from font_tools.registry import registrar
 from outline import (poly, rect, box, blocks, cut, rnd, moved, scaled, mirrored_x, mirrored_y,
-                     rotated)
+                     rotated, flatten)
 
 CAP = 100.0
 W = 100.0          # width of most capitals
@@ -908,6 +908,261 @@ def dotless_i():
     return letter_i()
 
 
+# ================================================================ Greek and Cyrillic capitals
+
+# Capitals that share their shape with a Latin letter share its outline.
+for _latin, _others in (('A', 'ΑА'), ('B', 'ΒВ'), ('C', 'С'), ('E', 'ΕЕ'), ('H', 'ΗН'),
+                        ('I', 'ΙІ'), ('J', 'Ј'), ('K', 'ΚК'), ('M', 'ΜМ'), ('N', 'Ν'),
+                        ('O', 'ΟО'), ('P', 'ΡР'), ('S', 'Ѕ'), ('T', 'ΤТ'), ('X', 'ΧХ'),
+                        ('Y', 'Υ'), ('Z', 'Ζ')):
+    for _ch in _others:
+        GLYPHS[_ch] = GLYPHS[_latin]
+GLYPHS['Δ'] = GLYPHS['∆']
+GLYPHS['Σ'] = GLYPHS['∑']
+GLYPHS['З'] = GLYPHS['3']
+
+DESCENT = -18.0    # foot of the descenders of Д, Ц, Щ, Џ and the hook of Ђ
+BOWL = 60.0        # top of the bowl of Б, Ь, Ъ, Ы, Љ, Њ
+WIDE = 130.0       # width of Φ and Ψ
+
+
+@glyph('ΓГ')
+def gamma():
+    return blocks([(0, 0, STEM, CAP), (0, CAP - BAR, 90, CAP)])
+
+
+@glyph('Θ')
+def theta():
+    return blocks([(0, 0, STEM, CAP), (W - STEM, 0, W, CAP), (0, 0, W, BAR), (0, CAP - BAR, W, CAP),
+                   (STEM, MID0, W - STEM, MID1)],
+                  merged(shoulders((0, 0), (0, CAP), (W, CAP), (W, 0)),
+                         counters((STEM, BAR), (STEM, CAP - BAR), (W - STEM, CAP - BAR),
+                                  (W - STEM, BAR), (STEM, MID0), (STEM, MID1), (W - STEM, MID0),
+                                  (W - STEM, MID1))))
+
+
+@glyph('Λ')
+def lambda_():
+    top = FLAT * 2
+    return [poly((0, 0), (50 - top, CAP), (50 + top, CAP), (W, 0), (W - STEM, 0), (54, 70),
+                 (46, 70), (STEM, 0))]
+
+
+@glyph('Ξ')
+def xi():
+    # Three bars, each its own stone.
+    return [rect(0, CAP - BAR, W, CAP), rect(10, MID0, 90, MID1), rect(0, 0, W, BAR)]
+
+
+@glyph('ΠП')
+def pi():
+    return blocks([(0, 0, STEM, CAP), (W - STEM, 0, W, CAP), (0, CAP - BAR, W, CAP)])
+
+
+@glyph('ΦФ')
+def phi():
+    # A stem through a squared bowl.
+    stem = (WIDE - STEM) / 2
+    return blocks([(stem, 0, stem + STEM, CAP), (0, 14, WIDE, 14 + BAR), (0, 86 - BAR, WIDE, 86),
+                   (0, 14, 26, 86), (WIDE - 26, 14, WIDE, 86)],
+                  merged(corners('round', 26, 20, (0, 14), (0, 86), (WIDE, 86), (WIDE, 14)),
+                         counters((26, 14 + BAR), (26, 86 - BAR), (WIDE - 26, 86 - BAR),
+                                  (WIDE - 26, 14 + BAR))))
+
+
+@glyph('Ψ')
+def psi():
+    stem = (WIDE - STEM) / 2
+    return blocks([(stem, 0, stem + STEM, CAP), (0, 30, WIDE, 30 + BAR), (0, 30, 28, CAP),
+                   (WIDE - 28, 30, WIDE, CAP)],
+                  merged(corners('round', 24, 16, (0, 30), (WIDE, 30)),
+                         counters((28, 30 + BAR), (WIDE - 28, 30 + BAR))))
+
+
+def soft_sign_blocks(x=0.0, w=W):
+    return [(x, 0, x + STEM, CAP), (x, 0, x + w, BAR), (x, BOWL - BAR, x + w, BOWL),
+            (x + w - STEM, 0, x + w, BOWL)]
+
+
+def soft_sign_corners(x=0.0, w=W):
+    return merged(shoulders((x + w, 0)), corners('round', SHOULDER, 16, (x + w, BOWL)),
+                  counters((x + w - STEM, BAR), (x + w - STEM, BOWL - BAR)))
+
+
+@glyph('Ь')
+def soft_sign():
+    return blocks(soft_sign_blocks(), soft_sign_corners())
+
+
+@glyph('Б')
+def be():
+    return blocks(soft_sign_blocks() + [(0, CAP - BAR, 94, CAP)], soft_sign_corners())
+
+
+@glyph('Ъ')
+def hard_sign():
+    return blocks(soft_sign_blocks(24) + [(0, CAP - BAR, 24 + STEM, CAP)], soft_sign_corners(24))
+
+
+@glyph('Ы')
+def yeru():
+    # Ь and a stem of its own.
+    return (blocks(soft_sign_blocks(0, 90), soft_sign_corners(0, 90)) +
+            [rect(106, 0, 106 + STEM, CAP)])
+
+
+@glyph('Д')
+def de():
+    return blocks([(0, 0, 108, BAR), (0, DESCENT, 24, BAR), (84, DESCENT, 108, BAR),
+                   (16, 0, 42, CAP), (16, CAP - BAR, 100, CAP), (70, 0, 100, CAP)],
+                  counters((42, BAR), (42, CAP - BAR), (70, CAP - BAR), (70, BAR)))
+
+
+@glyph('Ж')
+def zhe():
+    # The stem of I between the arms of K and their mirror image.
+    s0, s1 = 60.0, 60.0 + STEM
+    right = [(s1, 68), (s1 + 12, 68), (s1 + 28, CAP), (s1 + 60, CAP), (s1 + 30, 50), (s1 + 60, 0),
+             (s1 + 28, 0), (s1 + 12, 32), (s1, 32)]
+    left = [(s0 + s1 - x, y) for x, y in reversed(right)]
+    return [poly((s0, 0), *left, (s0, CAP), (s1, CAP), *right, (s1, 0))]
+
+
+@glyph('И')
+def i_cyrillic():
+    return [mirrored_x(loop, W / 2) for loop in letter_n()]
+
+
+def el_blocks():
+    """The foot, the left leg, the top bar and the right stem of Л."""
+    return [(0, 0, 42, BAR), (14, 0, 42, CAP), (14, CAP - BAR, W, CAP), (W - STEM, 0, W, CAP)]
+
+
+def el_corners():
+    return merged(corners('round', 10, 6, (0, 0)), counters((42, CAP - BAR)))
+
+
+@glyph('Л')
+def el():
+    return blocks(el_blocks(), el_corners())
+
+
+@glyph('Љ')
+def lje():
+    # Л whose right stem is the stem of Ь.
+    return blocks(el_blocks()[:3] + soft_sign_blocks(W - STEM),
+                  merged(soft_sign_corners(W - STEM), el_corners()))
+
+
+@glyph('Њ')
+def nje():
+    # Н whose right stem is the stem of Ь, its bar at the bowl's top.
+    return blocks([(0, 0, STEM, CAP), (0, BOWL - BAR, W, BOWL)] + soft_sign_blocks(W - STEM),
+                  merged(soft_sign_corners(W - STEM), counters((STEM, BOWL - BAR))))
+
+
+@glyph('У')
+def u_cyrillic():
+    # Squared as the face's U is: the cup of Ч with a tail under it.
+    return blocks([(0, 44, STEM, CAP), (0, 44, W, 60), (W - STEM, 0, W, CAP), (8, 0, W, BAR)],
+                  merged(shoulders((0, 44), (W, 0)), counters((STEM, 60), (W - STEM, BAR))))
+
+
+@glyph('Ц')
+def tse():
+    return blocks([(0, 0, STEM, CAP), (70, 0, 100, CAP), (0, 0, 116, BAR), (92, DESCENT, 116, BAR)],
+                  counters((STEM, BAR), (70, BAR)))
+
+
+@glyph('Ч')
+def che():
+    return blocks([(0, 44, STEM, CAP), (0, 44, W, 60), (W - STEM, 0, W, CAP)],
+                  merged(shoulders((0, 44)), counters((STEM, 60))))
+
+
+def sha_blocks():
+    return [(0, 0, STEM, CAP), (60, 0, 60 + STEM, CAP), (120, 0, 120 + STEM, CAP), (0, 0, 150, BAR)]
+
+
+@glyph('Ш')
+def sha():
+    return blocks(sha_blocks(), counters((STEM, BAR), (60, BAR), (90, BAR), (120, BAR)))
+
+
+@glyph('Щ')
+def shcha():
+    return blocks(sha_blocks() + [(0, 0, 166, BAR), (142, DESCENT, 166, BAR)],
+                  counters((STEM, BAR), (60, BAR), (90, BAR), (120, BAR)))
+
+
+@glyph('Џ')
+def dzhe():
+    return blocks([(0, 0, STEM, CAP), (W - STEM, 0, W, CAP), (0, 0, W, BAR),
+                   (35, DESCENT, 65, 0)],
+                  counters((STEM, BAR), (W - STEM, BAR)))
+
+
+@glyph('Э')
+def e_reversed():
+    return [mirrored_x(loop, W / 2) for loop in
+            blocks(c_blocks() + [(0, MID0, 76, MID1)],
+                   merged(c_corners(), counters((STEM, MID0), (STEM, MID1))))]
+
+
+@glyph('Є')
+def ye_ukrainian():
+    return blocks(c_blocks() + [(0, MID0, 76, MID1)],
+                  merged(c_corners(), counters((STEM, MID0), (STEM, MID1))))
+
+
+@glyph('Ю')
+def yu():
+    # The stem and bar of H joined to an O.
+    return blocks([(0, 0, STEM, CAP), (0, MID0, 60, MID1), (50, 0, 80, CAP), (50, 0, 150, BAR),
+                   (50, CAP - BAR, 150, CAP), (120, 0, 150, CAP)],
+                  merged(shoulders((50, 0), (50, CAP), (150, CAP), (150, 0)),
+                         counters((80, BAR), (80, CAP - BAR), (120, CAP - BAR), (120, BAR))))
+
+
+@glyph('Я')
+def ya():
+    return [mirrored_x(loop, W / 2) for loop in letter_r()]
+
+
+def tshe_blocks():
+    return [(0, CAP - BAR, 90, CAP), (20, 0, 20 + STEM, CAP), (20, BOWL - BAR, 120, BOWL),
+            (90, 0, 120, BOWL)]
+
+
+@glyph('Ћ')
+def tshe():
+    return blocks(tshe_blocks(), merged(corners('round', SHOULDER, 16, (120, BOWL)),
+                                        counters((50, BOWL - BAR), (90, BOWL - BAR))))
+
+
+@glyph('Ђ')
+def dje():
+    # Ћ whose right stem runs on below the baseline into a hook.
+    return blocks(tshe_blocks() + [(90, DESCENT, 120, BOWL), (64, DESCENT, 120, DESCENT + 14)],
+                  merged(corners('round', SHOULDER, 16, (120, BOWL)),
+                         corners('round', 20, 12, (120, DESCENT)),
+                         counters((50, BOWL - BAR), (90, BOWL - BAR), (90, DESCENT + 14))))
+
+
+@glyph('Ґ')
+def ghe_upturn():
+    return blocks([(0, 0, STEM, CAP), (0, CAP - BAR, 80, CAP), (56, CAP - BAR, 80, 120)])
+
+
+@glyph('\u0387')
+def ano_teleia():
+    # The Greek raised stop stands higher than the middle dot.
+    return [rect(0, 64, STEM, 64 + DOT)]
+
+
+GLYPHS['\u037e'] = GLYPHS[';']   # the Greek question mark is drawn as a semicolon
+
+
 # ================================================================ small letters
 
 # The ordinal suffixes and the c of Mc. Sizes (design units): c is 50 wide and
@@ -1095,6 +1350,10 @@ COMPOSITES = {
     'Ü': ('U', dieresis, 0), 'Ů': ('U', ring, 0), 'Ű': ('U', double_acute, 0),
     'Ý': ('Y', acute, 0), 'Ÿ': ('Y', dieresis, 0),
     'Ź': ('Z', acute, 0), 'Ż': ('Z', dot_above, 0), 'Ž': ('Z', caron, 0),
+    'Ϊ': ('Ι', lambda: dieresis(48, 18), 0), 'Ϋ': ('Υ', dieresis, 0),
+    'Ѓ': ('Г', acute, 0), 'Ё': ('Е', dieresis, 0), 'Ї': ('І', lambda: dieresis(48, 18), 0),
+    'Й': ('И', breve, 0), 'Ќ': ('К', acute, 0), 'Ў': ('У', breve, 0),
+    'Ѐ': ('Е', grave, 0), 'Ѝ': ('И', grave, 0),
 }
 # Where the accents placed by hand stand (design units).
 PLACED = {'Ľ': 48}
@@ -1115,3 +1374,45 @@ def composite(ch):
         bx = [r[1] for loop in loops for r in loop]
         dx = (max(bx) + min(bx) - max(ax) - min(ax)) / 2 + shift
     return loops + [moved(loop, dx, 0) for loop in accent]
+
+
+# ================================================================ Greek capitals with tonos
+
+# The tonos of a capital stands before the letter's top left, a steep stroke
+# a little above the cap line; the letter moves right to make room for it.
+TONOS_FOOT, TONOS_TOP = 76.0, 106.0
+TONOS_GAP = 6.0    # least room between the tonos and the letter
+
+
+def tonos():
+    # Both ends cut twice, as the acute's are.
+    return [poly((0, TONOS_FOOT), (26, TONOS_FOOT), (38, TONOS_TOP - 4), (38, TONOS_TOP),
+                 (12, TONOS_TOP), (0, TONOS_FOOT + 4))]
+
+
+def leftmost_in_band(loops, y0, y1):
+    """The least x of the loops' edges between heights y0 and y1."""
+    least = float('inf')
+    for loop in loops:
+        pts = flatten(loop)
+        for (ax, ay), (bx, by) in zip(pts, pts[1:] + pts[:1]):
+            for y in (ay, by, y0, y1):
+                lo, hi = min(ay, by), max(ay, by)
+                if not (y0 <= y <= y1 and lo <= y <= hi):
+                    continue
+                x = ax if ay == by else ax + (bx - ax) * (y - ay) / (by - ay)
+                least = min(least, x)
+    return least
+
+
+def with_tonos(base):
+    loops = GLYPHS[base]()
+    mark = tonos()
+    right = max(r[1] for r in mark[0])
+    dx = right + TONOS_GAP - leftmost_in_band(loops, TONOS_FOOT, TONOS_TOP)
+    return mark + [moved(loop, dx, 0) for loop in loops]
+
+
+for _ch, _base in (('Ά', 'Α'), ('Έ', 'Ε'), ('Ή', 'Η'), ('Ί', 'Ι'), ('Ό', 'Ο'), ('Ύ', 'Υ'),
+                   ('Ώ', 'Ω')):
+    GLYPHS[_ch] = (lambda b: lambda: with_tonos(b))(_base)

@@ -7,6 +7,8 @@ import math
 import outline as ol
 from glyphs import GLYPHS, Glyph
 from accents import BASE_OF
+import cyrillic
+import greek
 from font_tools.stream import END, LOOP, SECTION, record_values, rounded
 from font_tools.table import value_rows
 
@@ -18,18 +20,22 @@ MAC_UPPER = bytes(range(128, 256)).decode('mac_roman')
 LATIN1_EXTRA = 'ÐðÝýÞþ'
 EXTENDED_A = ('ĂăĄąĆćČčĎďĐđĘęĚěĞğİıĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŤťŮůŰűŹźŻżŽž'
               'ȘșȚț')
+# Greek and Cyrillic, by their code points; Ω and π are Mac OS Roman's.
+GREEK_CYRILLIC = ''.join(sorted(set(greek.LETTERS + cyrillic.LETTERS) - set(MAC_UPPER)))
 
 
 def character_list():
     """(character, stored code) in table order: the box and the space first,
     printable ASCII without the straight quotes, the Mac OS Roman upper half
     by its bytes, six Latin-1 letters negated, then the Latin Extended-A
-    letters by their code points (the dotless i a second time)."""
+    letters, then the Greek and Cyrillic ones by their code points (the
+    dotless i a second time)."""
     out = [('\0', 0), (' ', 32)]
     out += [(ch, ord(ch)) for ch in ASCII]
     out += [(ch, 128 + k) for k, ch in enumerate(MAC_UPPER)]
     out += [(ch, -ord(ch)) for ch in LATIN1_EXTRA]
     out += [(ch, ord(ch)) for ch in EXTENDED_A]
+    out += [(ch, ord(ch)) for ch in GREEK_CYRILLIC]
     return out
 
 
@@ -54,10 +60,10 @@ FIXED_WEIGHTS = {'O': 2, 'S': 2.46, 'C': 1.75, 'E': 1.54545, 'F': 1.54545}
 # letters stand on a flat edge on y = -16 (bent onto the outer arc);
 # FITTED_FOOT letters have a round or pointed bottom (fitted to the arc).
 # FLAT_HEAD and FITTED_HEAD are the same for the cap line and the inner arc.
-FLAT_FOOT = set('ABDEFHIKLMNPRTXYZΩÆŒÐĐŁĽÞ')
-FITTED_FOOT = set('CGJOQSUVWØ')
-FLAT_HEAD = set('BDEFHIJKLMNPRTUVWXYZbdhklÆŒÐĐŁĽÞ')
-FITTED_HEAD = set('ACGOQSΩØ')
+FLAT_FOOT = set('ABDEFHIKLMNPRTXYZΩÆŒÐĐŁĽÞ') | greek.FLAT_FOOT | cyrillic.FLAT_FOOT
+FITTED_FOOT = set('CGJOQSUVWØ') | greek.FITTED_FOOT | cyrillic.FITTED_FOOT
+FLAT_HEAD = set('BDEFHIJKLMNPRTUVWXYZbdhklÆŒÐĐŁĽÞ') | greek.FLAT_HEAD | cyrillic.FLAT_HEAD
+FITTED_HEAD = set('ACGOQSΩØ') | greek.FITTED_HEAD | cyrillic.FITTED_HEAD
 
 MAX_CROSSINGS = 10
 
@@ -254,7 +260,7 @@ def check_font(entries):
     by_char = {}
     for e in entries:
         by_char[e.ch] = e
-    if len(entries) != 286 or len(set(chars)) != 285:
+    if len(entries) != 449 or len(set(chars)) != 448:
         problems.append('%d entries for %d characters' % (len(entries), len(set(chars))))
     if max(unicode_of(e.code) for e in entries) != 0xFB02:
         problems.append('the highest code is not U+FB02')

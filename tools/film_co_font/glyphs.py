@@ -67,5 +67,7 @@ from capitals import *  # noqa: E402,F401,F403
 from lowercase import *  # noqa: E402,F401,F403
 from figures import *  # noqa: E402,F401,F403
 from accents import *  # noqa: E402,F401,F403
+import greek  # noqa: E402,F401
+import cyrillic  # noqa: E402,F401
 
 

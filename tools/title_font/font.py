@@ -7,6 +7,7 @@ from font_tools.stream import AUTO_ARC, CONTROL, END, LOOP, PART, record_values,
 from font_tools.table import describe, table_code, value_rows
 from glyphs import GLYPHS, acute, grave, dieresis, circumflex, caron, tilde, ring, breve, \
     dot_above, double_acute, cedilla, ogonek, comma_below, s_shape, STEM
+from glyphs_greek_cyrillic import tonos, TONOS_GAP
 from outline import spline_stroke, moved
 
 MAX_VALUES = 500
@@ -14,16 +15,16 @@ LO, HI = 17.6, 36.4
 
 # Glyphs drawn entirely as solid decoration: the dots, commas and quotes, a
 # few symbols, and every spacing accent.
-DECORATION_GLYPHS = set('ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯')
+DECORATION_GLYPHS = set('ˆˇ~≈˜.…:,‚„;*˛¸@#€£¢$“”‘’´`¨˘˙˚˝¯\u037e')
 
 
 # Which characters must carry each joinable bar end; every other glyph must
 # have none, or it would join bars that are not there.
 EDGE_CHARS = {
-    'topLeft': '237TZŤŹŻŽȚ',
-    'topRight': '56CEFGSTÇÈÉÊËĆČĘĚĞŞŠŤȘȚ',
-    'bottomLeft': '359JSŚŞŠȘΩ',
-    'bottomRight': '2CEKLQRZÇÈÉÊËĆČĘĚĹĽŁŔŘŹŻŽΩ',
+    'topLeft': '237TZŤŹŻŽȚΖΞΠΣΤЂЋЗПТЪЭ',
+    'topRight': '56CEFGSTÇÈÉÊËĆČĘĚĞŞŠŤȘȚΈΓΕΞΠΣΤЁЂЃЄЅЋБГЕПСТҐ',
+    'bottomLeft': '359JSŚŞŠȘΩΞΣЅЈЖЗЭЯ',
+    'bottomRight': '2CEKLQRZÇÈÉÊËĆČĘĚĹĽŁŔŘŹŻŽΈΏΕΖΚΞΣΩЁЄЌЕЖКС',
 }
 
 # The character set, in table order. Code 0 (the box) and the space come
@@ -32,7 +33,9 @@ CHARSET = ("\0 !#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`{|
            "¡¢£¥§¨©ª«¬®¯°±´µ¶·¸º»¿"
            "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞß÷"
            "ĂĄĆČĎĐĘĚĞİıĹĽŁŃŇŐŒŔŘŚŞŠŤŮŰŸŹŻŽƒȘȚ"
-           "ˆˇ˘˙˚˛˜˝Ω–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uf8ff")
+           "ˆˇ˘˙˚˛˜˝\u037eΆ\u0387ΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫ"
+           "ЁЂЃЄЅІЇЈЉЊЋЌЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯҐ"
+           "–—‘’‚“”„†‡•…‰‹›⁄€™∂∆∏∑√∞∫≈≠≤≥◊\uf8ff")
 DUPLICATED = 'ß'
 
 
@@ -76,7 +79,13 @@ COMPOSITES = {
     'Ý': ('Y', acute, 0), 'Ÿ': ('Y', dieresis, 0),
     'Ź': ('Z', acute, 0), 'Ż': ('Z', dot_above, 0), 'Ž': ('Z', caron, 0),
     'Ľ': ('L', lambda: [spline_stroke([(0.0, 53.0), (-0.5, 46.0), (-3.5, 40.0)], 6.0)], 0),
+    'Ϊ': ('I', lambda: dieresis(19.2, 8.0), 0), 'Ϋ': ('Y', dieresis, 0),
+    'Ё': ('E', dieresis, 0), 'Ї': ('I', lambda: dieresis(19.2, 8.0), 0),
+    'Й': ('И', breve, 0), 'Ў': ('У', breve, 0), 'Ѓ': ('Г', acute, 0), 'Ќ': ('K', acute, 0),
 }
+
+# Greek capitals with the tonos, which stands before the letter's top left.
+TONOS = {'Ά': 'A', 'Έ': 'E', 'Ή': 'H', 'Ί': 'I', 'Ό': 'O', 'Ύ': 'Y', 'Ώ': 'Ω'}
 
 
 def base_loops(ch):
@@ -93,6 +102,13 @@ def glyph_loops(ch):
         return [ol.rect(0, 0, 54, 54)], None
     if ch == ' ':
         return [[('P', 0, 0), ('P', 20, 0)]], None
+    if ch in TONOS:
+        mark = tonos()
+        right = max(r[1] for loop in mark for r in loop if r[0] != 'A') + TONOS_GAP
+        letter = GLYPHS[TONOS[ch]]()
+        left = min(r[1] for loop in letter for r in loop if r[0] != 'A')
+        loops = [moved(loop, right - left, 0) for loop in letter]
+        return loops + mark, len(loops)
     if ch in COMPOSITES:
         base, accent_fn, shift = COMPOSITES[ch]
         loops = base_loops(base)
@@ -295,6 +311,34 @@ def spikes(loop):
     return found
 
 
+def crossing_loops(g):
+    """(loop, loop) index pairs of a glyph whose outlines properly cross,
+    a loop with itself included: the fill's even-odd rule would cut a hole
+    where they overlap."""
+    segs = []
+    for li, loop in enumerate(g.loops):
+        pts = ol.flatten(loop, 6)
+        for k in range(len(pts)):
+            a, b = pts[k], pts[(k + 1) % len(pts)]
+            segs.append((min(a[0], b[0]), max(a[0], b[0]), min(a[1], b[1]), max(a[1], b[1]),
+                         li, a, b))
+    segs.sort(key=lambda s: s[0])
+
+    def side(p, q, r):
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+    found = set()
+    for i, s in enumerate(segs):
+        for t in segs[i + 1:]:
+            if t[0] > s[1]:
+                break
+            if t[2] > s[3] or s[2] > t[3]:
+                continue
+            a, b, c, d = s[5], s[6], t[5], t[6]
+            if side(a, b, c) * side(a, b, d) < 0 and side(c, d, a) * side(c, d, b) < 0:
+                found.add((min(s[4], t[4]), max(s[4], t[4])))
+    return sorted(found)
+
+
 def check_font(glyphs):
     problems = []
     for g in glyphs:
@@ -325,6 +369,9 @@ def check_font(glyphs):
                 after = [loop[(k + 1) % len(loop)], loop[(k + 2) % len(loop)]]
                 if k < 2 or any(b[0] != 'P' for b in before + after):
                     problems.append('%s loop %d: arc at %d lacks plain neighbours' % (name, li, k))
+        for li, lj in crossing_loops(g):
+            problems.append('%s loops %d and %d cross' % (name, li, lj) if li != lj
+                            else '%s loop %d crosses itself' % (name, li))
         ys = [y for _, y in g.points()]
         if max(ys) > 76 or min(ys) < -18:
             problems.append('%s reaches outside y -18 .. 76' % name)
