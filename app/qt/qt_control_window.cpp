@@ -531,7 +531,9 @@ void QtControlWindow::buildViewMenu() {
   fullScreen->setObjectName("fullScreen");
   fullScreen->setCheckable(true);
   fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
-  fullScreen->setShortcutContext(Qt::ApplicationShortcut);
+  // Not in the start-up notice, before the window is shown; in the
+  // floating picture too.
+  dock->addAction(fullScreen);
   connect(fullScreen, &QAction::toggled, this, [this](bool on) {
     // The floating picture goes full screen on its own screen; else the
     // whole window.

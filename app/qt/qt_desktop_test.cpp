@@ -562,8 +562,24 @@ TEST_F(DesktopTest, TheWindowRemembersItsPlaceAndDockingBetweenRuns) {
     EXPECT_TRUE(next.picture().actualSize());
   }
 
+  // Docked, with the split moved.
   window.pictureDock()->setFloating(false);
   window.action("actualSize")->trigger();
+  window.setGeometry(20, 30, 760, 500);
+  window.resizeDocks({window.pictureDock()}, {330}, Qt::Horizontal);
+  QApplication::processEvents();
+  const int split = window.pictureDock()->width();
+  EXPECT_LE(std::abs(split - 330), 20) << split;  // the split did move
+  window.saveWindowState();
+  {
+    QtControlWindow next;
+    next.restoreWindowState();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(next.pictureDock()->isFloating());
+    EXPECT_EQ(next.pictureDock()->width(), split);
+  }
+
   window.setGeometry(room.right() - 100, room.bottom() - 50, room.width() + 300, room.height() + 200);
   window.saveWindowState();
   {
