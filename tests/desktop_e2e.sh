@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program end to end on a virtual X display, driven by keys as a
 # user would: open a project named on the command line, accept the start-up
-# notice, type, save, undo, save again, look at the picture, quit.
+# notice, type, save, undo, save again, look at the picture, float it and
+# dock it back, quit.
 # Usage: desktop_e2e.sh TITLEGEN_BINARY   (run under xvfb-run; exits 77 to
 # be skipped when xdotool or a display is missing)
 set -euo pipefail
@@ -108,6 +109,18 @@ import -window "$control" "$work/preview.png"
 blue=$(convert "$work/preview.png" -fx '(b > 0.4 && g > 0.6 * b && r < 0.5 * b) ? 1 : 0' \
   -format '%[fx:mean * w * h]' info:)
 [ "${blue%.*}" -gt 100 ] || fail "the intro preview shows $blue intro-coloured pixels"
+
+# The picture into a window of its own, as for a second screen, and back.
+keys "$control" alt+w w
+picture=$(window 'Picture — 320 × 136 at .*')
+[ "$picture" != "$control" ] || fail "the picture did not leave the main window"
+keys "$control" alt+w w
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Picture — ' 2> /dev/null | grep -qx "$picture" || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Picture — ' 2> /dev/null | grep -qx "$picture" ||
+  fail "the picture stayed in its own window"
 
 # A change, then quitting: the question, answered "Discard Changes".
 keys "$control" x

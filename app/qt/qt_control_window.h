@@ -4,7 +4,7 @@
 // and music) and the starfield, and below them the error line, the Go
 // button, the progress bar with its two colour bars and the status line.
 // The picture is a dock beside it that can float on a screen of its own and
-// dock back. The File, Edit, View and Help menus carry the program's
+// dock back. The File, Edit, View, Playback and Help menus carry the program's
 // commands with their shortcuts. Everything the user does goes to the
 // controller; what the controller sets comes back through ui::ControlWindow.
 // Size, position, docking and the split are remembered (QSettings).
