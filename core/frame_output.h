@@ -75,6 +75,14 @@ class FrameOutput {
   // What the completion alert says after "Render completed!": where the
   // result is and what to do next.
   virtual std::string completedNote() const;
+  // Whether finished frame number `frame` may be handed over now. An output
+  // that shows frames at their time (a player) says no until then: the
+  // driver keeps the frame drawn, draws nothing more, and asks again at
+  // driver::resumeRender().
+  virtual bool takesFrameNow(uint32_t /*frame*/) { return true; }
+  // Whether the end of the render is announced (the beep and the alert); a
+  // player reaching the end of the sequence is no finished render.
+  virtual bool announcesCompletion() const { return true; }
 };
 
 // The output the driver writes to; null means the BMP frame writer. Set by

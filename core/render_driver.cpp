@@ -344,8 +344,10 @@ void completeRender() {
   }
   // Taken now: the session may remove its output once the render stops.
   const std::string note = output::frameOutput().completedNote();
+  const bool announced = output::frameOutput().announcesCompletion();
   RenderCompleted = true;
   stopRender();
+  if (!announced) return;
   ui().beep();
   alerts::inform("Render completed!  " + note);
 }
@@ -393,6 +395,8 @@ void frameStep() {
   passConverted();
   for (;;) {
     if (runOneTimePass()) return;
+    // Held back: the step is taken again, unchanged, at resumeRender().
+    if (!skippingFrame() && !output::frameOutput().takesFrameNow(uint32_t(RenderFrame))) return;
     if (!finishFrame()) return;
     stageFrame(timeline::RenderStage);
     if (renderEnded()) return;
@@ -530,6 +534,8 @@ void stopRender() {
   ui().setStatusText("Idle");
   freeBuffers();
 }
+
+void resumeRender() { frameStepIfPassComplete(); }
 
 void startImageUpdating() {
   if (ImageUpdatePending) return;

@@ -55,6 +55,9 @@ void handleGoStopButton();
 bool abortRender();
 void stopRender();
 void startImageUpdating();
+// Hands over the finished frame that the output held back, if it takes it
+// now, and goes on with the render.
+void resumeRender();
 void updateImageAndAdvanceSequence();
 bool desktopWarning();
 std::string showStatusFrame(uint32_t frame);

@@ -12,6 +12,7 @@
 #include "core/file_size_limit_testing.h"
 #include "core/frame_folder.h"
 #include "core/frame_image.h"
+#include "core/frame_output.h"
 #include "core/lifecycle_state.h"
 #include "core/preview_state.h"
 #include "core/raster.h"
@@ -111,6 +112,50 @@ TEST_F(DriverTest, TheFirstFilmCompanyFrameTakesFifteenPasses) {
   EXPECT_EQ(passesFor(frames[5].firstFrame), 15);
   EXPECT_EQ(passesFor(frames[5].firstFrame + 1), 1);
   EXPECT_EQ(passesFor(frames[6].firstFrame), 1);
+}
+
+// An output that holds a finished frame back stops the render there with
+// that frame drawn and nothing more; resumed, the render hands it over and
+// goes on. An output that does not announce the end gets no beep or alert.
+TEST_F(DriverTest, AnOutputHoldsFramesBackUntilResumed) {
+  struct HoldingOutput : output::FrameOutput {
+    bool takesFrameNow(uint32_t frame) override {
+      asked = int64_t(frame);
+      return int64_t(frame) <= takeUpTo;
+    }
+    Message write(const std::string&, uint32_t frame) override {
+      written.push_back(int64_t(frame));
+      return std::nullopt;
+    }
+    Message finish() override { return std::nullopt; }
+    bool announcesCompletion() const override { return false; }
+    int64_t takeUpTo = 0, asked = -1;
+    std::vector<int64_t> written;
+  } held;
+  output::TheFrameOutput = &held;
+  for (const int64_t upTo : {0, 7, 30}) {
+    held.takeUpTo = upTo;
+    if (upTo == 0) driver::handleGoStopButton();
+    else driver::resumeRender();
+    tk.run([&] { return held.asked <= upTo && driver::WhichPreview == 6; });
+    EXPECT_EQ(held.asked, upTo + 1);
+    ASSERT_EQ(int64_t(held.written.size()), upTo + 1);
+    EXPECT_EQ(held.written.back(), upTo);
+    EXPECT_EQ(driver::WhichPreview, 6);
+    EXPECT_EQ(workers::RenderThreads.load(), 0) << "nothing drawn while a frame is held";
+    const int64_t passes = workers::PassesLaunched;
+    driver::resumeRender();  // still held: asked again, nothing launched
+    EXPECT_EQ(workers::PassesLaunched, passes);
+    EXPECT_EQ(int64_t(held.written.size()), upTo + 1);
+  }
+  held.takeUpTo = expectedFrames(6);
+  driver::resumeRender();
+  tk.run([] { return driver::WhichPreview == 6; });
+  output::TheFrameOutput = nullptr;
+  EXPECT_TRUE(driver::RenderCompleted);
+  EXPECT_EQ(int64_t(held.written.size()), expectedFrames(6));
+  EXPECT_EQ(tk.beeps, 0);
+  EXPECT_TRUE(tk.alerts.empty());
 }
 
 TEST_F(DriverTest, ContinuingAStoppedRenderFinishesIt) {
