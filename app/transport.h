@@ -32,6 +32,9 @@ class Transport {
   virtual void stop() = 0;
 
   virtual bool playing() const = 0;
+  // The player's render holds the engine: playing, or paused on a frame it
+  // drew. Edits then go through stop() and redraw().
+  virtual bool holdsEngine() const = 0;
   virtual bool looping() const = 0;
   virtual int64_t position() const = 0;
   virtual int64_t frameCount() const = 0;

@@ -620,9 +620,14 @@ void QtControlWindow::setPlaybackEnabled(bool enabled) {
   for (QAction* a : playbackActions) a->setEnabled(enabled && transport->transport());
 }
 
-void QtControlWindow::userEdited() {
+void QtControlWindow::userEdit(const std::function<void()>& edit) {
   ui::Transport* player = transport->transport();
-  if (player && player->playing()) transport->act([](ui::Transport& t) { return t.redraw(); });
+  // The engine reads the texts while it draws: the player's render ends
+  // before the change is made.
+  const bool held = player && player->holdsEngine();
+  if (held) player->stop();
+  edit();
+  if (held) transport->act([](ui::Transport& t) { return t.redraw(); });
 }
 
 void QtControlWindow::buildHelpMenu() {
@@ -745,18 +750,12 @@ void QtControlWindow::fitOnScreen() {
 void QtControlWindow::setController(ui::OrvantaController* c) {
   controller = c;
   for (int i = 0; i < ui::TextControlCount; i++) connectControl(TextControl(i));
-  connect(screenSizes, &QButtonGroup::idClicked, this, [this] {
-    controller->setScreenSize(true);
-    userEdited();
-  });
-  connect(frameRates, &QButtonGroup::idClicked, this, [this] {
-    controller->setFrameRate(true);
-    userEdited();
-  });
-  connect(starfieldAuto, &QCheckBox::clicked, this, [this] {
-    controller->setStarfieldAuto(true);
-    userEdited();
-  });
+  connect(screenSizes, &QButtonGroup::idClicked, this,
+          [this] { userEdit([this] { controller->setScreenSize(true); }); });
+  connect(frameRates, &QButtonGroup::idClicked, this,
+          [this] { userEdit([this] { controller->setFrameRate(true); }); });
+  connect(starfieldAuto, &QCheckBox::clicked, this,
+          [this] { userEdit([this] { controller->setStarfieldAuto(true); }); });
   connect(starfieldChoose, &QPushButton::clicked, this,
           [this] { controller->chooseStarfieldFile(); });
   connect(destinationChoose, &QPushButton::clicked, this,
@@ -786,17 +785,14 @@ void QtControlWindow::connectControl(TextControl c) {
     };
     connect(v, &QPlainTextEdit::textChanged, this, [this, c] {
       if (settingText) return;
-      controller->controlTextEdited(c);
-      userEdited();
+      userEdit([this, c] { controller->controlTextEdited(c); });
     });
     return;
   }
   FieldEdit* f = field(c);
   f->onFocus = [this] { controller->focusGained(); };
-  connect(f, &QLineEdit::textEdited, this, [this, c] {
-    controller->controlTextEdited(c);
-    userEdited();
-  });
+  connect(f, &QLineEdit::textEdited, this,
+          [this, c] { userEdit([this, c] { controller->controlTextEdited(c); }); });
 }
 
 QWidget* QtControlWindow::widget(TextControl c) const { return controls[int(c)]; }

@@ -134,8 +134,10 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   void addToolTips();
   void buildViewMenu();
   void buildPlaybackMenu();
-  // A text or a setting changed by the user: playing pauses and redraws.
-  void userEdited();
+  // A text or a setting changed by the user, made by `edit`: with the
+  // player holding the engine it pauses first and then redraws its frame;
+  // else the preview follows the edit.
+  void userEdit(const std::function<void()>& edit);
   void buildHelpMenu();
   // Cut, Copy, Paste and Select All on the text field with the focus.
   void editFocused(void (*lineEdit)(QLineEdit*), void (*textView)(ViewEdit*));

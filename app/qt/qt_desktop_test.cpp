@@ -681,13 +681,16 @@ class FakeTransport : public ui::Transport {
   Message redraw() override {
     calls.push_back("redraw");
     isPlaying = false;
+    holding = true;
     return std::nullopt;
   }
   void stop() override {
     calls.push_back("stop");
-    isPlaying = false;
+    isPlaying = holding = false;
   }
   bool playing() const override { return isPlaying; }
+  bool holdsEngine() const override { return isPlaying || holding; }
+  bool holding = false;  // paused on a frame the player drew
   bool looping() const override { return isLooping; }
   int64_t position() const override { return frame; }
   int64_t frameCount() const override { return frames; }
@@ -816,22 +819,32 @@ TEST_F(TransportTest, ClickingAndDraggingTheTimelineScrubs) {
   settle();
 }
 
-// An edit while playing pauses and redraws the frame, and it stays paused;
-// an edit while paused leaves the transport alone.
+// An edit while playing pauses, is made with the player's render ended, and
+// redraws the frame, which stays paused; so does one while paused on a frame
+// the player drew. With the player not holding the engine the preview of the
+// focused text follows the edit as before.
 TEST_F(TransportTest, EditingWhilePlayingPausesAndRedraws) {
   QLineEdit* title = field(TextControl::Title);
   focus(title);
   transport.isPlaying = true;
   QTest::keyClicks(title, "ab");
-  EXPECT_EQ(transport.calls, std::vector<std::string>{"redraw"});
+  EXPECT_EQ(transport.calls, (std::vector<std::string>{"stop", "redraw", "stop", "redraw"}));
   EXPECT_FALSE(transport.playing());
-  EXPECT_TRUE(title->text().endsWith("ab"));  // the edit itself went through
+  EXPECT_TRUE(title->text().endsWith("ab"));  // the edits themselves went through
+  EXPECT_EQ(desktop->controller().history().undoCount(), 1);  // one run of typing
 
-  transport.isPlaying = true;
+  transport.calls.clear();
   desktop->controlWindow().showTab(ui::Tab::Settings);
-  screenSize(1)->click();
-  EXPECT_EQ(transport.calls, (std::vector<std::string>{"redraw", "redraw"}));
+  screenSize(1)->click();  // paused, the player's frame shown
+  EXPECT_EQ(transport.calls, (std::vector<std::string>{"stop", "redraw"}));
+
+  transport.calls.clear();
+  transport.holding = false;
+  focus(title);
+  QTest::keyClicks(title, "c");
+  EXPECT_TRUE(transport.calls.empty()) << transport.last();
   settle();
+  EXPECT_EQ(driver::WhichPreview, 4);  // the title's preview
 }
 
 // Go ends playing first, and playback is not offered while the render runs.
