@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -168,6 +169,7 @@ QtControlWindow::QtControlWindow()
 
   buildMenus();
   addToolTips();
+  qApp->installEventFilter(this);
   resize(1200, 640);
   }
 
@@ -547,9 +549,8 @@ void QtControlWindow::buildViewMenu() {
 
 void QtControlWindow::buildPlaybackMenu() {
   QMenu* playback = menuBar()->addMenu("Pla&yback");
-  // The single keys reach the transport only outside the text fields: a
-  // field takes its own typing keys first (its shortcut override), and the
-  // check here covers the read-only ones.
+  // The single keys reach the transport only where the focus is not in a
+  // control that uses them (eventFilter).
   auto add = [this, playback](const QString& title, QList<QKeySequence> keys, bool singleKeys,
                               std::function<Message(ui::Transport&)> call) {
     QAction* a = playback->addAction(title);
@@ -557,14 +558,8 @@ void QtControlWindow::buildPlaybackMenu() {
     // In the main window and in the picture when it floats.
     a->setShortcutContext(Qt::WindowShortcut);
     dock->addAction(a);
-    connect(a, &QAction::triggered, this, [this, singleKeys, call] {
-      QWidget* focused = QApplication::focusWidget();
-      const bool typing = qobject_cast<QLineEdit*>(focused) ||
-                          qobject_cast<QPlainTextEdit*>(focused) ||
-                          qobject_cast<QAbstractSpinBox*>(focused);
-      if (singleKeys && typing) return;
-      transport->act(call);
-    });
+    (void)singleKeys;  // the event filter keeps them from the fields
+    connect(a, &QAction::triggered, this, [this, call] { transport->act(call); });
     playbackActions << a;
     return a;
   };
@@ -1028,6 +1023,24 @@ void QtControlWindow::showProgress(bool visible, double share) {
 QWidget* QtControlWindow::colorBarsWidget() const { return colorBars; }
 
 void QtControlWindow::setStatusText(const QString& text) { statusLine->setText(text); }
+
+bool QtControlWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  const int k = key->key();
+  const bool single = mods == Qt::NoModifier &&
+                      (k == Qt::Key_Space || k == Qt::Key_Left || k == Qt::Key_Right ||
+                       k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_J ||
+                       k == Qt::Key_K || k == Qt::Key_L);
+  const bool usesKeys = qobject_cast<QLineEdit*>(watched) ||
+                        qobject_cast<QPlainTextEdit*>(watched) ||
+                        qobject_cast<QAbstractSpinBox*>(watched) ||
+                        qobject_cast<QAbstractButton*>(watched);
+  // Accepted, the key goes to the control as a key press, not a shortcut.
+  if (single && usesKeys) event->accept();
+  return QMainWindow::eventFilter(watched, event);
+}
 
 void QtControlWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

@@ -87,6 +87,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   void setTransport(ui::Transport* player);
   // Playback is not offered during a full render.
   void setPlaybackEnabled(bool enabled);
+  bool playbackOffered() const { return playbackEnabled; }
   QDockWidget* pictureDock() const { return dock; }
 
   // What the window remembers between runs: written on quitting, read once
@@ -123,6 +124,9 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The transport's single keys give way to a focused control that uses
+  // them itself (typing, a radio choice's arrows, a button's space bar).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -7,7 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/render_session.h"
+#include "app/qt/qt_transport_bar.h"
 #include "core/lifecycle_state.h"
+#include "core/preview_driver.h"
+#include "core/render_driver.h"
+#include "core/timeline.h"
 #include "core/workers.h"
 
 namespace qtui {
@@ -53,11 +57,35 @@ void buildNotice(QDialog& notice, Desktop& desktop) {
 
 }  // namespace
 
+bool PlayerTransport::holdsEngine() const {
+  // Go stops the player before its render starts: a render running while
+  // playback is offered is the player's.
+  return driver::WhichPreview == preview::FullRender && window.playbackOffered();
+}
+
+int64_t PlayerTransport::frameCount() const {
+  // Until the player has drawn, the sequence as the timeline stands (the
+  // crawl is laid out only with no worker drawing, so not from here).
+  if (player.frameCount() > 0) return player.frameCount();
+  timeline::StageFrames stages[timeline::StageCount];
+  timeline::countFrames(player.framesPerSecond(), stages);
+  return stages[timeline::StageCount - 1].firstFrame;
+}
+
 Desktop::Desktop(const std::string& projectPath) {
   toolkit::TheToolkit = &toolkit;
   toolkit.setController(&ctl);
   control.setController(&ctl);
   control.onQuit = [this] { toolkit.quit(0); };
+  play.onShow = [this](const output::Picture& picture) {
+    // Rows of exactly three bytes a pixel: the image wraps them, and the copy
+    // is the picture's own.
+    const QImage shown(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
+                       QImage::Format_RGB888);
+    control.picture().setImage(shown.copy());
+    control.transportBar().refresh();
+  };
+  control.setTransport(&transport);
   control.picture().onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
   putSampleTexts(control);
   if (!projectPath.empty()) ctl.openFile(projectPath);
@@ -66,6 +94,7 @@ Desktop::Desktop(const std::string& projectPath) {
 }
 
 Desktop::~Desktop() {
+  play.stop();
   workers::killRenderingThreads();
   // Only a window that was shown has a place worth keeping.
   if (lifecycle::DisclaimerAgreed) control.saveWindowState();

@@ -733,7 +733,7 @@ TEST_F(TransportTest, TheKeysActOutsideTextFieldsAndCtrlSpaceEverywhere) {
                {Qt::Key_J, Qt::NoModifier, "shuttleBackward"},
                {Qt::Key_K, Qt::NoModifier, "shuttleStop"},
                {Qt::Key_L, Qt::NoModifier, "shuttleForward"}};
-  QWidget* button = window.goButtonWidget();
+  QWidget* button = &desktop->picture();  // clicked, it takes the focus
   QLineEdit* title = field(TextControl::Title);
   QPlainTextEdit* crawl = view(TextControl::Crawl);
   const QString titleBefore = title->text(), crawlBefore = crawl->toPlainText();
@@ -755,6 +755,11 @@ TEST_F(TransportTest, TheKeysActOutsideTextFieldsAndCtrlSpaceEverywhere) {
         EXPECT_TRUE(transport.calls.empty()) << transport.last();
     }
   }
+  // The menu's entries act wherever the focus is.
+  focus(title);
+  transport.calls.clear();
+  window.action("frameBack")->trigger();
+  EXPECT_EQ(transport.calls, std::vector<std::string>{"step -1"});
   // What the text fields got was typing: a space, then J, K and L after End.
   EXPECT_EQ(title->text().size(), titleBefore.size() + 4) << title->text().toStdString();
   EXPECT_TRUE(title->text().endsWith("jkl")) << title->text().toStdString();
@@ -867,9 +872,44 @@ TEST_F(TransportTest, GoStopsPlaybackAndDisablesItDuringTheRender) {
   settle();
 }
 
+// The desktop's own player behind the keys: Ctrl+Space plays in real time
+// from the text being edited, the picture and the time move on; Home shows
+// frame 0; an edit while playing leaves it paused on its frame.
+TEST_F(DesktopTest, CtrlSpacePlaysTheSequenceAndHomeShowsFrameZero) {
+  QtControlWindow& window = desktop->controlWindow();
+  Player& player = desktop->player();
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  QTest::keyClick(title, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(player.playing());
+  QTest::qWait(1500);
+  EXPECT_GE(player.position(), 12);  // at least half of the 1.5 s at 24 per second
+  EXPECT_GE(player.picture().frame, 12);
+  EXPECT_EQ(desktop->picture().image().size(), QSize(320, 136));
+  window.transportBar().refresh();
+  EXPECT_TRUE(window.transportBar().timeLabel()->text().contains(
+      QString("frame %1").arg(player.position())))
+      << window.transportBar().timeLabel()->text().toStdString();
+
+  // An edit pauses; the frame is drawn again with the change.
+  QTest::keyClicks(title, "x");
+  EXPECT_FALSE(player.playing());
+  EXPECT_TRUE(title->text().endsWith("x"));
+
+  desktop->picture().setFocus();
+  QTest::keyClick(&desktop->picture(), Qt::Key_Home);
+  for (int i = 0; i < 500 && player.picture().frame != 0; i++) QTest::qWait(10);
+  EXPECT_EQ(player.position(), 0);
+  EXPECT_EQ(player.picture().frame, 0);
+  player.stop();
+  settle();
+}
+
 // Without a player there is nothing to play: the bar and the menu wait.
 TEST_F(DesktopTest, WithoutAPlayerTheTransportIsDisabled) {
   QtControlWindow& window = desktop->controlWindow();
+  EXPECT_TRUE(window.transportBar().isEnabled());  // the desktop's own player
+  window.setTransport(nullptr);
   EXPECT_FALSE(window.transportBar().isEnabled());
   EXPECT_FALSE(window.action("playPause")->isEnabled());
   EXPECT_EQ(window.transportBar().timeLabel()->text(), "0:00:00  frame 0");

@@ -65,8 +65,9 @@ PictureView::PictureView(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setBackgroundRole(QPalette::Shadow);
   setMinimumSize(160, 90);
-  // The keys of the transport, not scrolling, when the picture is clicked.
-  setFocusPolicy(Qt::NoFocus);
+  // A click on the picture takes the focus out of the texts, so that the
+  // transport's single keys (Space, J/K/L, the arrows) play it.
+  setFocusPolicy(Qt::ClickFocus);
   setActualSize(false);
 }
 
