@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -880,11 +881,15 @@ TEST_F(DesktopTest, CtrlSpacePlaysTheSequenceAndHomeShowsFrameZero) {
   Player& player = desktop->player();
   QLineEdit* title = field(TextControl::Title);
   focus(title);
+  QElapsedTimer since;
+  since.start();
   QTest::keyClick(title, Qt::Key_Space, Qt::ControlModifier);
   EXPECT_TRUE(player.playing());
-  QTest::qWait(1500);
-  EXPECT_GE(player.position(), 12);  // at least half of the 1.5 s at 24 per second
-  EXPECT_GE(player.picture().frame, 12);
+  QTest::qWait(2000);
+  // The time moves with the clock, dropping frames rather than slowing.
+  const double due = since.elapsed() / 1000.0 * 24;
+  EXPECT_NEAR(double(player.position()), due, due * 0.1);
+  EXPECT_GT(player.picture().frame, 0);
   EXPECT_EQ(desktop->picture().image().size(), QSize(320, 136));
   window.transportBar().refresh();
   EXPECT_TRUE(window.transportBar().timeLabel()->text().contains(
