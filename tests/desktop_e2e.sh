@@ -122,8 +122,36 @@ done
 ! xdotool search --onlyvisible --name '^Picture — ' 2> /dev/null | grep -qx "$picture" ||
   fail "the picture stayed in its own window"
 
+# Playing: Ctrl+Space from the intro's text; two seconds on, the picture has
+# changed (the intro's preview gave way to the sequence's black start).
+eval "$(xdotool getwindowgeometry --shell "$control")"
+import -window root "$work/before.png"
+convert "$work/before.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/before.png"
+read -r pw ph px py <<< "$(convert "$work/before.png" -colorspace gray -threshold 8% -negate \
+  -morphology Erode Square:12 -trim -format '%w %h %X %Y' info: | tr -d '+')"
+lit() {  # the bright pixels in the picture's area of a window screenshot
+  convert "$1" -crop "${pw}x${ph}+${px}+${py}" +repage -colorspace gray -threshold 30% \
+    -format '%[fx:mean * w * h]' info:
+}
+before=$(lit "$work/before.png")
+[ "${before%.*}" -gt 100 ] || fail "the picture at ${px},${py} shows nothing before playing"
+keys "$control" ctrl+space
+sleep 2
+import -window "$control" "$work/playing.png"
+convert "$work/before.png" "$work/playing.png" -compose difference -composite \
+  -crop "${pw}x${ph}+${px}+${py}" -colorspace gray -threshold 10% \
+  -format '%[fx:mean * w * h]' info: > "$work/changed"
+[ "$(cut -d. -f1 < "$work/changed")" -gt 100 ] || fail "the picture did not change while playing"
+# Home, with the focus out of the texts (a click on the picture): frame 0,
+# which is black.
+xdotool mousemove --window "$control" $((px + pw / 2)) $((py + ph / 2)) click 1
+keys "$control" Home
+sleep 1
+import -window "$control" "$work/start.png"
+[ "$(lit "$work/start.png" | cut -d. -f1)" -eq 0 ] || fail "Home does not show the black frame 0"
+
 # A change, then quitting: the question, answered "Discard Changes".
-keys "$control" x
+keys "$control" alt+n x
 keys "$control" ctrl+q
 question=$(window Alert)
 keys "$question" alt+d

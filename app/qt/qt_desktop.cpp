@@ -76,7 +76,12 @@ Desktop::Desktop(const std::string& projectPath) {
   toolkit::TheToolkit = &toolkit;
   toolkit.setController(&ctl);
   control.setController(&ctl);
-  control.onQuit = [this] { toolkit.quit(0); };
+  control.onQuit = [this] {
+    // A paused player still holds its render: quitting asks only about
+    // unsaved changes, never about a render the user did not start.
+    play.stop();
+    toolkit.quit(0);
+  };
   play.onShow = [this](const output::Picture& picture) {
     // Rows of exactly three bytes a pixel: the image wraps them, and the copy
     // is the picture's own.
