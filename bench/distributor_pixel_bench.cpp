@@ -1,12 +1,12 @@
 // The distributor pixel path at 1920 x 1080 (817 rows used), on one thread
 // with 4 x 4 samples as a render draws it: the one-time pass of the whole
-// static picture, and the per-frame redraw of the moving beams' bands (their
+// static picture (also at 3840 x 2160, 1634 rows used), and the per-frame redraw of the moving beams' bands (their
 // old and new positions, a twenty-fourth of a second apart), from the
 // render's cache of the static picture (arg 1) or drawn in full (arg 0);
 // and the main thread's fading copy of the buffered picture of stages 1 and 3
 // (arg: the amount taken off; 0 times the intro's multiplying fade instead);
 // and the memory the render's cache of the static picture takes at 1920 x
-// 1080 and 3840 x 2160.
+// 1080 and 3840 x 2160, sized and once the static picture is recorded in it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,8 +57,19 @@ int64_t drawMarked(PixelScratch& scratch, int64_t& sum) {
   return pixels;
 }
 
+// Sets the frame to width x height with used rows, and the scene's layout
+// for it.
+void setFrameSize(int32_t width, int32_t height, int32_t used) {
+  frame::setImageWid(width);
+  frame::setImageHei(height);
+  frame::setImageHeiUsed(used);
+  frame::createBitmap();
+  distributor::prepareToDrawDistributorImage(frame::Planes, frame::PreviewRowBytes);
+}
+
 void staticPicture(benchmark::State& state) {
   scene();
+  setFrameSize(int32_t(state.range(0)), int32_t(state.range(1)), int32_t(state.range(2)));
   driver::DistributorImageReady = false;
   distributor::setSearchlightAngles(0);
   raster::nullRaster(true, true);
@@ -68,8 +79,13 @@ void staticPicture(benchmark::State& state) {
   for (auto _ : state) pixels += drawMarked(*scratch, sum);
   benchmark::DoNotOptimize(sum);
   state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+  setFrameSize(1920, 1080, 817);
 }
-BENCHMARK(staticPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(staticPicture)
+    ->Args({1920, 1080, 817})
+    ->Args({3840, 2160, 1634})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void beamBands(benchmark::State& state) {
   scene();
@@ -112,13 +128,41 @@ void stillCacheMemory(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["MiB"] =
-      double(distributor::DistributorStillCache.size() * sizeof(distributor::CachedStill)) /
-      (1024.0 * 1024.0);
+      double(distributor::distributorStillCacheBytes()) / (1024.0 * 1024.0);
   distributor::releaseDistributorStillCache();
 }
 BENCHMARK(stillCacheMemory)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The cache once the static picture is recorded in it, as a render's first
+// frame leaves it.
+void stillCacheFilled(benchmark::State& state) {
+  scene();
+  setFrameSize(int32_t(state.range(0)), int32_t(state.range(1)), int32_t(state.range(2)));
+  driver::DistributorImageReady = false;
+  distributor::setSearchlightAngles(0);
+  raster::nullRaster(true, true);
+  raster::forceRasterWholeImage(false, true);
+  auto scratch = std::make_unique<PixelScratch>();
+  int64_t sum = 0;
+  for (auto _ : state) {
+    if (!distributor::allocateDistributorStillCache(frame::ImageWid, frame::ImageHei))
+      state.SkipWithError("no memory");
+    drawMarked(*scratch, sum);
+  }
+  benchmark::DoNotOptimize(sum);
+  const double bytes = double(distributor::distributorStillCacheBytes());
+  state.counters["MiB"] = bytes / (1024.0 * 1024.0);
+  state.counters["B/px"] = bytes / (double(frame::ImageWid) * frame::ImageHei);
+  distributor::releaseDistributorStillCache();
+  setFrameSize(1920, 1080, 817);
+}
+BENCHMARK(stillCacheFilled)
+    ->Args({1920, 1080, 817})
+    ->Args({3840, 2160, 1634})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -19,6 +19,7 @@
 #include "bench/bench_project.h"
 #include "app/render_session.h"
 #include "core/bmp_writer.h"
+#include "core/processors.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/workers.h"
@@ -73,7 +74,7 @@ void runOnce(HeadlessToolkit& toolkit, int width, int height, int threads,
   });
   filmco::FilmCoSubPassDone = nullptr;
 
-  const unsigned workers = threads > 0 ? unsigned(threads) : std::thread::hardware_concurrency();
+  const unsigned workers = threads > 0 ? unsigned(threads) : processors::usable();
   std::printf("\n%dx%d, %u worker%s\n", width, height, workers, workers == 1 ? "" : "s");
   if (PassEnds.size() != 14) {
     std::printf("  the glow sub-passes did not all run (%zu)\n", PassEnds.size());

@@ -33,6 +33,7 @@
 #include "bench/bench_project.h"
 #include "core/bmp_writer.h"
 #include "core/frame_writer.h"
+#include "core/processors.h"
 #include "core/timeline.h"
 #include "output/png_frame_writer.h"
 #include "output/png_writer.h"
@@ -320,7 +321,7 @@ int main(int argc, char** argv) {
   // The same files written by as many threads as the render writes with (its
   // BMP writers or PNG encoders), removed behind them as in the first floor:
   // how quickly this machine can take the bytes at all.
-  const unsigned processors = std::thread::hardware_concurrency();
+  const unsigned processors = processors::usable();
   const int writerThreads = video ? 1
                             : choice.png ? png::PngFrameWriter::encodersFor(processors)
                             : bmpWriters > 0 ? bmpWriters
@@ -361,7 +362,7 @@ int main(int argc, char** argv) {
   if (out.empty()) fs::remove_all(folder);
 
   std::printf("titlegen render benchmark: %dx%d (%d used), %.6g fps, %u threads\n", width,
-              height, used, fps, threads > 0 ? unsigned(threads) : std::thread::hardware_concurrency());
+              height, used, fps, threads > 0 ? unsigned(threads) : processors::usable());
   std::printf("stage  frames  seconds  frames/s\n");
   for (int s = 0; s < timeline::StageCount; s++)
     if (stageFrames[s] > 0)

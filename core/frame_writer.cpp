@@ -6,6 +6,7 @@
 
 #include "core/frame_file_order.h"
 #include "core/frame_image.h"
+#include "core/processors.h"
 
 namespace bmp {
 
@@ -21,7 +22,7 @@ int FrameWriter::writersFor(unsigned processors) {
 }
 
 FrameWriter::FrameWriter(int writers)
-    : writerCount(writers > 0 ? writers : writersFor(std::thread::hardware_concurrency())) {
+    : writerCount(writers > 0 ? writers : writersFor(processors::usable())) {
   for (int i = 0; i < writerCount; i++) threads.emplace_back([this] { run(); });
 }
 

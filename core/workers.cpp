@@ -11,6 +11,7 @@
 #include "core/frame_image.h"
 #include "core/lifecycle_state.h"
 #include "core/pixel_dispatch.h"
+#include "core/processors.h"
 #include "core/preview_state.h"
 #include "core/raster.h"
 #include "core/render_driver.h"
@@ -282,9 +283,7 @@ void poolThread(int32_t index) {
 
 int32_t processorCount() {
   if (WorkerCountOverride > 0) return WorkerCountOverride;
-  // Asked once: the library reads it from the system on every call.
-  static const int32_t processors = int32_t(std::thread::hardware_concurrency());
-  return processors;
+  return int32_t(processors::usable());
 }
 
 void launchRenderingThreads(int32_t subPixels) {

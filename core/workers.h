@@ -37,7 +37,8 @@ inline bool LastRenderImageUpdateNeeded = false;
 // launch; read-only while workers run.
 inline output::FrameBuffer* ConvertInto = nullptr;
 
-// Number of workers per pass; 0 means one per processor.
+// Number of workers per pass; 0 means one per processor the process may use
+// (core/processors.h).
 inline int32_t WorkerCountOverride = 0;
 int32_t processorCount();
 

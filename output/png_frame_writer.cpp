@@ -6,6 +6,7 @@
 
 #include "core/frame_file_order.h"
 #include "core/frame_image.h"
+#include "core/processors.h"
 #include "output/png_writer.h"
 
 namespace png {
@@ -21,7 +22,7 @@ int PngFrameWriter::encodersFor(unsigned processors) {
 }
 
 PngFrameWriter::PngFrameWriter(int encoders) {
-  if (encoders <= 0) encoders = encodersFor(std::thread::hardware_concurrency());
+  if (encoders <= 0) encoders = encodersFor(processors::usable());
   // Two buffers more than encoders: while every encoder is busy, the workers
   // fill one and another waits, so an encoder that finishes starts at once.
   maxJobs = encoders + 2;

@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
           libspng-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
           libavutil-dev
 
+          # the player's sound output, and the private sound server its test plays to
+          qt6-multimedia-dev pulseaudio pulseaudio-utils
+
           # the package test: the desktop entry's validator, a copyright file reader
           desktop-file-utils python3-debian
 

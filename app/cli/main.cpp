@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
           },
           "FOLDER"));
   renderCommand->add_option("--threads,-j", render.threads,
-                            "Worker threads (default: one per processor)")
+                            "Worker threads (default: one per processor the process may use: its CPU "
+                            "affinity, capped by its cgroup's CPU quota)")
       ->check(CLI::Range(1, 1024));
   renderCommand->add_option("--seed", render.seed,
                             "Seed the random pictures (the starfield, the film company's "
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
                           "now and written into the job)")
       ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
   farmCommand->add_option("--threads,-j", farm.threads,
-                          "Worker threads of each task (default: one per processor of the node)")
+                          "Worker threads of each task, asked of Slurm as --cpus-per-task (default: one per "
+                          "processor the scheduler gives the task)")
       ->check(CLI::Range(1, 1024));
   farmCommand->add_option("--titlegen", farm.binary,
                           "The titlegen program the nodes run (default: this one)");

@@ -566,9 +566,10 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
   }
   const bool ready = fullRender && driver::DistributorImageReady;
   const bool faded = ready && DistributorFade > 0;
-  CachedStill* cached = fullRender ? cachedStillAt(column, row) : nullptr;
-  if (ready && cached && cached->filled()) {
-    const double out = composeRecorded(*cached, column, row, faded, scratch);
+  const bool cached = fullRender && distributorStillCacheFits(column, row);
+  const CachedStill recorded = ready && cached ? recordedStillAt(column, row) : CachedStill{};
+  if (recorded.filled()) {
+    const double out = composeRecorded(recorded, column, row, faded, scratch);
     const double color[3] = {out, out, out};
     storeDistributorColor(r, g, b, color);
     return;
@@ -576,7 +577,7 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
   double far[3] = {};
   const StillPart still =
       drawStillPart(column, row, pixelSamples(column, row), !fullRender || ready, scratch, far);
-  if (cached) *cached = recordOf(still);
+  if (cached) keepStillRecord(column, row, recordOf(still));
   double out[3];
   for (int k = 0; k < 3; k++)
     out[k] = composeChannel(still.base[k], still.bgOpen, still.overlay.scale[k],
@@ -584,26 +585,124 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
   storeDistributorColor(r, g, b, out);
 }
 
+namespace {
+
+// A slot's kind, in its top bits; the rest holds the packed value.
+constexpr uint16_t SlotEmpty = 0;
+constexpr uint16_t SlotFinished = 1 << 12;  // the colour byte
+constexpr uint16_t SlotSky = 2 << 12;       // base times 16, open share 1
+constexpr uint16_t SlotSkyOverlaid = 3 << 12;
+constexpr uint16_t SlotKept = 4 << 12;  // in the row's list
+constexpr uint16_t SlotKind = 7 << 12, SlotValue = (1 << 12) - 1;
+constexpr double SkySteps = 16;  // the samples of a 4 x 4 grid
+
+// The slot that holds still exactly, or SlotKept.
+uint16_t packed(const CachedStill& still) {
+  if (still.bgOpen == 0) {
+    // The redraw fades and cuts to a byte; the fade is whole, so the byte
+    // cut first gives the same.
+    if (still.base >= 0 && still.base <= 255) return SlotFinished | uint16_t(still.base);
+    return SlotKept;
+  }
+  if (still.open() != 1) return SlotKept;
+  const double steps = still.base * SkySteps;
+  if (!(steps >= 0 && steps <= SlotValue) || double(int32_t(steps)) != steps ||
+      int32_t(steps) / SkySteps != still.base)
+    return SlotKept;
+  return (still.overlaid() ? SlotSkyOverlaid : SlotSky) | uint16_t(steps);
+}
+
+size_t slotIndex(int32_t column, int32_t row) {
+  return size_t(row) * size_t(DistributorStillCache.width) + size_t(column);
+}
+
+}  // namespace
+
+void DistributorStillRecords::swap(DistributorStillRecords& other) noexcept {
+  std::swap(width, other.width);
+  slots.swap(other.slots);
+  rows.swap(other.rows);
+}
+
 bool allocateDistributorStillCache(int32_t width, int32_t height) {
   try {
-    DistributorStillCache.assign(size_t(width) * size_t(height), CachedStill{});
+    DistributorStillCache.slots.assign(size_t(width) * size_t(height), SlotEmpty);
+    // Fresh lists: assigning empty ones would keep the old lists' memory.
+    std::vector<std::vector<DistributorStillRecords::Kept>>(size_t(height))
+        .swap(DistributorStillCache.rows);
   } catch (const std::bad_alloc&) {
     releaseDistributorStillCache();
     return false;
   }
-  DistributorStillCacheWid = width;
+  DistributorStillCache.width = width;
   return true;
 }
 
 void releaseDistributorStillCache() {
-  std::vector<CachedStill>().swap(DistributorStillCache);
-  DistributorStillCacheWid = 0;
+  DistributorStillRecords none;
+  DistributorStillCache.swap(none);
 }
 
-CachedStill* cachedStillAt(int32_t column, int32_t row) {
-  if (DistributorStillCacheWid != frame::ImageWid) return nullptr;
-  const size_t i = size_t(row) * size_t(DistributorStillCacheWid) + size_t(column);
-  return i < DistributorStillCache.size() ? &DistributorStillCache[i] : nullptr;
+bool distributorStillCacheFits(int32_t column, int32_t row) {
+  if (DistributorStillCache.width != frame::ImageWid || column < 0 || row < 0 ||
+      column >= DistributorStillCache.width)
+    return false;
+  return slotIndex(column, row) < DistributorStillCache.slots.size();
+}
+
+CachedStill recordedStillAt(int32_t column, int32_t row) {
+  if (!distributorStillCacheFits(column, row)) return {};
+  const uint16_t slot = DistributorStillCache.slots[slotIndex(column, row)];
+  const double value = slot & SlotValue;
+  switch (slot & SlotKind) {
+    case SlotFinished:
+      return {value, 0};
+    case SlotSky:
+      return {value / SkySteps, 1};
+    case SlotSkyOverlaid:
+      return {value / SkySteps, -1};
+    case SlotKept: {
+      const auto& kept = DistributorStillCache.rows[size_t(row)];
+      auto before = [](const DistributorStillRecords::Kept& k, int32_t c) { return k.column < c; };
+      const auto at = std::lower_bound(kept.begin(), kept.end(), column, before);
+      if (at != kept.end() && at->column == column) return at->still;
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+void keepStillRecord(int32_t column, int32_t row, const CachedStill& still) {
+  if (!distributorStillCacheFits(column, row)) return;
+  uint16_t& slot = DistributorStillCache.slots[slotIndex(column, row)];
+  const uint16_t packedSlot = packed(still);
+  if (packedSlot != SlotKept) {
+    slot = packedSlot;
+    return;
+  }
+  // Rows are drawn left to right, so the list mostly grows at its end.
+  auto& kept = DistributorStillCache.rows[size_t(row)];
+  auto before = [](const DistributorStillRecords::Kept& k, int32_t c) { return k.column < c; };
+  const auto at = std::lower_bound(kept.begin(), kept.end(), column, before);
+  try {
+    if (at != kept.end() && at->column == column)
+      at->still = still;
+    else
+      kept.insert(at, {column, still});
+  } catch (const std::bad_alloc&) {
+    slot = SlotEmpty;  // not kept: the redraw draws the pixel in full
+    return;
+  }
+  slot = SlotKept;
+}
+
+size_t distributorStillCacheBytes() {
+  const DistributorStillRecords& cache = DistributorStillCache;
+  size_t bytes = cache.slots.capacity() * sizeof(uint16_t) +
+                 cache.rows.capacity() * sizeof(std::vector<DistributorStillRecords::Kept>);
+  for (const auto& kept : cache.rows) bytes += kept.capacity() * sizeof(DistributorStillRecords::Kept);
+  return bytes;
 }
 
 void drawDistributorPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,

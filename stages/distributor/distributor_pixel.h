@@ -6,6 +6,7 @@
 // do not change while workers run, and writes only its pixel and the
 // worker's decoder states.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,9 +37,8 @@ constexpr int DistributorStoredChannel = 1;  // green
 // A render's record of one pixel's beam-independent part (see
 // distributor_pixel.cpp), kept for the stored channel: written when the
 // static picture is drawn, read by the redraws of the beams' bands, which
-// then only add the moving beams. Kept in double, so that a redrawn pixel
-// has the bytes of one drawn in full, in 16 bytes a pixel: only what the far
-// beams need is kept whole. A colour build would keep all three channels.
+// then only add the moving beams. Exact, so that a redrawn pixel has the
+// bytes of one drawn in full. A colour build would keep all three channels.
 //
 // Where no far beam can show (bgOpen 0), base is the pixel's finished
 // colour before the fade. Elsewhere base is the picture under the beams and
@@ -54,18 +54,43 @@ struct CachedStill {
   double open() const { return bgOpen < 0 ? -bgOpen : bgOpen; }
 };
 
-// One record per frame pixel while a render runs (empty otherwise): sized
-// and cleared by the render driver at the start of a render, released at
-// its end. Each worker writes only the records of its own pixels.
-inline std::vector<CachedStill> DistributorStillCache;
-inline int32_t DistributorStillCacheWid = 0;
+// The records of a render's frame, two bytes a pixel. Most records pack
+// into their pixel's slot with nothing lost: a finished colour (whole after
+// the cut to a byte, which the whole-numbered fade keeps), or open sky,
+// whose base is a sum of whole sample values over a 4 x 4 grid and whose
+// background share is 1. The few others (the edges of what stands before
+// the sky) go whole into their row's list. Only the worker drawing a row
+// writes its slots and its list, as with the frame's pixels.
+struct DistributorStillRecords {
+  struct Kept {
+    int32_t column;
+    CachedStill still;
+  };
+  int32_t width = 0;
+  std::vector<uint16_t> slots;           // one per pixel, row after row
+  std::vector<std::vector<Kept>> rows;   // by column, per row
+  void swap(DistributorStillRecords& other) noexcept;
+};
+
+// Sized and cleared by the render driver at the start of a render, released
+// at its end; empty otherwise.
+inline DistributorStillRecords DistributorStillCache;
 
 // False when the memory is not there (the cache is then empty).
 bool allocateDistributorStillCache(int32_t width, int32_t height);
 void releaseDistributorStillCache();
 
-// The record of pixel (column, row), or none without a cache of this size.
-CachedStill* cachedStillAt(int32_t column, int32_t row);
+// Whether the cache holds the frame's pixels (it is of the frame's size).
+bool distributorStillCacheFits(int32_t column, int32_t row);
+
+// The record of pixel (column, row); not filled when none was kept.
+CachedStill recordedStillAt(int32_t column, int32_t row);
+
+// Keeps the record of pixel (column, row); without memory for it, none.
+void keepStillRecord(int32_t column, int32_t row, const CachedStill& still);
+
+// What the cache takes now, in bytes.
+size_t distributorStillCacheBytes();
 
 // Stores a composed colour, each channel clamped to 0..255 and cut to an
 // integer. The logo is shown in grey: the green result goes into all three

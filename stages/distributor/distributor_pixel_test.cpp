@@ -230,7 +230,7 @@ TEST_F(DistributorPixelTest, BufferedPictureAndRedrawnBandsMakeTheFullFrame) {
           frame[size_t(row) * Wid + c] = draw(c, row, true).g;
     }
     raster::nullRaster(true, true);
-    std::vector<CachedStill> cache;
+    DistributorStillRecords cache;
     cache.swap(DistributorStillCache);
     ASSERT_EQ(frame, drawFrame(true)) << "t " << t;
     cache.swap(DistributorStillCache);
@@ -280,6 +280,53 @@ TEST_F(DistributorPixelTest, TheInformationLineCoversAllButTheFade) {
   texts::DistInfoText[0] = 0;
   prepareDistInfoChars();
   cbf::CbfDistInfo = saved;
+}
+
+// Every record comes back as it was kept, packed into its slot or kept in
+// its row's list, and a later record of the same pixel replaces it.
+TEST(DistributorStillRecordsTest, RecordsComeBackExactly) {
+  ScopedFrameSize size(Wid, Hei, Used);
+  ASSERT_TRUE(allocateDistributorStillCache(Wid, Hei));
+  const struct {
+    CachedStill still;
+    double base;  // what comes back: the finished colour is cut to its byte
+  } cases[] = {
+      {{0, 0}, 0},                  // finished black
+      {{255, 0}, 255},              // finished white
+      {{131.75, 0}, 131},           // finished, cut as the stored byte is
+      {{2040 / 16.0, 1}, 127.5},    // open sky, a 4 x 4 sum
+      {{4080 / 16.0, -1}, 255},     // open sky under the tower or the near beam
+      {{0, 1}, 0},                  // black sky
+      {{100.1, 1}, 100.1},          // not a sixteenth: kept whole
+      {{77.3125, 0.4375}, 77.3125},  // a partly covered sky pixel
+      {{12.5, -0.75}, 12.5},        // the same under an overlay
+  };
+  const int32_t row = Box + 3;
+  // Columns from the right, so that the row's list is not filled in order.
+  for (int32_t k = 0; k < int32_t(std::size(cases)); k++)
+    keepStillRecord(Wid - 1 - 7 * k, row, cases[k].still);
+  for (int32_t k = 0; k < int32_t(std::size(cases)); k++) {
+    const CachedStill back = recordedStillAt(Wid - 1 - 7 * k, row);
+    EXPECT_EQ(back.base, cases[k].base) << k;
+    EXPECT_EQ(back.bgOpen, cases[k].still.bgOpen) << k;
+  }
+  EXPECT_FALSE(recordedStillAt(Wid - 2, row).filled());  // never kept
+  EXPECT_FALSE(recordedStillAt(0, row + 1).filled());
+
+  // Drawn again: packed over kept, and kept over packed.
+  keepStillRecord(Wid - 1 - 7 * 6, row, {3, 1});
+  keepStillRecord(Wid - 1, row, {5.5, 0.25});
+  EXPECT_EQ(recordedStillAt(Wid - 1 - 7 * 6, row).base, 3);
+  EXPECT_EQ(recordedStillAt(Wid - 1, row).base, 5.5);
+  EXPECT_EQ(recordedStillAt(Wid - 1, row).bgOpen, 0.25);
+  EXPECT_EQ(recordedStillAt(Wid - 1 - 7, row).base, 255);  // its neighbour unchanged
+
+  // A cache of another frame size holds nothing for this one.
+  ScopedFrameSize other(Wid * 2, Hei, Used);
+  EXPECT_FALSE(distributorStillCacheFits(Wid - 1, row));
+  EXPECT_FALSE(recordedStillAt(Wid - 1, row).filled());
+  releaseDistributorStillCache();
+  EXPECT_EQ(DistributorStillCache.slots.size(), 0u);
 }
 
 // The pictures loaded before are put back for the tests after the one that
@@ -357,7 +404,7 @@ TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
         }
     }
     raster::nullRaster(true, true);
-    std::vector<CachedStill> cache;
+    DistributorStillRecords cache;
     cache.swap(DistributorStillCache);
     const std::vector<unsigned char> full = drawFrame();
     cache.swap(DistributorStillCache);
