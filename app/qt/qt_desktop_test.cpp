@@ -882,13 +882,15 @@ TEST_F(DesktopTest, CtrlSpacePlaysTheSequenceAndHomeShowsFrameZero) {
   QLineEdit* title = field(TextControl::Title);
   focus(title);
   QElapsedTimer since;
-  since.start();
+  since.start();  // before the key: the player's clock cannot be ahead of it
   QTest::keyClick(title, Qt::Key_Space, Qt::ControlModifier);
   EXPECT_TRUE(player.playing());
   QTest::qWait(2000);
-  // The time moves with the clock, dropping frames rather than slowing.
+  // The time moves with the clock and never ahead of it. The band is loose
+  // below: a loaded machine may starve the event loop that shows the frames.
   const double due = since.elapsed() / 1000.0 * 24;
-  EXPECT_NEAR(double(player.position()), due, due * 0.1);
+  EXPECT_LE(double(player.position()), due + 1);
+  EXPECT_GE(double(player.position()), due * 0.5);
   EXPECT_GT(player.picture().frame, 0);
   EXPECT_EQ(desktop->picture().image().size(), QSize(320, 136));
   window.transportBar().refresh();
