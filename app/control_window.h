@@ -1,7 +1,7 @@
 // The control window as the controller sees it: the thirteen text controls,
 // the two preset choices, the automatic-starfield check box, the render's
 // output choice, the buttons, the error line, the two tabs, the window
-// title, the image window's size and the file panels. The Qt windows
+// title, the picture's frame size and the file panels. The Qt windows
 // implement it; the tests use a fake.
 //
 // Setting a control's text, row or check state through this interface is not
@@ -93,10 +93,13 @@ class ControlWindow {
   virtual void setWindowTitle(const std::string& title) = 0;
   // The project has unsaved changes: the title shows the modified mark.
   virtual void setModified(bool modified) = 0;
+  // A project file was read or saved: it heads the recent files.
+  virtual void projectFileUsed(const std::string& path) { (void)path; }
 
-  // The image window takes the frame's size, its top-left corner staying.
+  // The picture takes the frame's size and aspect ratio.
   virtual void resizeImageWindow(int32_t width, int32_t height) = 0;
-  // Both windows to the front, the control window the key window.
+  // The window (and the picture when it floats) to the front, as the key
+  // window; the first time in its remembered place.
   virtual void bringWindowsToFront() = 0;
 
   // Modal file panels; none when cancelled. A project to save gets the

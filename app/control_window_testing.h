@@ -41,6 +41,7 @@ class FakeControlWindow : public ControlWindow {
   void setErrorMessage(const std::string& m) override { errorMessage = m; }
   void setWindowTitle(const std::string& t) override { title = t; }
   void setModified(bool m) override { modified = m; }
+  void projectFileUsed(const std::string& path) override { filesUsed.push_back(path); }
   void resizeImageWindow(int32_t w, int32_t h) override {
     imageWidth = w;
     imageHeight = h;
@@ -104,6 +105,8 @@ class FakeControlWindow : public ControlWindow {
   int broughtToFront = 0;
   // Answers of the file panels in order; none is a cancel.
   std::deque<std::optional<std::string>> panelAnswers;
+  // The project files read or saved, in order (the recent files).
+  std::vector<std::string> filesUsed;
   int panelsShown = 0;
 
  private:

@@ -649,7 +649,10 @@ bool OrvantaController::openFile(const std::string& path) {
 void OrvantaController::handleSave() {
   if (!commandEnabled(Command::Save)) return;
   workers::killRenderingThreads();
-  if (saveUserContent()) window.setWindowTitle(windowTitleFromPath(*UserContentFullPath));
+  if (saveUserContent()) {
+    window.setWindowTitle(windowTitleFromPath(*UserContentFullPath));
+    window.projectFileUsed(*UserContentFullPath);
+  }
   resumeWorkers();
 }
 
@@ -658,9 +661,10 @@ void OrvantaController::handleSaveAs() {
   workers::killRenderingThreads();
   const std::optional<std::string> previous = UserContentFullPath;
   UserContentFullPath.reset();
-  if (saveUserContent())
+  if (saveUserContent()) {
     window.setWindowTitle(windowTitleFromPath(*UserContentFullPath));
-  else
+    window.projectFileUsed(*UserContentFullPath);
+  } else
     UserContentFullPath = previous;
   resumeWorkers();
 }
@@ -779,6 +783,7 @@ bool OrvantaController::readFile(const std::string& path) {
   MusicMessage.clear();
   showMusic();
   enableGo(SettingsValid);
+  window.projectFileUsed(path);
   lifecycle::ChangesSaved = true;
   showChangesSaved();
   return true;

@@ -547,6 +547,8 @@ TEST_F(StartedController, SaveAsCancelledOrFailedKeepsThePath) {
   controller.handleSaveAs();  // a folder that does not exist
   EXPECT_EQ(controller.projectPath(), (dir / "first.orvt").string());
   EXPECT_EQ(window.title, "first.orvt");
+  // Only the save that worked counts among the recent files.
+  EXPECT_EQ(window.filesUsed, std::vector<std::string>{(dir / "first.orvt").string()});
   EXPECT_EQ(tk.alerts.back(), "Alert: Unable to create the user file. " +
                                   (dir / "missing" / "x.orvt").string() +
                                   " (No such file or directory)");

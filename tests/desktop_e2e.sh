@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program end to end on a virtual X display, driven by keys as a
 # user would: open a project named on the command line, accept the start-up
-# notice, type, save, undo, save again, look at the image window, quit.
+# notice, type, save, undo, save again, look at the picture, float it and
+# dock it back, quit.
 # Usage: desktop_e2e.sh TITLEGEN_BINARY   (run under xvfb-run; exits 77 to
 # be skipped when xdotool or a display is missing)
 set -euo pipefail
@@ -15,6 +16,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# What the window remembers goes to the scratch folder, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 project() {  # the project file with the distributor text $1
   printf '%s\r' '<?xml version="1.0" encoding="UTF-8"?>' '<Orvanta>' \
@@ -98,17 +101,57 @@ gone "$question"
 keys "$control" ctrl+s
 same "$work/p.orvt" "$work/original.orvt" "after undoing"
 
-# The intro by its label's mnemonic: its preview shows the intro's blue.
+# The intro by its label's mnemonic: its preview, the picture in the main
+# window, shows the intro's blue.
 keys "$control" alt+n
 sleep 1
-preview=$(window Preview)
-import -window "$preview" "$work/preview.png"
+import -window "$control" "$work/preview.png"
 blue=$(convert "$work/preview.png" -fx '(b > 0.4 && g > 0.6 * b && r < 0.5 * b) ? 1 : 0' \
   -format '%[fx:mean * w * h]' info:)
 [ "${blue%.*}" -gt 100 ] || fail "the intro preview shows $blue intro-coloured pixels"
 
+# The picture into a window of its own, as for a second screen, and back.
+keys "$control" alt+w w
+picture=$(window 'Picture — 320 × 136 at .*')
+[ "$picture" != "$control" ] || fail "the picture did not leave the main window"
+keys "$control" alt+w w
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Picture — ' 2> /dev/null | grep -qx "$picture" || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Picture — ' 2> /dev/null | grep -qx "$picture" ||
+  fail "the picture stayed in its own window"
+
+# Playing: Ctrl+Space from the intro's text; two seconds on, the picture has
+# changed (the intro's preview gave way to the sequence's black start).
+eval "$(xdotool getwindowgeometry --shell "$control")"
+import -window root "$work/before.png"
+convert "$work/before.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/before.png"
+read -r pw ph px py <<< "$(convert "$work/before.png" -colorspace gray -threshold 8% -negate \
+  -morphology Erode Square:12 -trim -format '%w %h %X %Y' info: | tr -d '+')"
+lit() {  # the bright pixels in the picture's area of a window screenshot
+  convert "$1" -crop "${pw}x${ph}+${px}+${py}" +repage -colorspace gray -threshold 30% \
+    -format '%[fx:mean * w * h]' info:
+}
+before=$(lit "$work/before.png")
+[ "${before%.*}" -gt 100 ] || fail "the picture at ${px},${py} shows nothing before playing"
+keys "$control" ctrl+space
+sleep 2
+import -window "$control" "$work/playing.png"
+convert "$work/before.png" "$work/playing.png" -compose difference -composite \
+  -crop "${pw}x${ph}+${px}+${py}" -colorspace gray -threshold 10% \
+  -format '%[fx:mean * w * h]' info: > "$work/changed"
+[ "$(cut -d. -f1 < "$work/changed")" -gt 100 ] || fail "the picture did not change while playing"
+# Home, with the focus out of the texts (a click on the picture): frame 0,
+# which is black.
+xdotool mousemove --window "$control" $((px + pw / 2)) $((py + ph / 2)) click 1
+keys "$control" Home
+sleep 1
+import -window "$control" "$work/start.png"
+[ "$(lit "$work/start.png" | cut -d. -f1)" -eq 0 ] || fail "Home does not show the black frame 0"
+
 # A change, then quitting: the question, answered "Discard Changes".
-keys "$control" x
+keys "$control" alt+n x
 keys "$control" ctrl+q
 question=$(window Alert)
 keys "$question" alt+d

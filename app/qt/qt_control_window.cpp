@@ -1,10 +1,14 @@
 #include "app/qt/qt_control_window.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -12,20 +16,32 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/qt/qt_image_window.h"
+#include "app/qt/qt_picture_view.h"
+#include "app/qt/qt_transport_bar.h"
+#include "app/settings_validation.h"
 #include "app/qt/qt_text_controls.h"
+#include "core/resources.h"
 #include "output/video_writer.h"
 
 namespace qtui {
@@ -64,9 +80,25 @@ const char* const FrameRateLabels[] = {"24", "25", "29.97", "Custom"};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+constexpr int RecentFileCount = 8;
+
+// A tab's page scrolls rather than making the window taller than a small
+// screen.
+QScrollArea* scrolling(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return area;
+}
+
 }  // namespace
 
-QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) {
+QtControlWindow::QtControlWindow()
+    : openPage([](const QUrl& page) { QDesktopServices::openUrl(page); }) {
+  setObjectName("main");
   setWindowTitle("Untitled");
   // A text that cannot be edited now (a preset size, during a render) looks
   // it.
@@ -82,8 +114,8 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   // tabs and one page; a hidden page's labels do not answer) and leaves the
   // menus' letters to the menus.
   tabs = new QTabWidget(central);
-  tabs->addTab(buildTextsTab(), "Te&xts");
-  tabs->addTab(buildSettingsTab(), "Se&ttings");
+  tabs->addTab(scrolling(buildTextsTab()), "Te&xts");
+  tabs->addTab(scrolling(buildSettingsTab()), "Se&ttings");
   layout->addWidget(tabs, 1);
 
   errorLine = new QLabel(central);
@@ -116,9 +148,32 @@ QtControlWindow::QtControlWindow(ImageWindow& imageWindow) : image(imageWindow) 
   statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   showProgress(false, 0);
   setCentralWidget(central);
+
+  dock = new QDockWidget("Picture", this);
+  dock->setObjectName("picture");
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                    QDockWidget::DockWidgetClosable);
+  auto* pictureArea = new QWidget(dock);
+  auto* pictureLayout = new QVBoxLayout(pictureArea);
+  pictureLayout->setContentsMargins(0, 0, 0, 0);
+  pictureLayout->setSpacing(0);
+  pictureView = new PictureView(pictureArea);
+  // The dock's title says which size is shown, scaled or not.
+  pictureView->onScaleChanged = [this] {
+    dock->setWindowTitle("Picture \u2014 " + pictureView->scaleText());
+  };
+  transport = new QtTransportBar(pictureArea);
+  transport->onRefused = [this](const std::string& message) { setErrorMessage(message); };
+  pictureLayout->addWidget(pictureView, 1);
+  pictureLayout->addWidget(transport);
+  dock->setWidget(pictureArea);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+
   buildMenus();
-  resize(640, 620);
-}
+  addToolTips();
+  qApp->installEventFilter(this);
+  resize(1200, 640);
+  }
 
 QWidget* QtControlWindow::buildTextsTab() {
   auto* page = new QWidget;
@@ -166,7 +221,7 @@ QWidget* QtControlWindow::buildSettingsTab() {
   sizeLayout->addLayout(sizeRows);
   auto* sizeFields = new QFormLayout;
   for (auto [c, label, value] : {std::tuple{TextControl::Width, "W&idth:", "320"},
-                                 std::tuple{TextControl::Height, "&Height:", "136"},
+                                 std::tuple{TextControl::Height, "Hei&ght:", "136"},
                                  std::tuple{TextControl::HeightUsed, "Height &used:", "136"}}) {
     auto* edit = new FieldEdit(value, sizeBox);
     edit->setReadOnly(true);
@@ -291,7 +346,7 @@ void QtControlWindow::buildMenus() {
                         ui::Command which, void (ui::OrvantaController::*handler)()) {
     QAction* action = menu->addAction(title);
     action->setShortcuts(keys);
-    // The image window and the start-up notice take the shortcuts too.
+    // The floating picture and the start-up notice take the shortcuts too.
     action->setShortcutContext(Qt::ApplicationShortcut);
     connect(action, &QAction::triggered, this, [this, which, handler] {
       // Called through a local copy: for a member-function-pointer call on
@@ -312,6 +367,10 @@ void QtControlWindow::buildMenus() {
       command(file, "Save &As\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
               ui::Command::SaveAs, &ui::OrvantaController::handleSaveAs);
   file->addSeparator();
+  recent = file->addMenu("Open &Recent");
+  connect(recent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+  fillRecentMenu();
+  file->addSeparator();
   QAction* quit = file->addAction("&Quit");
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quit->setShortcutContext(Qt::ApplicationShortcut);
@@ -320,19 +379,42 @@ void QtControlWindow::buildMenus() {
   });
 
   QMenu* edit = menuBar()->addMenu("&Edit");
+  openCommand->setObjectName("open");
+  saveCommand->setObjectName("save");
+  saveAsCommand->setObjectName("saveAs");
   undoCommand = command(edit, "&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, ui::Command::Undo,
                         &ui::OrvantaController::handleUndo);
   redoCommand = command(edit, "&Redo",
                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                          QKeySequence(Qt::CTRL | Qt::Key_Y)},
                         ui::Command::Redo, &ui::OrvantaController::handleRedo);
+  undoCommand->setObjectName("undo");
+  redoCommand->setObjectName("redo");
 
-  QMenu* window = menuBar()->addMenu("&Window");
-  QAction* showPreview = window->addAction("Show &Preview");
-  connect(showPreview, &QAction::triggered, this, [this] {
-    image.show();
-    image.raise();
-  });
+  edit->addSeparator();
+  // The standard editing commands act on the text field with the focus,
+  // through the field itself, so a cut or a paste is an edit the controller
+  // records like typing.
+  auto fieldCommand = [this, edit](const QString& title, const QString& name,
+                                   QKeySequence::StandardKey key, void (*line)(QLineEdit*),
+                                   void (*view)(ViewEdit*)) {
+    QAction* action = edit->addAction(title);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, line, view] { editFocused(line, view); });
+  };
+  fieldCommand("Cu&t", "cut", QKeySequence::Cut, [](QLineEdit* e) { e->cut(); },
+               [](ViewEdit* e) { e->cut(); });
+  fieldCommand("&Copy", "copy", QKeySequence::Copy, [](QLineEdit* e) { e->copy(); },
+               [](ViewEdit* e) { e->copy(); });
+  fieldCommand("&Paste", "paste", QKeySequence::Paste, [](QLineEdit* e) { e->paste(); },
+               [](ViewEdit* e) { e->paste(); });
+  fieldCommand("Select &All", "selectAll", QKeySequence::SelectAll,
+               [](QLineEdit* e) { e->selectAll(); }, [](ViewEdit* e) { e->selectAll(); });
+
+  buildViewMenu();
+  buildPlaybackMenu();
+  buildHelpMenu();
 
   // The entries show whether they apply; the shortcuts stay live and the
   // controller checks again.
@@ -354,12 +436,323 @@ void QtControlWindow::buildMenus() {
   }
 }
 
+void QtControlWindow::addToolTips() {
+  auto limited = [](TextControl c, const QString& what) {
+    return QString("%1; up to %2 characters").arg(what).arg(ui::controlInfo(c).limit);
+  };
+  const std::pair<TextControl, QString> texts[] = {
+      {TextControl::Distributor, limited(TextControl::Distributor,
+                                         "The distributor's name, shown large on its monument")},
+      {TextControl::DistInfo,
+       limited(TextControl::DistInfo, "The line under the distributor's name")},
+      {TextControl::FilmCo, limited(TextControl::FilmCo, "The film company's name")},
+      {TextControl::FilmCoInc,
+       limited(TextControl::FilmCoInc, "The small word after the film company's name")},
+      {TextControl::Intro, limited(TextControl::Intro, "The lines shown before the title")},
+      {TextControl::Title, limited(TextControl::Title, "The film's title")},
+      {TextControl::Crawl,
+       limited(TextControl::Crawl, "The text that rolls away; an empty line starts a paragraph")},
+      {TextControl::Width, QString("The frame's width in pixels, %1 to %2; editable with "
+                                   "\u201CCustom\u201D")
+                               .arg(settings::MinWidth)
+                               .arg(settings::MaxWidth)},
+      {TextControl::Height, QString("The frame's height in pixels, %1 to %2; editable with "
+                                    "\u201CCustom\u201D")
+                                .arg(settings::MinHeight)
+                                .arg(settings::MaxHeight)},
+      {TextControl::HeightUsed,
+       QString("The rows of the frame the picture uses, %1 to %2 and no more than the height; "
+               "the rest is black bars")
+           .arg(settings::MinHeightUsed)
+           .arg(settings::MaxHeightUsed)},
+      {TextControl::FrameRate, QString("Frames per second, %1 to %2; editable with "
+                                       "\u201CCustom\u201D")
+                                   .arg(settings::MinFrameRate)
+                                   .arg(settings::MaxFrameRate)},
+      {TextControl::Destination, "The folder the frame files are written into"},
+      {TextControl::Starfield, "The picture used as the starfield instead of the automatic one"},
+  };
+  for (const auto& [control, tip] : texts) widget(control)->setToolTip(tip);
+  for (QAbstractButton* b : screenSizes->buttons())
+    b->setToolTip("The frame's size: width \u00D7 height, with the rows the picture uses");
+  for (QAbstractButton* b : frameRates->buttons())
+    b->setToolTip("Frames per second of the sequence");
+  outputs->button(ui::BmpFramesRow)->setToolTip("Numbered BMP files in the destination folder");
+  outputs->button(ui::PngFramesRow)->setToolTip("Numbered PNG files in the destination folder");
+  outputs->button(ui::VideoFileRow)->setToolTip("One video file: H.264, ProRes or FFV1 by its suffix");
+  videoFile->setToolTip("The video file to write: .mp4, .mov or .mkv");
+  quality->setToolTip(QString("H.264 quality (CRF), 0 to 51: 0 is best, 51 smallest; %1 looks "
+                              "lossless")
+                          .arg(video::DefaultCrf));
+  musicFile->setToolTip("A sound file laid under the video, cut to its length; none for silence");
+  for (QPushButton* b : {destinationChoose, videoChoose, musicChoose, starfieldChoose})
+    b->setToolTip("Chooses the file or folder in a panel");
+  starfieldAuto->setToolTip("Draws the stars itself; off, the starfield image is used");
+  goButton->setToolTip("Renders the whole sequence to the chosen output; during a render, stops it");
+}
+
+void QtControlWindow::buildViewMenu() {
+  QMenu* view = menuBar()->addMenu("Vie&w");
+  // The preview follows the text being edited: each choice puts the focus
+  // in its text, so the picture and the field agree.
+  QMenu* previews = view->addMenu("Pre&view");
+  for (auto [title, name, control] :
+       {std::tuple{"&Distributor", "previewDistributor", TextControl::Distributor},
+        std::tuple{"&Film Company", "previewFilmCompany", TextControl::FilmCo},
+        std::tuple{"&Intro", "previewIntro", TextControl::Intro},
+        std::tuple{"&Title", "previewTitle", TextControl::Title},
+        std::tuple{"&Crawl", "previewCrawl", TextControl::Crawl}}) {
+    QAction* choice = previews->addAction(title);
+    choice->setObjectName(name);
+    connect(choice, &QAction::triggered, this, [this, c = control] {
+      showTab(ui::Tab::Texts);
+      widget(c)->setFocus(Qt::OtherFocusReason);
+      if (controller) controller->focusGained();
+    });
+  }
+  view->addSeparator();
+  QAction* shown = dock->toggleViewAction();
+  shown->setText("&Picture");
+  shown->setObjectName("showPicture");
+  view->addAction(shown);
+  QAction* oneToOne = view->addAction("&1:1");
+  oneToOne->setObjectName("actualSize");
+  oneToOne->setCheckable(true);
+  oneToOne->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+  oneToOne->setToolTip("Shows the picture at one frame pixel per screen pixel, with scroll bars "
+                       "when it is larger than its room");
+  connect(oneToOne, &QAction::toggled, this, [this](bool on) { pictureView->setActualSize(on); });
+  QAction* floating = view->addAction("Picture in Its Own &Window");
+  floating->setObjectName("floatPicture");
+  floating->setCheckable(true);
+  connect(floating, &QAction::toggled, this, [this](bool on) {
+    dock->show();
+    dock->setFloating(on);
+  });
+  connect(dock, &QDockWidget::topLevelChanged, floating, &QAction::setChecked);
+  view->addSeparator();
+  QAction* fullScreen = view->addAction("&Full Screen");
+  fullScreen->setObjectName("fullScreen");
+  fullScreen->setCheckable(true);
+  fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+  // Not in the start-up notice, before the window is shown; in the
+  // floating picture too.
+  dock->addAction(fullScreen);
+  connect(fullScreen, &QAction::toggled, this, [this](bool on) {
+    // The floating picture goes full screen on its own screen; else the
+    // whole window.
+    QWidget* target = dock->isFloating() ? static_cast<QWidget*>(dock) : this;
+    if (on)
+      target->showFullScreen();
+    else
+      target->showNormal();
+  });
+}
+
+void QtControlWindow::buildPlaybackMenu() {
+  QMenu* playback = menuBar()->addMenu("Pla&yback");
+  // The single keys reach the transport only where the focus is not in a
+  // control that uses them (eventFilter).
+  auto add = [this, playback](const QString& title, QList<QKeySequence> keys, bool singleKeys,
+                              std::function<Message(ui::Transport&)> call) {
+    QAction* a = playback->addAction(title);
+    a->setShortcuts(keys);
+    // In the main window and in the picture when it floats.
+    a->setShortcutContext(Qt::WindowShortcut);
+    dock->addAction(a);
+    (void)singleKeys;  // the event filter keeps them from the fields
+    connect(a, &QAction::triggered, this, [this, call] { transport->act(call); });
+    playbackActions << a;
+    return a;
+  };
+  add("&Play/Pause", {QKeySequence(Qt::CTRL | Qt::Key_Space)}, false,
+      [](ui::Transport& t) { return t.togglePlay(); })
+      ->setObjectName("playPause");
+  // Space as well, outside the text fields; not a menu entry of its own.
+  QAction* space = add("Play/Pause", {QKeySequence(Qt::Key_Space)}, true,
+                       [](ui::Transport& t) { return t.togglePlay(); });
+  space->setObjectName("playPauseSpace");
+  playback->removeAction(space);
+  addAction(space);
+  playback->addSeparator();
+  add("Frame &Back", {QKeySequence(Qt::Key_Left)}, true,
+      [](ui::Transport& t) { return t.step(-1); })->setObjectName("frameBack");
+  add("Frame &Forward", {QKeySequence(Qt::Key_Right)}, true,
+      [](ui::Transport& t) { return t.step(1); })->setObjectName("frameForward");
+  add("&Second Back", {QKeySequence(Qt::SHIFT | Qt::Key_Left)}, true,
+      [](ui::Transport& t) { return t.stepSecond(-1); })->setObjectName("secondBack");
+  add("S&econd Forward", {QKeySequence(Qt::SHIFT | Qt::Key_Right)}, true,
+      [](ui::Transport& t) { return t.stepSecond(1); })->setObjectName("secondForward");
+  add("To the S&tart", {QKeySequence(Qt::Key_Home)}, true,
+      [](ui::Transport& t) { return t.toStart(); })->setObjectName("toStart");
+  add("To the E&nd", {QKeySequence(Qt::Key_End)}, true,
+      [](ui::Transport& t) { return t.toEnd(); })->setObjectName("toEnd");
+  playback->addSeparator();
+  add("Shuttle Bac&kwards", {QKeySequence(Qt::Key_J)}, true,
+      [](ui::Transport& t) { return t.shuttleBackward(); })->setObjectName("shuttleBackward");
+  add("Shuttle St&op", {QKeySequence(Qt::Key_K)}, true, [](ui::Transport& t) -> Message {
+    t.shuttleStop();
+    return std::nullopt;
+  })->setObjectName("shuttleStop");
+  add("Shuttle Forw&ards", {QKeySequence(Qt::Key_L)}, true,
+      [](ui::Transport& t) { return t.shuttleForward(); })->setObjectName("shuttleForward");
+  playback->addSeparator();
+  QAction* loop = playback->addAction("&Loop");
+  loop->setObjectName("loop");
+  loop->setCheckable(true);
+  connect(loop, &QAction::toggled, transport->loopBox(), &QCheckBox::setChecked);
+  connect(transport->loopBox(), &QCheckBox::toggled, loop, &QAction::setChecked);
+  playbackActions << loop;
+  setTransport(nullptr);
+}
+
+void QtControlWindow::setTransport(ui::Transport* player) {
+  transport->setTransport(player);
+  setPlaybackEnabled(playbackEnabled);
+}
+
+void QtControlWindow::setPlaybackEnabled(bool enabled) {
+  playbackEnabled = enabled;
+  transport->setPlaybackEnabled(enabled);
+  for (QAction* a : playbackActions) a->setEnabled(enabled && transport->transport());
+}
+
+void QtControlWindow::userEdit(const std::function<void()>& edit) {
+  ui::Transport* player = transport->transport();
+  // The engine reads the texts while it draws: the player's render ends
+  // before the change is made.
+  const bool held = player && player->holdsEngine();
+  if (held) player->stop();
+  edit();
+  if (held) transport->act([](ui::Transport& t) { return t.redraw(); });
+}
+
+void QtControlWindow::buildHelpMenu() {
+  QMenu* help = menuBar()->addMenu("&Help");
+  QAction* joining = help->addAction("&Joining the Frames into a Movie");
+  joining->setObjectName("joiningFrames");
+  connect(joining, &QAction::triggered, this, [this] {
+    if (const std::optional<std::string> page = resources::resourceFileUrl("joining_frames", "html"))
+      openPage(QUrl(q(*page)));
+    else
+      QMessageBox::warning(this, "Joining the Frames",
+                           "The page joining_frames.html was not found among titlegen's "
+                           "resource files. Reinstalling titlegen puts it back.");
+  });
+  QAction* about = help->addAction("&About titlegen");
+  about->setObjectName("about");
+  connect(about, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, "About titlegen",
+                       "titlegen renders a film-style opening title sequence frame by frame, "
+                       "as numbered image files or one video file.\n\nIts fonts and pictures "
+                       "are its own, made for it.");
+  });
+}
+
+void QtControlWindow::editFocused(void (*line)(QLineEdit*), void (*textView)(ViewEdit*)) {
+  QWidget* focused = QApplication::focusWidget();
+  if (auto* edit = qobject_cast<QLineEdit*>(focused))
+    line(edit);
+  else if (auto* v = dynamic_cast<ViewEdit*>(focused))
+    textView(v);
+}
+
+QAction* QtControlWindow::action(const QString& name) const {
+  return findChild<QAction*>(name);
+}
+
+QStringList QtControlWindow::recentFiles() const {
+  return QSettings().value("recentFiles").toStringList();
+}
+
+void QtControlWindow::projectFileUsed(const std::string& path) {
+  const QString file = QFileInfo(q(path)).absoluteFilePath();
+  QStringList files = recentFiles();
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > RecentFileCount) files.removeLast();
+  QSettings().setValue("recentFiles", files);
+  fillRecentMenu();
+}
+
+void QtControlWindow::fillRecentMenu() {
+  recent->clear();
+  const QStringList files = recentFiles();
+  for (int i = 0; i < files.size(); i++) {
+    const QString& file = files[i];
+    // The number is the entry's key; the name is what a file manager shows.
+    QAction* entry = recent->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+    entry->setToolTip(file);
+    entry->setData(file);
+    connect(entry, &QAction::triggered, this, [this, file] {
+      if (controller) controller->openFile(file.toStdString());
+    });
+  }
+  recent->setEnabled(!files.isEmpty());
+}
+
+void QtControlWindow::saveWindowState() const {
+  QSettings settings;
+  settings.setValue("window/geometry", saveGeometry());
+  settings.setValue("window/state", saveState());
+  settings.setValue("window/actualSize", pictureView->actualSize());
+}
+
+void QtControlWindow::restoreWindowState() {
+  QSettings settings;
+  const QByteArray geometry = settings.value("window/geometry").toByteArray();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    // First run: most of the screen, centred.
+    if (const QScreen* s = screen()) {
+      const QRect room = s->availableGeometry();
+      resize(QSize(room.width() * 9 / 10, room.height() * 9 / 10).expandedTo(minimumSizeHint()));
+      move(room.center() - rect().center());
+    }
+  }
+  // The picture takes what the texts and settings leave, they their
+  // comfortable width.
+  const int panel = std::max(centralWidget()->sizeHint().width(), width() * 2 / 5);
+  resizeDocks({dock}, {std::max(width() - panel, 240)}, Qt::Horizontal);
+  restoreState(settings.value("window/state").toByteArray());
+  action("actualSize")->setChecked(settings.value("window/actualSize").toBool());
+  fitOnScreen();
+}
+
+void QtControlWindow::fitOnScreen() {
+  const QScreen* s = screen();
+  if (!s || isFullScreen()) return;
+  const QRect room = s->availableGeometry();
+  // The frame's margins are the window manager's; none without one.
+  const QMargins margins(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+  const QRect inner = room.marginsRemoved(margins);
+  QRect placed = geometry();
+  placed.setSize(placed.size().boundedTo(inner.size()));
+  if (placed.right() > inner.right()) placed.moveRight(inner.right());
+  if (placed.bottom() > inner.bottom()) placed.moveBottom(inner.bottom());
+  if (placed.left() < inner.left()) placed.moveLeft(inner.left());
+  if (placed.top() < inner.top()) placed.moveTop(inner.top());
+  if (placed != geometry()) setGeometry(placed);
+  if (dock->isFloating()) {
+    const QRect floatRoom = dock->screen() ? dock->screen()->availableGeometry() : room;
+    QRect d = dock->geometry();
+    d.setSize(d.size().boundedTo(floatRoom.size()));
+    if (!floatRoom.contains(d)) d.moveTopLeft(floatRoom.topLeft());
+    dock->setGeometry(d);
+  }
+}
+
 void QtControlWindow::setController(ui::OrvantaController* c) {
   controller = c;
   for (int i = 0; i < ui::TextControlCount; i++) connectControl(TextControl(i));
-  connect(screenSizes, &QButtonGroup::idClicked, this, [this] { controller->setScreenSize(true); });
-  connect(frameRates, &QButtonGroup::idClicked, this, [this] { controller->setFrameRate(true); });
-  connect(starfieldAuto, &QCheckBox::clicked, this, [this] { controller->setStarfieldAuto(true); });
+  connect(screenSizes, &QButtonGroup::idClicked, this,
+          [this] { userEdit([this] { controller->setScreenSize(true); }); });
+  connect(frameRates, &QButtonGroup::idClicked, this,
+          [this] { userEdit([this] { controller->setFrameRate(true); }); });
+  connect(starfieldAuto, &QCheckBox::clicked, this,
+          [this] { userEdit([this] { controller->setStarfieldAuto(true); }); });
   connect(starfieldChoose, &QPushButton::clicked, this,
           [this] { controller->chooseStarfieldFile(); });
   connect(destinationChoose, &QPushButton::clicked, this,
@@ -374,7 +767,12 @@ void QtControlWindow::setController(ui::OrvantaController* c) {
   connect(videoChoose, &QPushButton::clicked, this, [this] { controller->chooseVideoFile(); });
   connect(musicChoose, &QPushButton::clicked, this, [this] { controller->chooseMusicFile(); });
   connect(musicPanel, &QtMusicPanel::musicChanged, this, [this] { controller->musicEdited(); });
-  connect(goButton, &QPushButton::clicked, this, [this] { controller->handleGoStopButton(); });
+  connect(goButton, &QPushButton::clicked, this, [this] {
+    // A full render takes the engine: playing ends first.
+    if (ui::Transport* player = transport->transport()) player->stop();
+    transport->refresh();
+    controller->handleGoStopButton();
+  });
 }
 
 void QtControlWindow::connectControl(TextControl c) {
@@ -384,13 +782,15 @@ void QtControlWindow::connectControl(TextControl c) {
       if (auto next = ui::nextResponder(c, forward)) widget(*next)->setFocus(Qt::TabFocusReason);
     };
     connect(v, &QPlainTextEdit::textChanged, this, [this, c] {
-      if (!settingText) controller->controlTextEdited(c);
+      if (settingText) return;
+      userEdit([this, c] { controller->controlTextEdited(c); });
     });
     return;
   }
   FieldEdit* f = field(c);
   f->onFocus = [this] { controller->focusGained(); };
-  connect(f, &QLineEdit::textEdited, this, [this, c] { controller->controlTextEdited(c); });
+  connect(f, &QLineEdit::textEdited, this,
+          [this, c] { userEdit([this, c] { controller->controlTextEdited(c); }); });
 }
 
 QWidget* QtControlWindow::widget(TextControl c) const { return controls[int(c)]; }
@@ -539,16 +939,17 @@ void QtControlWindow::setWindowTitle(const std::string& name) {
 
 void QtControlWindow::setModified(bool modified) { setWindowModified(modified); }
 
-void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { image.resizeForFrame(w, h); }
+void QtControlWindow::resizeImageWindow(int32_t w, int32_t h) { pictureView->setFrameSize(w, h); }
 
 void QtControlWindow::bringWindowsToFront() {
-  if (!image.isVisible() && !imagePlaced) {
-    // First shown beside the control window rather than under it.
-    imagePlaced = true;
-    image.move(frameGeometry().topRight() + QPoint(12, 0));
+  if (!placed) {
+    placed = true;
+    restoreWindowState();
   }
-  image.show();
-  image.raise();
+  if (dock->isFloating()) {
+    dock->show();
+    dock->raise();
+  }
   show();
   raise();
   activateWindow();
@@ -631,6 +1032,30 @@ void QtControlWindow::showProgress(bool visible, double share) {
 QWidget* QtControlWindow::colorBarsWidget() const { return colorBars; }
 
 void QtControlWindow::setStatusText(const QString& text) { statusLine->setText(text); }
+
+bool QtControlWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  const int k = key->key();
+  const bool single = mods == Qt::NoModifier &&
+                      (k == Qt::Key_Space || k == Qt::Key_Left || k == Qt::Key_Right ||
+                       k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_J ||
+                       k == Qt::Key_K || k == Qt::Key_L);
+  const bool usesKeys = qobject_cast<QLineEdit*>(watched) ||
+                        qobject_cast<QPlainTextEdit*>(watched) ||
+                        qobject_cast<QAbstractSpinBox*>(watched) ||
+                        qobject_cast<QAbstractButton*>(watched);
+  // Accepted, the key goes to the control as a key press, not a shortcut.
+  if (single && usesKeys) event->accept();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void QtControlWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The frame's margins are known once the platform has the window.
+  QTimer::singleShot(0, this, [this] { fitOnScreen(); });
+}
 
 void QtControlWindow::closeEvent(QCloseEvent* event) {
   // Closing the control window is quitting; the quit path decides.

@@ -1,12 +1,13 @@
-// The control window in Qt Widgets: a "Texts" tab with the seven texts, a
-// "Settings" tab with frame size, frame rate, the output (frame files into
-// the destination folder or one video file, its quality and music) and the
-// starfield, and
-// below them the error line, the Go button, the progress bar with its two
-// colour bars and the status line. The File, Edit and Window menus carry the
-// program's commands with application-wide shortcuts. Everything the user
-// does goes to the controller; what the controller sets comes back through
-// ui::ControlWindow.
+// The main window in Qt Widgets. Its panel holds a "Texts" tab with the
+// seven texts, a "Settings" tab with frame size, frame rate, the output
+// (frame files into the destination folder or one video file, its quality
+// and music) and the starfield, and below them the error line, the Go
+// button, the progress bar with its two colour bars and the status line.
+// The picture is a dock beside it that can float on a screen of its own and
+// dock back. The File, Edit, View, Playback and Help menus carry the program's
+// commands with their shortcuts. Everything the user does goes to the
+// controller; what the controller sets comes back through ui::ControlWindow.
+// Size, position, docking and the split are remembered (QSettings).
 #pragma once
 #include <QMainWindow>
 #include <array>
@@ -15,6 +16,7 @@
 #include "app/control_window.h"
 #include "app/controller.h"
 #include "app/qt/qt_music_panel.h"
+#include "app/transport.h"
 #include "app/view_line_breaks.h"
 
 class QAbstractButton;
@@ -26,23 +28,29 @@ class QLineEdit;
 class QSpinBox;
 class QProgressBar;
 class QPushButton;
+class QDockWidget;
+class QMenu;
 class QTabWidget;
+class QUrl;
 
 namespace qtui {
 
 class FieldEdit;
 class ViewEdit;
 class QualityBox;
-class ImageWindow;
+class PictureView;
+class QtTransportBar;
 class ColorBars;
 
 class QtControlWindow : public QMainWindow, public ui::ControlWindow {
  public:
-  explicit QtControlWindow(ImageWindow& image);
+  QtControlWindow();
   void setController(ui::OrvantaController* controller);
 
   // The quit path (the Quit command and closing this window).
   std::function<void()> onQuit;
+  // Opens a help page in the desktop's browser.
+  std::function<void(const QUrl& page)> openPage;
 
   // ui::ControlWindow
   std::string text(ui::TextControl control) override;
@@ -59,6 +67,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   void setErrorMessage(const std::string& message) override;
   void setWindowTitle(const std::string& title) override;
   void setModified(bool modified) override;
+  void projectFileUsed(const std::string& path) override;
   void resizeImageWindow(int32_t width, int32_t height) override;
   void bringWindowsToFront() override;
   std::optional<std::string> chooseProjectToOpen() override;
@@ -74,6 +83,27 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   video::MusicSettings musicSettings() override;
   void setMusicSettings(const video::MusicSettings& settings) override;
 
+  PictureView& picture() const { return *pictureView; }
+  QtTransportBar& transportBar() const { return *transport; }
+  // The player behind the transport bar and the Playback menu; none leaves
+  // them disabled.
+  void setTransport(ui::Transport* player);
+  // Playback is not offered during a full render.
+  void setPlaybackEnabled(bool enabled);
+  bool playbackOffered() const { return playbackEnabled; }
+  QDockWidget* pictureDock() const { return dock; }
+
+  // What the window remembers between runs: written on quitting, read once
+  // when the window is first shown. A remembered place on a screen that is
+  // no longer there, or is smaller now, is brought onto the screen.
+  void saveWindowState() const;
+  void restoreWindowState();
+  // Keeps the whole window on its screen's available area.
+  void fitOnScreen();
+
+  // The recent-files list, most recent first.
+  QStringList recentFiles() const;
+
   // The render outlets.
   void setGoButtonTitle(const QString& title);
   void setProgressValue(double percent);
@@ -88,12 +118,18 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QPushButton* goButtonWidget() const { return goButton; }
   QAction* undoAction() const { return undoCommand; }
   QAction* saveAction() const { return saveCommand; }
+  QAction* action(const QString& objectName) const;
+  QMenu* recentMenu() const { return recent; }
   QProgressBar* progressBar() const { return progress; }
   QLabel* statusLabel() const { return statusLine; }
   QWidget* colorBarsWidget() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The transport's single keys give way to a focused control that uses
+  // them itself (typing, a radio choice's arrows, a button's space bar).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -102,17 +138,33 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QWidget* buildSettingsTab();
   QWidget* buildOutputBox(QWidget* page);
   void buildMenus();
+  void addToolTips();
+  void buildViewMenu();
+  void buildPlaybackMenu();
+  // A text or a setting changed by the user, made by `edit`: with the
+  // player holding the engine it pauses first and then redraws its frame;
+  // else the preview follows the edit.
+  void userEdit(const std::function<void()>& edit);
+  void buildHelpMenu();
+  // Cut, Copy, Paste and Select All on the text field with the focus.
+  void editFocused(void (*lineEdit)(QLineEdit*), void (*textView)(ViewEdit*));
+  void fillRecentMenu();
   FieldEdit* field(ui::TextControl control);
   QButtonGroup* group(ui::Choice choice) const;
   ViewEdit* view(ui::TextControl control) const;
   void connectControl(ui::TextControl control);
 
-  ImageWindow& image;
+  PictureView* pictureView = nullptr;
+  QtTransportBar* transport = nullptr;
+  QList<QAction*> playbackActions;
+  bool playbackEnabled = true;
+  QDockWidget* dock = nullptr;
+  QMenu* recent = nullptr;
   ui::OrvantaController* controller = nullptr;
   std::array<QWidget*, ui::TextControlCount> controls{};
   views::ViewLineBreaks introBreaks, crawlBreaks;
   bool settingText = false;  // a view's text set by the program, not typed
-  bool imagePlaced = false;
+  bool placed = false;  // shown once, with its remembered or first place
 
   QTabWidget* tabs = nullptr;
   QButtonGroup* screenSizes = nullptr;

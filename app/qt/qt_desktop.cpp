@@ -7,6 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/render_session.h"
+#include "app/qt/qt_transport_bar.h"
+#include "core/lifecycle_state.h"
+#include "core/preview_driver.h"
+#include "core/render_driver.h"
+#include "core/timeline.h"
 #include "core/workers.h"
 
 namespace qtui {
@@ -52,12 +57,41 @@ void buildNotice(QDialog& notice, Desktop& desktop) {
 
 }  // namespace
 
+bool PlayerTransport::holdsEngine() const {
+  // Go stops the player before its render starts: a render running while
+  // playback is offered is the player's.
+  return driver::WhichPreview == preview::FullRender && window.playbackOffered();
+}
+
+int64_t PlayerTransport::frameCount() const {
+  // Until the player has drawn, the sequence as the timeline stands (the
+  // crawl is laid out only with no worker drawing, so not from here).
+  if (player.frameCount() > 0) return player.frameCount();
+  timeline::StageFrames stages[timeline::StageCount];
+  timeline::countFrames(player.framesPerSecond(), stages);
+  return stages[timeline::StageCount - 1].firstFrame;
+}
+
 Desktop::Desktop(const std::string& projectPath) {
   toolkit::TheToolkit = &toolkit;
   toolkit.setController(&ctl);
   control.setController(&ctl);
-  control.onQuit = [this] { toolkit.quit(0); };
-  image.onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
+  control.onQuit = [this] {
+    // A paused player still holds its render: quitting asks only about
+    // unsaved changes, never about a render the user did not start.
+    play.stop();
+    toolkit.quit(0);
+  };
+  play.onShow = [this](const output::Picture& picture) {
+    // Rows of exactly three bytes a pixel: the image wraps them, and the copy
+    // is the picture's own.
+    const QImage shown(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
+                       QImage::Format_RGB888);
+    control.picture().setImage(shown.copy());
+    control.transportBar().refresh();
+  };
+  control.setTransport(&transport);
+  control.picture().onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
   putSampleTexts(control);
   if (!projectPath.empty()) ctl.openFile(projectPath);
   buildNotice(disclaimer, *this);
@@ -65,7 +99,10 @@ Desktop::Desktop(const std::string& projectPath) {
 }
 
 Desktop::~Desktop() {
+  play.stop();
   workers::killRenderingThreads();
+  // Only a window that was shown has a place worth keeping.
+  if (lifecycle::DisclaimerAgreed) control.saveWindowState();
   if (toolkit::TheToolkit == &toolkit) toolkit::TheToolkit = nullptr;
 }
 
@@ -77,6 +114,7 @@ void Desktop::accept() {
 int runDesktop(int argc, char** argv, const std::string& projectPath) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("titlegen");
+  QApplication::setOrganizationName("titlegen");
   QApplication::setQuitOnLastWindowClosed(false);
   Desktop desktop(projectPath);
   return QApplication::exec();

@@ -1,16 +1,52 @@
-// The desktop program: the start-up notice, then the control window, the
-// image window and the controller behind them, on the Qt event loop.
+// The desktop program: the start-up notice, then the main window with its
+// picture and the controller behind them, on the Qt event loop.
 // `titlegen` without a command, or with a project path, runs it.
 #pragma once
 #include <QDialog>
+#include <algorithm>
 #include <string>
 
 #include "app/controller.h"
+#include "app/playback_clock.h"
+#include "app/player.h"
+#include "app/transport.h"
 #include "app/qt/qt_control_window.h"
-#include "app/qt/qt_image_window.h"
+#include "app/qt/qt_picture_view.h"
 #include "app/qt/qt_toolkit.h"
 
 namespace qtui {
+
+// The player as the window's transport. It holds the engine while its render
+// runs, the full render of Go being the window's own.
+class PlayerTransport : public ui::Transport {
+ public:
+  PlayerTransport(Player& p, const QtControlWindow& w) : player(p), window(w) {}
+  Message togglePlay() override { return player.togglePlay(); }
+  void pause() override { player.pause(); }
+  Message seek(int64_t frame) override { return player.seek(frame); }
+  Message step(int64_t frames) override { return player.step(frames); }
+  Message stepSecond(int direction) override { return player.stepSecond(direction); }
+  Message toStart() override { return player.toStart(); }
+  Message toEnd() override { return player.toEnd(); }
+  Message shuttleForward() override { return player.shuttleForward(); }
+  Message shuttleBackward() override { return player.shuttleBackward(); }
+  void shuttleStop() override { player.shuttleStop(); }
+  void setLoop(bool on) override { player.setLoop(on); }
+  Message redraw() override { return player.redraw(); }
+  void stop() override { player.stop(); }
+  bool playing() const override { return player.playing(); }
+  bool holdsEngine() const override;
+  bool looping() const override { return player.looping(); }
+  int64_t position() const override { return std::max<int64_t>(player.position(), 0); }
+  int64_t frameCount() const override;
+  double framesPerSecond() const override { return player.framesPerSecond(); }
+  double achievedRate() const override { return player.achievedRate(); }
+  int64_t droppedFrames() const override { return player.droppedFrames(); }
+
+ private:
+  Player& player;
+  const QtControlWindow& window;
+};
 
 class Desktop {
  public:
@@ -23,15 +59,18 @@ class Desktop {
   void accept();
 
   QtControlWindow& controlWindow() { return control; }
-  ImageWindow& imageWindow() { return image; }
+  PictureView& picture() { return control.picture(); }
   ui::OrvantaController& controller() { return ctl; }
+  Player& player() { return play; }
   QDialog& notice() { return disclaimer; }
 
  private:
-  ImageWindow image;
-  QtControlWindow control{image};
-  QtToolkit toolkit{control, image};
+  QtControlWindow control;
+  QtToolkit toolkit{control, control.picture()};
   ui::OrvantaController ctl{control};
+  SilentClock clock;
+  Player play{clock};
+  PlayerTransport transport{play, control};
   QDialog disclaimer;
 };
 

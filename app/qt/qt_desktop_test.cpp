@@ -5,10 +5,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QGroupBox>
@@ -18,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QDoubleSpinBox>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -36,6 +44,9 @@ extern "C" {
 
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_music_panel.h"
+#include "app/qt/qt_transport_bar.h"
+#include "app/timeline_bar.h"
+#include "app/transport.h"
 #include "app/settings_validation.h"
 #include "core/frame_image.h"
 #include "core/alerts.h"
@@ -80,6 +91,7 @@ class DesktopTest : public ::testing::Test {
     alerts::QuitRequested = false;
     driver::WhichPreview = 0;
     driver::ImageUpdatePending = false;
+    QSettings().clear();
     dir = fs::temp_directory_path() / ("titlegen_desktop_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -324,7 +336,7 @@ TEST_F(DesktopTest, UndoPastTheSaveAsksWithTheProgramsLabels) {
 
 TEST_F(DesktopTest, WithTheIntroFocusedTheImageShowsTheIntroColour) {
   auto introPixels = [this] {
-    const QImage& image = desktop->imageWindow().image();
+    const QImage& image = desktop->picture().image();
     int count = 0;
     for (int y = 0; y < image.height(); y++)
       for (int x = 0; x < image.width(); x++) {
@@ -343,27 +355,573 @@ TEST_F(DesktopTest, WithTheIntroFocusedTheImageShowsTheIntroColour) {
   settle();
   EXPECT_EQ(driver::WhichPreview, 3);
   EXPECT_GT(introPixels(), 200);
-  EXPECT_EQ(desktop->imageWindow().image().width(), 320);
+  EXPECT_EQ(desktop->picture().image().width(), 320);
 }
 
-TEST_F(DesktopTest, TheImageWindowKeepsItsCornerAndFitsTheScreen) {
-  ImageWindow& image = desktop->imageWindow();
-  image.move(40, 30);
-  QApplication::processEvents();
-  const QPoint corner = image.pos();
-  desktop->controlWindow().selectRow(ui::Choice::ScreenSize, 2);
-  desktop->controller().setScreenSize(true);
-  EXPECT_EQ(image.size(), QSize(640, 272));
-  EXPECT_EQ(image.pos(), corner);
-  settle();
-  EXPECT_EQ(image.image().size(), QSize(640, 272));
+// The picture fills the room it has at the frame's aspect ratio, whatever
+// the window's size and the frame's; 1:1 shows it unscaled with scroll bars.
+TEST_F(DesktopTest, ThePictureKeepsItsAspectAndOneToOneScrolls) {
+  QtControlWindow& window = desktop->controlWindow();
+  PictureView& picture = desktop->picture();
+  struct Case {
+    QSize window;
+    int row;  // of the frame sizes
+    QSize frame;
+  };
+  const Case cases[] = {{{1200, 640}, 0, {320, 136}},
+                        {{900, 700}, 6, {1920, 1080}},
+                        {{1260, 500}, 3, {720, 480}},
+                        {{1000, 600}, 2, {640, 272}}};
+  for (const Case& c : cases) {
+    window.resize(c.window);
+    window.showTab(ui::Tab::Settings);
+    screenSize(c.row)->click();
+    settle();
+    SCOPED_TRACE(c.frame.width());
+    ASSERT_EQ(picture.image().size(), c.frame);
+    const QRect shown = picture.pictureRect();
+    const QSize room = picture.canvas()->size();
+    EXPECT_NEAR(double(shown.width()) / shown.height(),
+                double(c.frame.width()) / c.frame.height(), 0.02);
+    // Fills one side of its room and stays inside it, centred.
+    EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height());
+    EXPECT_TRUE(QRect(QPoint(), room).contains(shown));
+    EXPECT_LE(std::abs(shown.center().x() - room.width() / 2), 1);
+    EXPECT_LE(std::abs(shown.center().y() - room.height() / 2), 1);
+    EXPECT_FALSE(picture.horizontalScrollBar()->isVisible());
+    // The dock's title says which size is shown and at what scale.
+    const int percent = qRound(100.0 * shown.width() * picture.canvas()->devicePixelRatioF() /
+                               c.frame.width());
+    EXPECT_EQ(window.pictureDock()->windowTitle(),
+              QString("Picture \u2014 %1 \u00D7 %2 at %3 %")
+                  .arg(c.frame.width())
+                  .arg(c.frame.height())
+                  .arg(percent));
+  }
 
-  image.resizeForFrame(3840, 2160);  // larger than the screen
-  const QSize room = image.screen()->availableGeometry().size();
-  EXPECT_LE(image.width(), room.width());
-  EXPECT_LE(image.height(), room.height());
-  EXPECT_NEAR(double(image.width()) / image.height(), 3840.0 / 2160, 0.01);
-  EXPECT_EQ(image.pos(), corner);
+  // 1:1 from the View menu: one frame pixel per device pixel, scrolling
+  // when the room is smaller than the frame.
+  window.resize(700, 500);
+  QAction* oneToOne = window.action("actualSize");
+  ASSERT_NE(oneToOne, nullptr);
+  oneToOne->trigger();
+  QApplication::processEvents();
+  const qreal ratio = picture.canvas()->devicePixelRatioF();
+  EXPECT_EQ(picture.pictureRect().size(), QSize(qRound(640 / ratio), qRound(272 / ratio)));
+  EXPECT_LT(picture.viewport()->width(), picture.pictureRect().width());
+  EXPECT_TRUE(picture.horizontalScrollBar()->isVisible());
+  QApplication::processEvents();
+  EXPECT_TRUE(window.pictureDock()->windowTitle().endsWith("640 \u00D7 272 at 100 %"));
+  oneToOne->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(picture.horizontalScrollBar()->isVisible());
+  EXPECT_LE(picture.pictureRect().width(), picture.viewport()->width());
+}
+
+// Cut, Copy, Paste and Select All from the Edit menu act on the field with
+// the focus, and what they change is an edit the program's own Undo takes
+// back.
+TEST_F(DesktopTest, TheEditMenuActsOnTheFocusedFieldAndUndoIsTheProgramsOwn) {
+  QtControlWindow& window = desktop->controlWindow();
+  for (const char* name : {"undo", "redo", "cut", "copy", "paste", "selectAll"})
+    ASSERT_NE(window.action(name), nullptr) << name;
+  EXPECT_EQ(window.action("cut")->shortcut(), QKeySequence(QKeySequence::Cut));
+  EXPECT_EQ(window.action("selectAll")->shortcut(), QKeySequence(QKeySequence::SelectAll));
+
+  QLineEdit* title = field(TextControl::Title);
+  QLineEdit* distributor = field(TextControl::Distributor);
+  const QString titleText = title->text(), distributorText = distributor->text();
+  focus(title);
+  title->deselect();
+  window.action("selectAll")->trigger();
+  EXPECT_EQ(title->selectedText(), titleText);
+  window.action("cut")->trigger();
+  EXPECT_EQ(title->text(), "");
+  EXPECT_EQ(QApplication::clipboard()->text(), titleText);
+  EXPECT_EQ(desktop->controller().history().undoCount(), 1);
+
+  focus(distributor);
+  distributor->setCursorPosition(distributor->text().size());
+  window.action("paste")->trigger();
+  EXPECT_EQ(distributor->text(), distributorText + titleText);
+  EXPECT_EQ(desktop->controller().history().undoCount(), 2);
+
+  // Copy out of the crawl's multi-line view; nothing changes.
+  QPlainTextEdit* crawl = view(TextControl::Crawl);
+  focus(crawl);
+  window.action("selectAll")->trigger();
+  window.action("copy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), crawl->toPlainText());
+  EXPECT_EQ(desktop->controller().history().undoCount(), 2);
+
+  window.action("undo")->trigger();
+  window.action("undo")->trigger();
+  EXPECT_EQ(distributor->text(), distributorText);
+  EXPECT_EQ(title->text(), titleText);
+  window.action("redo")->trigger();
+  EXPECT_EQ(title->text(), "");
+  settle();
+}
+
+// Each opened project heads the recent-files list once; an entry opens its
+// project again.
+TEST_F(DesktopTest, OpenedProjectsHeadTheRecentFilesAndAnEntryOpensItsFile) {
+  QtControlWindow& window = desktop->controlWindow();
+  EXPECT_FALSE(window.recentMenu()->isEnabled());
+  const fs::path first = dir / "first.orvt", second = dir / "second.orvt";
+  std::ofstream(first, std::ios::binary) << projectLayout("First");
+  std::ofstream(second, std::ios::binary) << projectLayout("Second");
+  answerNextBox("Discard Changes");  // start-up counts as a change
+  ASSERT_TRUE(desktop->controller().openFile(first.string()));
+  ASSERT_TRUE(desktop->controller().openFile(second.string()));
+  ASSERT_TRUE(desktop->controller().openFile(first.string()));
+  EXPECT_EQ(window.recentFiles(),
+            QStringList({QString::fromStdString(first.string()),
+                         QString::fromStdString(second.string())}));
+  EXPECT_TRUE(window.recentMenu()->isEnabled());
+  const QList<QAction*> entries = window.recentMenu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[1]->text(), "&2 second.orvt");
+  entries[1]->trigger();
+  EXPECT_EQ(field(TextControl::Title)->text(), "Second");
+  EXPECT_EQ(window.recentFiles().first(), QString::fromStdString(second.string()));
+  settle();
+}
+
+// View and Help: F11 toggles full screen, the picture floats and docks
+// back, the joining page opens in the browser.
+TEST_F(DesktopTest, TheViewAndHelpMenusAct) {
+  QtControlWindow& window = desktop->controlWindow();
+  QAction* fullScreen = window.action("fullScreen");
+  ASSERT_NE(fullScreen, nullptr);
+  EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
+  focus(field(TextControl::Title));
+  QTest::keyClick(field(TextControl::Title), Qt::Key_F11);
+  EXPECT_TRUE(window.isFullScreen());
+  QTest::keyClick(field(TextControl::Title), Qt::Key_F11);
+  EXPECT_FALSE(window.isFullScreen());
+
+  window.action("floatPicture")->trigger();
+  EXPECT_TRUE(window.pictureDock()->isFloating());
+  window.action("floatPicture")->trigger();
+  EXPECT_FALSE(window.pictureDock()->isFloating());
+  window.action("showPicture")->trigger();
+  EXPECT_FALSE(window.pictureDock()->isVisible());
+  window.action("showPicture")->trigger();
+  EXPECT_TRUE(window.pictureDock()->isVisible());
+
+  // The preview choices: each shows its stage, its text taking the focus.
+  const struct {
+    const char* action;
+    int preview;
+    TextControl control;
+  } previews[] = {{"previewCrawl", 5, TextControl::Crawl},
+                  {"previewIntro", 3, TextControl::Intro},
+                  {"previewFilmCompany", 2, TextControl::FilmCo},
+                  {"previewTitle", 4, TextControl::Title},
+                  {"previewDistributor", 1, TextControl::Distributor}};
+  window.showTab(ui::Tab::Settings);
+  window.activateWindow();  // full screen and back left it inactive here
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& p : previews) {
+    ASSERT_NE(window.action(p.action), nullptr) << p.action;
+    window.action(p.action)->trigger();
+    settle();
+    EXPECT_EQ(driver::WhichPreview, p.preview) << p.action;
+    EXPECT_EQ(QApplication::focusWidget(), widget(p.control)) << p.action;
+  }
+
+  QUrl opened;
+  window.openPage = [&opened](const QUrl& page) { opened = page; };
+  window.action("joiningFrames")->trigger();
+  EXPECT_EQ(opened.fileName(), "joining_frames.html");
+  EXPECT_TRUE(opened.isLocalFile());
+  EXPECT_TRUE(fs::exists(opened.toLocalFile().toStdString()));
+  settle();
+}
+
+// Size, position, the picture's docking and split and 1:1 come back in the
+// next run; a remembered place beyond the screen is brought onto it.
+TEST_F(DesktopTest, TheWindowRemembersItsPlaceAndDockingBetweenRuns) {
+  QtControlWindow& window = desktop->controlWindow();
+  const QRect room = window.screen()->availableGeometry();
+  window.setGeometry(20, 30, 700, 500);
+  window.action("actualSize")->trigger();
+  window.pictureDock()->setFloating(true);
+  window.pictureDock()->setGeometry(100, 120, 400, 300);
+  QApplication::processEvents();
+  const QRect placed = window.geometry();
+  window.saveWindowState();
+
+  {
+    QtControlWindow next;
+    next.restoreWindowState();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_EQ(next.geometry(), placed);
+    EXPECT_TRUE(next.pictureDock()->isFloating());
+    EXPECT_EQ(next.pictureDock()->geometry().size(), QSize(400, 300));
+    EXPECT_TRUE(next.action("actualSize")->isChecked());
+    EXPECT_TRUE(next.picture().actualSize());
+  }
+
+  // Docked, with the split moved.
+  window.pictureDock()->setFloating(false);
+  window.action("actualSize")->trigger();
+  window.setGeometry(20, 30, 760, 500);
+  window.resizeDocks({window.pictureDock()}, {330}, Qt::Horizontal);
+  QApplication::processEvents();
+  const int split = window.pictureDock()->width();
+  EXPECT_LE(std::abs(split - 330), 20) << split;  // the split did move
+  window.saveWindowState();
+  {
+    QtControlWindow next;
+    next.restoreWindowState();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(next.pictureDock()->isFloating());
+    EXPECT_EQ(next.pictureDock()->width(), split);
+  }
+
+  window.setGeometry(room.right() - 100, room.bottom() - 50, room.width() + 300, room.height() + 200);
+  window.saveWindowState();
+  {
+    QtControlWindow next;
+    next.restoreWindowState();
+    next.show();
+    QApplication::processEvents();
+    const QRect shown = next.frameGeometry();
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width()
+                                      << "x" << shown.height();
+    EXPECT_FALSE(next.pictureDock()->isFloating());
+    EXPECT_FALSE(next.picture().actualSize());
+  }
+  settle();
+}
+
+// Every setting says what it does, and the numeric ones their range as the
+// checks apply it.
+TEST_F(DesktopTest, EverySettingHasATooltipWithItsRange) {
+  QtControlWindow& window = desktop->controlWindow();
+  for (int c = 0; c < ui::TextControlCount; c++)
+    EXPECT_FALSE(widget(TextControl(c))->toolTip().isEmpty()) << c;
+  for (auto* w : window.findChildren<QAbstractButton*>())
+    if (!w->text().isEmpty() && w->parentWidget() && w->window() == &window &&
+        !qobject_cast<QToolButton*>(w) && w != window.transportBar().loopBox())
+      EXPECT_FALSE(w->toolTip().isEmpty()) << w->text().toStdString();
+  EXPECT_FALSE(window.qualityBox()->toolTip().isEmpty());
+  const struct {
+    TextControl control;
+    int low, high;
+  } ranges[] = {{TextControl::Width, settings::MinWidth, settings::MaxWidth},
+                {TextControl::Height, settings::MinHeight, settings::MaxHeight},
+                {TextControl::HeightUsed, settings::MinHeightUsed, settings::MaxHeightUsed},
+                {TextControl::FrameRate, settings::MinFrameRate, settings::MaxFrameRate},
+                {TextControl::Title, 0, ui::controlInfo(TextControl::Title).limit},
+                {TextControl::Crawl, 0, ui::controlInfo(TextControl::Crawl).limit}};
+  for (const auto& r : ranges) {
+    const QString tip = widget(r.control)->toolTip();
+    if (r.low) EXPECT_TRUE(tip.contains(QString::number(r.low))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QString::number(r.high))) << tip.toStdString();
+  }
+  EXPECT_TRUE(window.qualityBox()->toolTip().contains("0 to 51"));
+}
+
+// A transport that notes what the window asks of it.
+class FakeTransport : public ui::Transport {
+ public:
+  std::vector<std::string> calls;
+  int64_t frame = 100, frames = 2817;
+  bool isPlaying = false, isLooping = false;
+
+  Message togglePlay() override {
+    calls.push_back("togglePlay");
+    isPlaying = !isPlaying;
+    return std::nullopt;
+  }
+  void pause() override {
+    calls.push_back("pause");
+    isPlaying = false;
+  }
+  Message seek(int64_t f) override {
+    calls.push_back("seek " + std::to_string(f));
+    frame = f;
+    isPlaying = false;
+    return std::nullopt;
+  }
+  Message step(int64_t n) override {
+    calls.push_back("step " + std::to_string(n));
+    frame += n;
+    return std::nullopt;
+  }
+  Message stepSecond(int direction) override {
+    calls.push_back("stepSecond " + std::to_string(direction));
+    return std::nullopt;
+  }
+  Message toStart() override {
+    calls.push_back("toStart");
+    frame = 0;
+    return std::nullopt;
+  }
+  Message toEnd() override {
+    calls.push_back("toEnd");
+    frame = frames - 1;
+    return std::nullopt;
+  }
+  Message shuttleForward() override {
+    calls.push_back("shuttleForward");
+    return std::nullopt;
+  }
+  Message shuttleBackward() override {
+    calls.push_back("shuttleBackward");
+    return std::nullopt;
+  }
+  void shuttleStop() override { calls.push_back("shuttleStop"); }
+  void setLoop(bool on) override {
+    calls.push_back(on ? "loop on" : "loop off");
+    isLooping = on;
+  }
+  Message redraw() override {
+    calls.push_back("redraw");
+    isPlaying = false;
+    holding = true;
+    return std::nullopt;
+  }
+  void stop() override {
+    calls.push_back("stop");
+    isPlaying = holding = false;
+  }
+  bool playing() const override { return isPlaying; }
+  bool holdsEngine() const override { return isPlaying || holding; }
+  bool holding = false;  // paused on a frame the player drew
+  bool looping() const override { return isLooping; }
+  int64_t position() const override { return frame; }
+  int64_t frameCount() const override { return frames; }
+  double framesPerSecond() const override { return 24; }
+  double achievedRate() const override { return 20; }
+  int64_t droppedFrames() const override { return 7; }
+
+  std::string last() const { return calls.empty() ? "" : calls.back(); }
+};
+
+class TransportTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    desktop->controlWindow().setTransport(&transport);
+  }
+  void TearDown() override {
+    desktop->controlWindow().setTransport(nullptr);
+    DesktopTest::TearDown();
+  }
+  FakeTransport transport;
+};
+
+// The transport's keys: outside a text field each acts; in one, the single
+// keys stay typing and only Ctrl+Space plays.
+TEST_F(TransportTest, TheKeysActOutsideTextFieldsAndCtrlSpaceEverywhere) {
+  QtControlWindow& window = desktop->controlWindow();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* call;
+  } cases[] = {{Qt::Key_Space, Qt::NoModifier, "togglePlay"},
+               {Qt::Key_Space, Qt::ControlModifier, "togglePlay"},
+               {Qt::Key_Left, Qt::NoModifier, "step -1"},
+               {Qt::Key_Right, Qt::NoModifier, "step 1"},
+               {Qt::Key_Left, Qt::ShiftModifier, "stepSecond -1"},
+               {Qt::Key_Right, Qt::ShiftModifier, "stepSecond 1"},
+               {Qt::Key_Home, Qt::NoModifier, "toStart"},
+               {Qt::Key_End, Qt::NoModifier, "toEnd"},
+               {Qt::Key_J, Qt::NoModifier, "shuttleBackward"},
+               {Qt::Key_K, Qt::NoModifier, "shuttleStop"},
+               {Qt::Key_L, Qt::NoModifier, "shuttleForward"}};
+  QWidget* button = &desktop->picture();  // clicked, it takes the focus
+  QLineEdit* title = field(TextControl::Title);
+  QPlainTextEdit* crawl = view(TextControl::Crawl);
+  const QString titleBefore = title->text(), crawlBefore = crawl->toPlainText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    transport.calls.clear();
+    focus(button);
+    QTest::keyClick(button, c.key, c.modifiers);
+    EXPECT_EQ(transport.calls, std::vector<std::string>{c.call});
+
+    for (QWidget* text : {static_cast<QWidget*>(title), static_cast<QWidget*>(crawl)}) {
+      transport.isPlaying = false;  // else typing is an edit while playing
+      transport.calls.clear();
+      focus(text);
+      QTest::keyClick(text, c.key, c.modifiers);
+      if (c.modifiers == Qt::ControlModifier)
+        EXPECT_EQ(transport.calls, std::vector<std::string>{c.call});
+      else
+        EXPECT_TRUE(transport.calls.empty()) << transport.last();
+    }
+  }
+  // The menu's entries act wherever the focus is.
+  focus(title);
+  transport.calls.clear();
+  window.action("frameBack")->trigger();
+  EXPECT_EQ(transport.calls, std::vector<std::string>{"step -1"});
+  // What the text fields got was typing: a space, then J, K and L after End.
+  EXPECT_EQ(title->text().size(), titleBefore.size() + 4) << title->text().toStdString();
+  EXPECT_TRUE(title->text().endsWith("jkl")) << title->text().toStdString();
+  EXPECT_EQ(title->text().count(' '), titleBefore.count(' ') + 1);
+  EXPECT_EQ(crawl->toPlainText().size(), crawlBefore.size() + 4);
+  EXPECT_TRUE(crawl->toPlainText().contains("jkl")) << crawl->toPlainText().toStdString();
+  settle();
+}
+
+// The buttons, the loop switch and the time line: position, time code and
+// the rate achieved with the frames dropped.
+TEST_F(TransportTest, TheButtonsActAndTheTimeShowsThePosition) {
+  QtTransportBar& bar = desktop->controlWindow().transportBar();
+  EXPECT_TRUE(bar.isEnabled());
+  transport.frame = 24 * 75 + 5;  // 1:15 and 5 frames
+  bar.refresh();
+  EXPECT_EQ(bar.timeLabel()->text(), "1:15:05  frame 1805");
+  QTest::mouseClick(bar.playButton(), Qt::LeftButton);
+  EXPECT_EQ(transport.last(), "togglePlay");
+  EXPECT_EQ(bar.timeLabel()->text(), "1:15:05  frame 1805  20.0 fps, 7 dropped");
+  bar.loopBox()->click();
+  EXPECT_EQ(transport.last(), "loop on");
+  EXPECT_TRUE(desktop->controlWindow().action("loop")->isChecked());
+  desktop->controlWindow().action("loop")->trigger();
+  EXPECT_EQ(transport.last(), "loop off");
+  EXPECT_FALSE(bar.loopBox()->isChecked());
+  settle();
+}
+
+// Pressing on the time line shows the frame under the pointer; dragging
+// scrubs through the frames it passes.
+TEST_F(TransportTest, ClickingAndDraggingTheTimelineScrubs) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.resize(1000, 600);
+  QApplication::processEvents();
+  TimelineView* line = window.transportBar().timeline();
+  ASSERT_GT(line->width(), 100);
+  const ui::TimelineBar bar = ui::TimelineBar::atFrameRate(24);
+  const int y = line->height() / 2;
+  QTest::mousePress(line, Qt::LeftButton, {}, QPoint(line->width() / 4, y));
+  EXPECT_EQ(transport.last(), "seek " + std::to_string(bar.frameAt(line->width() / 4, line->width())));
+  std::vector<int64_t> seen;
+  for (int x = line->width() / 4 + 20; x < line->width(); x += line->width() / 10) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), line->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &move);
+    seen.push_back(transport.frame);
+    EXPECT_EQ(transport.frame, bar.frameAt(x, line->width())) << x;
+  }
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_GT(seen.size(), 5u);
+  QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(line->width() - 1, y));
+  // The marker follows the position.
+  window.transportBar().refresh();
+  EXPECT_EQ(line->position(), transport.frame);
+  // Moving without the button pressed does nothing.
+  const size_t calls = transport.calls.size();
+  QMouseEvent hover(QEvent::MouseMove, QPointF(5, y), line->mapToGlobal(QPointF(5, y)),
+                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(line, &hover);
+  EXPECT_EQ(transport.calls.size(), calls);
+  settle();
+}
+
+// An edit while playing pauses, is made with the player's render ended, and
+// redraws the frame, which stays paused; so does one while paused on a frame
+// the player drew. With the player not holding the engine the preview of the
+// focused text follows the edit as before.
+TEST_F(TransportTest, EditingWhilePlayingPausesAndRedraws) {
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  transport.isPlaying = true;
+  QTest::keyClicks(title, "ab");
+  EXPECT_EQ(transport.calls, (std::vector<std::string>{"stop", "redraw", "stop", "redraw"}));
+  EXPECT_FALSE(transport.playing());
+  EXPECT_TRUE(title->text().endsWith("ab"));  // the edits themselves went through
+  EXPECT_EQ(desktop->controller().history().undoCount(), 1);  // one run of typing
+
+  transport.calls.clear();
+  desktop->controlWindow().showTab(ui::Tab::Settings);
+  screenSize(1)->click();  // paused, the player's frame shown
+  EXPECT_EQ(transport.calls, (std::vector<std::string>{"stop", "redraw"}));
+
+  transport.calls.clear();
+  transport.holding = false;
+  focus(title);
+  QTest::keyClicks(title, "c");
+  EXPECT_TRUE(transport.calls.empty()) << transport.last();
+  settle();
+  EXPECT_EQ(driver::WhichPreview, 4);  // the title's preview
+}
+
+// Go ends playing first, and playback is not offered while the render runs.
+TEST_F(TransportTest, GoStopsPlaybackAndDisablesItDuringTheRender) {
+  QtControlWindow& window = desktop->controlWindow();
+  window.setText(TextControl::Destination, dir.string());
+  transport.isPlaying = true;
+  QTest::mouseClick(window.goButtonWidget(), Qt::LeftButton);
+  ASSERT_EQ(driver::WhichPreview, 6);
+  EXPECT_EQ(transport.calls, std::vector<std::string>{"stop"});
+  EXPECT_FALSE(transport.playing());
+  EXPECT_FALSE(window.transportBar().isEnabled());
+  EXPECT_FALSE(window.action("playPause")->isEnabled());
+  focus(field(TextControl::Title));
+  QTest::keyClick(field(TextControl::Title), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(transport.calls.size(), 1u);
+  driver::stopRender();
+  EXPECT_TRUE(window.transportBar().isEnabled());
+  EXPECT_TRUE(window.action("playPause")->isEnabled());
+  settle();
+}
+
+// The desktop's own player behind the keys: Ctrl+Space plays in real time
+// from the text being edited, the picture and the time move on; Home shows
+// frame 0; an edit while playing leaves it paused on its frame.
+TEST_F(DesktopTest, CtrlSpacePlaysTheSequenceAndHomeShowsFrameZero) {
+  QtControlWindow& window = desktop->controlWindow();
+  Player& player = desktop->player();
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  QElapsedTimer since;
+  since.start();  // before the key: the player's clock cannot be ahead of it
+  QTest::keyClick(title, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(player.playing());
+  QTest::qWait(2000);
+  // The time moves with the clock and never ahead of it. The band is loose
+  // below: a loaded machine may starve the event loop that shows the frames.
+  const double due = since.elapsed() / 1000.0 * 24;
+  EXPECT_LE(double(player.position()), due + 1);
+  EXPECT_GE(double(player.position()), due * 0.5);
+  EXPECT_GT(player.picture().frame, 0);
+  EXPECT_EQ(desktop->picture().image().size(), QSize(320, 136));
+  window.transportBar().refresh();
+  EXPECT_TRUE(window.transportBar().timeLabel()->text().contains(
+      QString("frame %1").arg(player.position())))
+      << window.transportBar().timeLabel()->text().toStdString();
+
+  // An edit pauses; the frame is drawn again with the change.
+  QTest::keyClicks(title, "x");
+  EXPECT_FALSE(player.playing());
+  EXPECT_TRUE(title->text().endsWith("x"));
+
+  desktop->picture().setFocus();
+  QTest::keyClick(&desktop->picture(), Qt::Key_Home);
+  for (int i = 0; i < 500 && player.picture().frame != 0; i++) QTest::qWait(10);
+  EXPECT_EQ(player.position(), 0);
+  EXPECT_EQ(player.picture().frame, 0);
+  player.stop();
+  settle();
+}
+
+// Without a player there is nothing to play: the bar and the menu wait.
+TEST_F(DesktopTest, WithoutAPlayerTheTransportIsDisabled) {
+  QtControlWindow& window = desktop->controlWindow();
+  EXPECT_TRUE(window.transportBar().isEnabled());  // the desktop's own player
+  window.setTransport(nullptr);
+  EXPECT_FALSE(window.transportBar().isEnabled());
+  EXPECT_FALSE(window.action("playPause")->isEnabled());
+  EXPECT_EQ(window.transportBar().timeLabel()->text(), "0:00:00  frame 0");
 }
 
 TEST_F(DesktopTest, TheProgressShowsWhileARenderRunsAndTheWindowKeepsItsSize) {
@@ -596,7 +1154,7 @@ TEST_F(DesktopTest, EveryMnemonicIsUniqueAndTheMenusKeepTheirLetters) {
   ASSERT_NE(tabs, nullptr);
   QMap<QChar, QString> menus;
   for (QAction* menu : window.menuBar()->actions()) menus[mnemonicOf(menu->text())] = menu->text();
-  ASSERT_EQ(menus.size(), 3);
+  ASSERT_EQ(menus.size(), 5);
   for (int page = 0; page < tabs->count(); page++) {
     tabs->setCurrentIndex(page);
     QApplication::processEvents();
@@ -787,6 +1345,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // What the windows remember goes to a scratch file, cleared per test.
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromStdString((std::filesystem::temp_directory_path() /
+                                             ("titlegen_settings_" + std::to_string(::getpid())))
+                                                .string()));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -9,7 +9,7 @@
 
 #include "app/controller.h"
 #include "app/qt/qt_control_window.h"
-#include "app/qt/qt_image_window.h"
+#include "app/qt/qt_picture_view.h"
 #include "core/frame_image.h"
 
 namespace qtui {
@@ -51,7 +51,7 @@ QString withLinks(const QString& text) {
 
 }  // namespace
 
-QtToolkit::QtToolkit(QtControlWindow& c, ImageWindow& i) : control(c), image(i) {}
+QtToolkit::QtToolkit(QtControlWindow& c, PictureView& i) : control(c), image(i) {}
 
 void QtToolkit::setGoButtonTitle(const std::string& title) { control.setGoButtonTitle(q(title)); }
 void QtToolkit::setProgressValue(double percent) { control.setProgressValue(percent); }
@@ -62,6 +62,7 @@ void QtToolkit::setStatusText(const std::string& text) {
 
 void QtToolkit::enableControls(bool enabled) {
   if (controller) controller->enableControls(enabled);
+  control.setPlaybackEnabled(enabled);
 }
 
 std::string QtToolkit::destinationText() {

@@ -1,5 +1,5 @@
 // The toolkit of the desktop program: the render outlets of the control
-// window, the image window's picture, Qt message boxes with the program's
+// window, the picture, Qt message boxes with the program's
 // titles and button labels, the beep, and the Qt event loop for the update
 // step and the wakes from the workers. Quitting goes through the
 // controller's questions.
@@ -16,11 +16,11 @@ class OrvantaController;
 namespace qtui {
 
 class QtControlWindow;
-class ImageWindow;
+class PictureView;
 
 class QtToolkit : public Toolkit {
  public:
-  QtToolkit(QtControlWindow& control, ImageWindow& image);
+  QtToolkit(QtControlWindow& control, PictureView& picture);
   void setController(ui::OrvantaController* c) { controller = c; }
 
   void setGoButtonTitle(const std::string& title) override;
@@ -48,7 +48,7 @@ class QtToolkit : public Toolkit {
   void interleaveAndShow();
 
   QtControlWindow& control;
-  ImageWindow& image;
+  PictureView& image;
   ui::OrvantaController* controller = nullptr;
   QObject context;  // owner of the queued calls
   // The frame image's planes as last shown, copied under the locks and
