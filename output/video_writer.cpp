@@ -370,19 +370,24 @@ struct VideoWriter::State {
     return std::nullopt;
   }
 
-  // The lanes: with frames that stand alone, about one for every two
-  // processors, each encoder on two threads (more lanes kept more frames in
-  // memory for no gain); for H.264, whose encoder sets its own pace on all
-  // processors, a few converting ahead of it. Fewer at large frames, so the
-  // frames in flight stay within about 320 MB.
+  // The lanes, their encoders sharing the processors: for ProRes about one
+  // for every two processors; for FFV1, whose encoders are large, up to
+  // three; for H.264, whose encoder sets its own pace on all processors, a
+  // few converting ahead of it. Fewer at large frames, so the frames in
+  // flight stay within about 320 MB.
   Message openLanes() {
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     standAlone = framesStandAlone(container);
-    int count = standAlone ? int(std::clamp(processors / 2, 1u, 8u))
-                           : int(std::clamp(processors / 4, 1u, 3u));
-    const int64_t frameBytes = 4 * int64_t(settings.width) * settings.height;
-    const int64_t fitting = std::max<int64_t>(2, ((int64_t(320) << 20) / frameBytes - 2) / 2);
+    int count = container == Container::Mov ? int(std::clamp(processors / 2, 1u, 8u))
+                : container == Container::Mkv   ? int(std::clamp(processors / 5, 1u, 3u))
+                                                : int(std::clamp(processors / 4, 1u, 3u));
+    const int64_t pixels = int64_t(settings.width) * settings.height;
+    const int64_t fitting = std::max<int64_t>(2, ((int64_t(320) << 20) / (4 * pixels) - 2) / 2);
     count = int(std::min<int64_t>(count, fitting));
+    // An FFV1 encoder holds about 170 bytes a pixel of its own (1.4 GB at
+    // 3840 x 2160): its encoders together are kept within about 1.5 GB.
+    if (container == Container::Mkv)
+      count = int(std::clamp<int64_t>(int64_t(1500) * 1000 * 1000 / (170 * pixels), 1, count));
     const int threads = standAlone ? int(std::max(1u, processors / unsigned(count))) : 0;
     maxPictures = count + 2;
     stream = avformat_new_stream(format, nullptr);
