@@ -12,6 +12,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -20,10 +21,12 @@ extern "C" {
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/frame_image.h"
 #include "core/paths.h"
+#include "core/processors.h"
 #include "output/audio_track.h"
 #include "output/music_source.h"
 
@@ -150,56 +153,113 @@ Message checkVideoSettings(const VideoSettings& s) {
   return std::nullopt;
 }
 
+namespace {
+
+// Planar RGB as the workers leave it for the converters: each row holds its
+// green, blue and red rows one after another, each padded to this many
+// bytes, so that one row of the frame is one stretch of memory.
+int32_t planeRowBytes(int32_t width) { return (width + 63) & ~63; }
+
+void toPlanarRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                    const unsigned char* blue, int32_t width) {
+  const int32_t step = planeRowBytes(width);
+  std::memcpy(out, green, size_t(width));
+  std::memcpy(out + step, blue, size_t(width));
+  std::memcpy(out + 2 * step, red, size_t(width));
+}
+
+// FFV1's packed RGB: blue, green, red and an unused byte, in memory order.
+void toPackedRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
+                    const unsigned char* blue, int32_t width) {
+  for (int32_t x = 0; x < width; x++) {
+    out[4 * x] = blue[x];
+    out[4 * x + 1] = green[x];
+    out[4 * x + 2] = red[x];
+    out[4 * x + 3] = 0;
+  }
+}
+
+// Whether the codec codes every frame alone (FFV1 here has every frame a
+// key frame; ProRes is intra only), so that frames can be encoded at once by
+// encoders of their own, giving the bytes one encoder gives.
+bool framesStandAlone(Container c) { return c != Container::Mp4; }
+
+}  // namespace
+
 struct VideoWriter::State {
   VideoSettings settings;
   Container container{};
   std::string path, partialPath;
   int fd = -1;
-  int ioError = 0;  // why a write to the file failed (an errno); on the thread writing
+  int ioError = 0;  // why a write to the file failed (an errno); on the thread muxing
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
-  AVCodecContext* encoder = nullptr;
   AVStream* stream = nullptr;
-  SwsContext* scaler = nullptr;  // planar RGB to the encoder's pixels
-  AVFrame* converted = nullptr;
-  AVPacket* packet = nullptr;
   std::unique_ptr<AudioTrack> audio;
-  int64_t framesEncoded = 0;
+  int64_t framesEncoded = 0;  // muxed; in the turn of the lane muxing
   bool headerWritten = false, completed = false;
 
-  // Hand-off to the encoding thread; guarded by mutex.
+  // A frame the workers fill in the layout the encoding lanes take.
+  struct Picture {
+    AVFrame* frame = nullptr;
+    output::FrameBuffer buffer;
+    int64_t index = 0;  // its place in the video
+  };
+
+  // One encoding thread: it converts a frame into the encoder's pixels and
+  // encodes it. With frames that stand alone each lane has an encoder of its
+  // own and the lanes encode at once; otherwise they share one encoder and
+  // only the conversion overlaps. Packets reach the file in frame order.
+  struct Lane {
+    AVCodecContext* encoder = nullptr;  // its own, or the shared one
+    SwsContext* scaler = nullptr;  // planar RGB to the encoder's pixels; none for FFV1
+    AVFrame* converted = nullptr;
+    AVPacket* packet = nullptr;
+    std::vector<AVPacket*> packets;  // encoded before the lane's turn
+    std::thread thread;
+  };
+
+  std::vector<std::unique_ptr<Lane>> lanes;
+  AVCodecContext* encoder = nullptr;  // the first lane's: the stream's parameters, the flush
+  bool standAlone = false;            // the lanes encode at once, each with its own encoder
+
+  // Hand-off between the main thread and the lanes; guarded by mutex.
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<AVFrame*> idle;   // planar RGB frames to fill
-  std::deque<AVFrame*> queued;  // filled, waiting for the encoder
-  int frames = 0;               // frames made so far
-  bool encoding = false, quitting = false, broken = false;
+  std::vector<std::unique_ptr<Picture>> pictures;  // all there are
+  std::vector<Picture*> idle;   // to fill
+  std::deque<Picture*> queued;  // filled, waiting for a lane
+  Picture* next = nullptr;      // lent to the workers; main thread
+  int64_t handedOver = 0;       // frames queued so far
+  int64_t turn = 0;             // the frame whose packets go to the file next
+  int busy = 0;                 // lanes holding a frame
+  int maxPictures = 3;
+  bool quitting = false, broken = false;
   Message failure;  // the first failure, returned once
-  std::thread thread;
-
-  static constexpr int MaxFrames = 3;
 
   ~State() {
-    if (thread.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        quitting = true;
-      }
-      changed.notify_all();
-      thread.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      quitting = true;
     }
-    for (AVFrame* f : idle) av_frame_free(&f);
-    for (AVFrame* f : queued) av_frame_free(&f);
+    changed.notify_all();
+    for (auto& lane : lanes)
+      if (lane->thread.joinable()) lane->thread.join();
+    for (auto& p : pictures) av_frame_free(&p->frame);
     if (io) {
       av_freep(&io->buffer);
       avio_context_free(&io);
     }
     audio.reset();
     avformat_free_context(format);
+    for (auto& lane : lanes) {
+      if (lane->encoder != encoder) avcodec_free_context(&lane->encoder);
+      sws_freeContext(lane->scaler);
+      av_frame_free(&lane->converted);
+      for (AVPacket*& p : lane->packets) av_packet_free(&p);
+      av_packet_free(&lane->packet);
+    }
     avcodec_free_context(&encoder);
-    sws_freeContext(scaler);
-    av_frame_free(&converted);
-    av_packet_free(&packet);
     if (fd >= 0) ::close(fd);
     if (!completed && !partialPath.empty()) ::unlink(partialPath.c_str());
   }
@@ -258,85 +318,209 @@ struct VideoWriter::State {
     return std::nullopt;
   }
 
-  Message openEncoder() {
+  // An encoder set up as every lane's is; its threads as given (0: the
+  // codec's own choice, one per processor).
+  Message makeEncoder(AVCodecContext*& made, int threads) {
     const Format f = formatOf(container);
     const AVCodec* codec = videoEncoder(container);
     if (!codec) return std::string("This build has no encoder for that video.");
-    encoder = avcodec_alloc_context3(codec);
-    stream = avformat_new_stream(format, nullptr);
-    packet = av_packet_alloc();
-    if (!encoder || !stream || !packet) return std::string("Unable to allocate the video encoder.");
+    made = avcodec_alloc_context3(codec);
+    if (!made) return std::string("Unable to allocate the video encoder.");
     const AVRational rate{settings.rate.num, settings.rate.den};
-    encoder->width = settings.width;
-    encoder->height = settings.height;
-    encoder->pix_fmt = f.pixels;
-    encoder->time_base = av_inv_q(rate);
-    encoder->framerate = rate;
-    encoder->sample_aspect_ratio = {1, 1};
-    encoder->thread_count = 0;  // one per processor
+    made->width = settings.width;
+    made->height = settings.height;
+    made->pix_fmt = f.pixels;
+    made->time_base = av_inv_q(rate);
+    made->framerate = rate;
+    made->sample_aspect_ratio = {1, 1};
+    made->thread_count = threads;
+    // An encoder of a lane of its own gives each frame's packet before it
+    // takes the next frame; frame threads would hold it back.
+    if (framesStandAlone(container)) made->thread_type = FF_THREAD_SLICE;
     if (container != Container::Mkv) {
       // Converted as HD video is: BT.709, studio range, and tagged so.
-      encoder->colorspace = AVCOL_SPC_BT709;
-      encoder->color_primaries = AVCOL_PRI_BT709;
-      encoder->color_trc = AVCOL_TRC_BT709;
-      encoder->color_range = AVCOL_RANGE_MPEG;
+      made->colorspace = AVCOL_SPC_BT709;
+      made->color_primaries = AVCOL_PRI_BT709;
+      made->color_trc = AVCOL_TRC_BT709;
+      made->color_range = AVCOL_RANGE_MPEG;
     }
     switch (container) {
       case Container::Mp4: {
         const int crf = settings.crf >= 0 ? settings.crf : DefaultCrf;
-        av_opt_set(encoder->priv_data, "crf", std::to_string(crf).c_str(), 0);
+        av_opt_set(made->priv_data, "crf", std::to_string(crf).c_str(), 0);
         // The encoder's own default preset: at 1920 x 1080 on all cores the
         // drawing sets the pace, and "fast" was no quicker in whole renders
         // (46 to 54 s against 41 s, under load) for files 4% larger.
-        av_opt_set(encoder->priv_data, "preset", "medium", 0);
+        av_opt_set(made->priv_data, "preset", "medium", 0);
         break;
       }
       case Container::Mov:
-        av_opt_set(encoder->priv_data, "profile", "hq", 0);
+        av_opt_set(made->priv_data, "profile", "hq", 0);
         break;
       case Container::Mkv:
         // Version 3 with checksummed slices, every frame a key frame: each
         // frame can be cut at and decoded alone, on many threads.
-        encoder->level = 3;
-        encoder->gop_size = 1;
-        encoder->slices = 16;
-        av_opt_set(encoder->priv_data, "slicecrc", "1", 0);
+        made->level = 3;
+        made->gop_size = 1;
+        made->slices = 16;
+        av_opt_set(made->priv_data, "slicecrc", "1", 0);
         break;
     }
-    if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder, codec, nullptr) < 0 ||
-        avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
-      return std::string("Unable to open the video encoder.");
-    stream->time_base = encoder->time_base;
-    stream->avg_frame_rate = rate;
-
-    {
-      scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_GBRP, settings.width,
-                              settings.height, f.pixels,
-                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
-                              nullptr, nullptr);
-      converted = av_frame_alloc();
-      if (!scaler || !converted) return std::string("Unable to allocate the video buffers.");
-      const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-      sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-      converted->format = f.pixels;
-      converted->width = settings.width;
-      converted->height = settings.height;
-      if (av_frame_get_buffer(converted, 0) < 0)
-        return std::string("Unable to allocate the video buffers.");
-    }
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) made->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(made, codec, nullptr) < 0) return std::string("Unable to open the video encoder.");
     return std::nullopt;
   }
 
-  Message writePackets() {
-    for (;;) {
-      const int r = avcodec_receive_packet(encoder, packet);
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return std::nullopt;
-      if (r < 0) return std::string("Unable to encode the video.");
-      packet->stream_index = stream->index;
-      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-      if (av_interleaved_write_frame(format, packet) < 0) return writeFailure();
+  // The lanes, their encoders sharing the processors: for ProRes about one
+  // for every two processors; for FFV1, whose encoders are large, up to
+  // three; for H.264, whose encoder sets its own pace on all processors, a
+  // few converting ahead of it. Fewer at large frames, so the frames in
+  // flight stay within about 320 MB.
+  Message openLanes() {
+    const unsigned cores = processors::usable();
+    standAlone = framesStandAlone(container);
+    int count = container == Container::Mov ? int(std::clamp(cores / 2, 1u, 8u))
+                : container == Container::Mkv   ? int(std::clamp(cores / 5, 1u, 3u))
+                                                : int(std::clamp(cores / 4, 1u, 3u));
+    const int64_t pixels = int64_t(settings.width) * settings.height;
+    const int64_t fitting = std::max<int64_t>(2, ((int64_t(320) << 20) / (4 * pixels) - 2) / 2);
+    count = int(std::min<int64_t>(count, fitting));
+    // An FFV1 encoder holds about 170 bytes a pixel of its own (1.4 GB at
+    // 3840 x 2160): its encoders together are kept within about 1.5 GB.
+    if (container == Container::Mkv)
+      count = int(std::clamp<int64_t>(int64_t(1500) * 1000 * 1000 / (170 * pixels), 1, count));
+    const int threads = standAlone ? int(std::max(1u, cores / unsigned(count))) : 0;
+    maxPictures = count + 2;
+    stream = avformat_new_stream(format, nullptr);
+    if (!stream) return std::string("Unable to allocate the video encoder.");
+    const Format f = formatOf(container);
+    for (int i = 0; i < count; i++) {
+      auto lane = std::make_unique<Lane>();
+      if (i == 0 || standAlone) {
+        AVCodecContext* made = nullptr;
+        Message m = makeEncoder(made, threads);
+        if (i == 0) encoder = made;
+        lane->encoder = made;
+        if (m) {
+          lanes.push_back(std::move(lane));
+          return m;
+        }
+      } else {
+        lane->encoder = encoder;
+      }
+      lane->packet = av_packet_alloc();
+      if (!lane->packet) {
+        lanes.push_back(std::move(lane));
+        return std::string("Unable to allocate the video encoder.");
+      }
+      if (container != Container::Mkv) {
+        lane->scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_GBRP,
+                                      settings.width, settings.height, f.pixels,
+                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                                      nullptr, nullptr, nullptr);
+        lane->converted = av_frame_alloc();
+        if (!lane->scaler || !lane->converted) {
+          lanes.push_back(std::move(lane));
+          return std::string("Unable to allocate the video buffers.");
+        }
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(lane->scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        lane->converted->format = f.pixels;
+        lane->converted->width = settings.width;
+        lane->converted->height = settings.height;
+        if (av_frame_get_buffer(lane->converted, 0) < 0) {
+          lanes.push_back(std::move(lane));
+          return std::string("Unable to allocate the video buffers.");
+        }
+      }
+      lanes.push_back(std::move(lane));
     }
+    if (avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
+      return std::string("Unable to open the video encoder.");
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = AVRational{settings.rate.num, settings.rate.den};
+    return std::nullopt;
+  }
+
+  void startLanes() {
+    for (auto& lane : lanes) {
+      Lane* raw = lane.get();
+      lane->thread = std::thread([this, raw] { run(*raw); });
+    }
+  }
+
+  // A frame for the workers to fill, in the lanes' layout: FFV1's packed RGB
+  // or planar RGB for the converters. Null when there is no memory for one.
+  Picture* makePicture() {
+    auto p = std::make_unique<Picture>();
+    AVFrame* f = p->frame = av_frame_alloc();
+    if (!f) return nullptr;
+    f->width = settings.width;
+    f->height = settings.height;
+    output::FrameBuffer& b = p->buffer;
+    b.width = settings.width;
+    b.height = settings.height;
+    if (container == Container::Mkv) {
+      f->format = AV_PIX_FMT_0RGB32;
+      if (av_frame_get_buffer(f, 0) < 0) {
+        av_frame_free(&p->frame);
+        return nullptr;
+      }
+      b.firstRow = f->data[0];
+      b.rowStep = f->linesize[0];
+      b.convertRow = toPackedRgbRow;
+    } else {
+      f->format = AV_PIX_FMT_GBRP;
+      const int32_t step = planeRowBytes(settings.width);
+      f->buf[0] = av_buffer_alloc(size_t(3) * step * size_t(settings.height) + 64);
+      if (!f->buf[0]) {
+        av_frame_free(&p->frame);
+        return nullptr;
+      }
+      for (int c = 0; c < 3; c++) {
+        f->data[c] = f->buf[0]->data + c * step;
+        f->linesize[c] = 3 * step;
+      }
+      b.firstRow = f->data[0];
+      b.rowStep = 3 * step;
+      b.convertRow = toPlanarRgbRow;
+    }
+    pictures.push_back(std::move(p));
+    return pictures.back().get();
+  }
+
+  Message sendAndReceive(Lane& lane, AVFrame* picture) {
+    if (avcodec_send_frame(lane.encoder, picture) < 0)
+      return std::string("Unable to encode the video.");
+    for (;;) {
+      AVPacket* packet = av_packet_alloc();
+      if (!packet) return std::string("Unable to allocate the video encoder.");
+      const int r = avcodec_receive_packet(lane.encoder, packet);
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) {
+        av_packet_free(&packet);
+        return std::nullopt;
+      }
+      if (r < 0) {
+        av_packet_free(&packet);
+        return std::string("Unable to encode the video.");
+      }
+      lane.packets.push_back(packet);
+    }
+  }
+
+  // The lane's packets into the file, in its turn.
+  Message writePackets(Lane& lane) {
+    Message result;
+    for (AVPacket*& packet : lane.packets) {
+      if (!result) {
+        packet->stream_index = stream->index;
+        av_packet_rescale_ts(packet, lane.encoder->time_base, stream->time_base);
+        if (av_interleaved_write_frame(format, packet) < 0) result = writeFailure();
+      }
+      av_packet_free(&packet);
+    }
+    lane.packets.clear();
+    return result;
   }
 
   // Says why the file could not be written, as the frame writers do, when
@@ -364,38 +548,64 @@ struct VideoWriter::State {
     return samplesAt(settings.firstFrame + framesEncoded) - samplesAt(settings.firstFrame);
   }
 
-  // Encodes one planar RGB frame; on the encoding thread.
-  Message encode(AVFrame* rgb) {
-    if (av_frame_make_writable(converted) < 0)
-      return std::string("Unable to allocate the video buffers.");
-    sws_scale(scaler, rgb->data, rgb->linesize, 0, settings.height, converted->data,
-              converted->linesize);
-    converted->pts = framesEncoded++;
-    if (avcodec_send_frame(encoder, converted) < 0) return std::string("Unable to encode the video.");
-    if (Message m = writePackets()) return m;
-    if (audio)
-      if (Message m = audio->writeUntil(audioEnd())) return audioFailure(m);
+  // The frame in the encoder's pixels, with its time.
+  Message convert(Lane& lane, Picture& picture, AVFrame*& encoded) {
+    encoded = picture.frame;
+    if (lane.scaler) {
+      if (av_frame_make_writable(lane.converted) < 0)
+        return std::string("Unable to allocate the video buffers.");
+      sws_scale(lane.scaler, picture.frame->data, picture.frame->linesize, 0, settings.height,
+                lane.converted->data, lane.converted->linesize);
+      encoded = lane.converted;
+    }
+    encoded->pts = picture.index;
     return std::nullopt;
   }
 
-  void run() {
+  // Frame `picture` through the lane, its packets and the music up to its
+  // end into the file in its turn. `skip`: the video is broken already.
+  Message encode(Lane& lane, Picture& picture, bool skip, std::unique_lock<std::mutex>& lock) {
+    Message result;
+    AVFrame* encoded = nullptr;
+    if (!skip) {
+      result = convert(lane, picture, encoded);
+      if (!result && standAlone) result = sendAndReceive(lane, encoded);
+    }
+    lock.lock();
+    changed.wait(lock, [&] { return turn == picture.index; });
+    skip = skip || broken || result;
+    lock.unlock();
+    if (!skip) {
+      if (!standAlone) result = sendAndReceive(lane, encoded);
+      framesEncoded++;
+      if (!result) result = writePackets(lane);
+      if (!result && audio)
+        if (Message m = audio->writeUntil(audioEnd())) result = audioFailure(m);
+    }
+    for (AVPacket*& p : lane.packets) av_packet_free(&p);
+    lane.packets.clear();
+    return result;
+  }
+
+  void run(Lane& lane) {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       changed.wait(lock, [&] { return !queued.empty() || quitting; });
       if (queued.empty()) return;
-      AVFrame* rgb = queued.front();
+      Picture* picture = queued.front();
       queued.pop_front();
-      encoding = true;
+      busy++;
       const bool skip = broken;  // a broken video takes no more frames
       lock.unlock();
-      Message result = skip ? std::nullopt : encode(rgb);
+      Message result = encode(lane, *picture, skip, lock);
       lock.lock();
       if (result) {
         broken = true;
         if (!failure) failure = std::move(result);
       }
-      idle.push_back(rgb);
-      encoding = false;
+      turn++;
+      idle.push_back(picture);
+      busy--;
       changed.notify_all();
     }
   }
@@ -419,7 +629,7 @@ Message VideoWriter::open(const VideoSettings& settings, std::unique_ptr<VideoWr
   const Format f = formatOf(s->container);
   if (avformat_alloc_output_context2(&s->format, nullptr, f.muxer, nullptr) < 0 || !s->format)
     return std::string("Unable to set up the video file.");
-  if (Message m = s->openEncoder()) return m;
+  if (Message m = s->openLanes()) return m;
   if (!settings.music.path.empty()) {
     MusicSettings music = settings.music;
     music.path = paths::expandTilde(music.path);
@@ -430,48 +640,49 @@ Message VideoWriter::open(const VideoSettings& settings, std::unique_ptr<VideoWr
   if (Message m = s->createFile()) return m;
   if (avformat_write_header(s->format, nullptr) < 0) return s->writeFailure();
   s->headerWritten = true;
-  State* raw = s.get();
-  s->thread = std::thread([raw] { raw->run(); });
+  s->startLanes();
   writer.reset(new VideoWriter(std::move(s)));
   return std::nullopt;
 }
 
-Message VideoWriter::write(const std::string&, uint32_t) {
+output::FrameBuffer* VideoWriter::frameBuffer() {
   State& s = *state;
-  AVFrame* rgb = nullptr;
+  if (s.next) return &s.next->buffer;
   {
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.changed.wait(lock, [&] { return s.failure || !s.idle.empty() || s.frames < s.MaxFrames; });
-    if (s.failure) return s.takeFailure();
-    if (s.broken) return s.writeFailure();
+    s.changed.wait(lock, [&] {
+      return s.failure || !s.idle.empty() || int(s.pictures.size()) < s.maxPictures;
+    });
     if (!s.idle.empty()) {
-      rgb = s.idle.back();
+      s.next = s.idle.back();
       s.idle.pop_back();
+    } else if (!s.failure) {
+      s.next = s.makePicture();
     }
   }
-  if (!rgb) {
-    rgb = av_frame_alloc();
-    if (rgb) {
-      rgb->format = AV_PIX_FMT_GBRP;
-      rgb->width = s.settings.width;
-      rgb->height = s.settings.height;
-    }
-    if (!rgb || av_frame_get_buffer(rgb, 0) < 0) {
-      av_frame_free(&rgb);
-      return std::string("Unable to allocate the video buffers.");
-    }
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.frames++;
-  }
-  // Planar RGB keeps green, blue, red in that order.
-  const unsigned char* const sources[3] = {frame::Planes[1], frame::Planes[2], frame::Planes[0]};
-  for (int c = 0; c < 3; c++)
-    for (int32_t y = 0; y < s.settings.height; y++)
-      std::memcpy(rgb->data[c] + size_t(y) * rgb->linesize[c],
-                  sources[c] + size_t(y) * frame::PreviewRowBytes, size_t(s.settings.width));
+  if (!s.next) return nullptr;
+  s.next->buffer.filled = false;
+  return &s.next->buffer;
+}
+
+Message VideoWriter::write(const std::string&, uint32_t) {
+  State& s = *state;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.queued.push_back(rgb);
+    if (s.failure) return s.takeFailure();
+    if (s.broken) return s.writeFailure();
+  }
+  output::FrameBuffer* buffer = frameBuffer();
+  if (!buffer) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.failure) return s.takeFailure();
+    return std::string("Unable to allocate the video buffers.");
+  }
+  if (!buffer->filled) buffer->convertRows(0, buffer->height);
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.next->index = s.handedOver++;
+    s.queued.push_back(std::exchange(s.next, nullptr));
   }
   s.changed.notify_all();
   return std::nullopt;
@@ -480,7 +691,7 @@ Message VideoWriter::write(const std::string&, uint32_t) {
 Message VideoWriter::finish() {
   State& s = *state;
   std::unique_lock<std::mutex> lock(s.mutex);
-  s.changed.wait(lock, [&] { return s.queued.empty() && !s.encoding; });
+  s.changed.wait(lock, [&] { return s.queued.empty() && s.busy == 0; });
   return s.takeFailure();
 }
 
@@ -493,9 +704,14 @@ Message VideoWriter::complete() {
     if (s.broken) return s.writeFailure();
     s.broken = true;  // whatever happens below, no frame follows
   }
-  // The encoding thread is idle: the codecs and the file are this thread's.
-  if (avcodec_send_frame(s.encoder, nullptr) < 0) return std::string("Unable to encode the video.");
-  if (Message m = s.writePackets()) return m;
+  // The lanes are idle: the codecs and the file are this thread's. The
+  // encoders of frames that stand alone hold nothing back; the shared one
+  // gives its last frames now.
+  State::Lane& first = *s.lanes.front();
+  if (!s.standAlone) {
+    if (Message m = s.sendAndReceive(first, nullptr)) return m;
+    if (Message m = s.writePackets(first)) return m;
+  }
   if (s.audio)
     if (Message m = s.audio->finish(s.audioEnd())) return s.audioFailure(m);
   if (av_write_trailer(s.format) < 0) return s.writeFailure();

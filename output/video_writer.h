@@ -8,9 +8,15 @@
 // sequence's frames has the music those frames have in the whole sequence.
 //
 // The file is written as "<name>.partial" and renamed into place only by
-// complete(); a render that fails or stops removes it. Frames are encoded on
-// a thread of their own while the workers draw; the codecs add their own
-// threads. Main thread only, as every frame output.
+// complete(); a render that fails or stops removes it. Frames are converted
+// and encoded on threads of their own while the workers draw: for FFV1 and
+// ProRes, whose frames stand alone, several frames at once by encoders of
+// their own, their packets muxed in frame order; for H.264 a few frames are
+// converted ahead of its one encoder, which adds its own threads. The frames
+// in flight are bounded (about 320 MB at most); FFV1's encoders are large
+// (about 170 bytes a pixel each), so fewer of them run at large frames. The
+// workers draw FFV1 frames straight into the encoder's packed RGB. Main
+// thread only, as every frame output.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -65,6 +71,9 @@ class VideoWriter : public output::FrameOutput {
   static Message open(const VideoSettings& settings, std::unique_ptr<VideoWriter>& writer);
   ~VideoWriter() override;  // removes the partial file unless complete
 
+  // The workers put each row they draw straight into the encoder's frame
+  // (FFV1's packed RGB) or the converters' planar RGB.
+  output::FrameBuffer* frameBuffer() override;
   Message write(const std::string& folder, uint32_t frame) override;
   Message finish() override;
   Message complete() override;

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/md5.h>
+}
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/file_size_limit_testing.h"
 #include "core/frame_image.h"
@@ -104,6 +111,93 @@ TEST(VideoWriter, AFullDiskSaysWhyAndRemovesThePartialVideo) {
   }
   fs::remove_all(dir);
   fs::remove(music);
+}
+
+// The video's packets in the order the file holds them: their times and an
+// MD5 of all their bytes.
+struct Packets {
+  std::vector<int64_t> times;
+  std::string md5;
+};
+
+Packets videoPackets(const fs::path& path) {
+  Packets result;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return result;
+  avformat_find_stream_info(format, nullptr);
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  AVMD5* md5 = av_md5_alloc();
+  av_md5_init(md5);
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == video) {
+      result.times.push_back(packet->pts);
+      av_md5_update(md5, packet->data, size_t(packet->size));
+    }
+    av_packet_unref(packet);
+  }
+  uint8_t digest[16];
+  av_md5_final(md5, digest);
+  for (uint8_t d : digest) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", d);
+    result.md5 += hex;
+  }
+  av_free(md5);
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  return result;
+}
+
+// Frames that all differ, encoded several at once where the codec allows,
+// come out in their order with the bytes a single encoder fed them one by
+// one gave (the digests were taken from that writer). Half of them are
+// drawn into the writer's frame buffer by two threads, as the workers do,
+// and the others are read from the frame image by write().
+TEST(VideoWriter, FramesKeepTheirOrderAndTheOneEncoderBytes) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("titlegen_video_order_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  const struct {
+    const char* file;
+    const char* md5;
+  } cases[] = {{"t.mkv", "e223ffa2920a9b24c66a0cc8ae1dd2b2"}, {"t.mov", "5dffa245c398490bf17ada3ba6ea713f"}};
+  constexpr uint32_t Frames = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    video::VideoSettings settings;
+    settings.path = (dir / c.file).string();
+    settings.width = 320;
+    settings.height = 136;
+    settings.rate = {25, 1};
+    std::unique_ptr<video::VideoWriter> writer;
+    ASSERT_EQ(video::VideoWriter::open(settings, writer), std::nullopt);
+    for (uint32_t i = 0; i < Frames; i++) {
+      output::FrameBuffer* buffer = i % 2 ? writer->frameBuffer() : nullptr;
+      for (int p = 0; p < 3; p++)
+        for (size_t k = 0; k < frame::PreviewBitmap.size() / 3; k++)
+          frame::Planes[p][k] = uint8_t((k * 2654435761u + i * 40503u + p * 977u) >> 13);
+      if (buffer) {
+        std::thread top([&] { buffer->convertRows(0, 70); });
+        std::thread bottom([&] { buffer->convertRows(70, 66); });
+        top.join();
+        bottom.join();
+        buffer->filled = true;
+      }
+      ASSERT_EQ(writer->write("", i), std::nullopt);
+    }
+    ASSERT_EQ(writer->complete(), std::nullopt);
+    writer.reset();
+    const Packets packets = videoPackets(settings.path);
+    std::vector<int64_t> expected(Frames);
+    for (uint32_t i = 0; i < Frames; i++)
+      expected[i] = av_rescale_q(i, {1, 25}, {1, c.file == std::string("t.mkv") ? 1000 : 12800});
+    EXPECT_EQ(packets.times, expected);
+    EXPECT_EQ(packets.md5, c.md5);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
