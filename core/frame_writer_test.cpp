@@ -121,8 +121,12 @@ TEST(FrameWriterRing, HoldsTheBudgetAndEnoughForEveryWriter) {
     int writers, slots;
   } cases[] = {
       {bmp::bmpFileBytes(960, 540), 3, int(bmp::FrameWriter::RingBytes / 1555254)},
-      {bmp::bmpFileBytes(3840, 2160), 3, 10},
-      {bmp::bmpFileBytes(3840, 2160), 8, 11},
+      {bmp::bmpFileBytes(1920, 1080), 3, int(bmp::FrameWriter::RingBytes / 6220854)},
+      // A large frame: what LargeRingBytes holds, never more than the least.
+      {bmp::bmpFileBytes(3840, 2160), 3, 4},
+      {bmp::bmpFileBytes(3840, 2160), 8, 4},
+      {bmp::bmpFileBytes(3840, 2160), 0, 3},
+      {bmp::bmpFileBytes(7680, 4320), 3, 2},
       {SIZE_MAX, 1, 4},
   };
   for (const auto& c : cases)

@@ -94,6 +94,23 @@ void paintFrame(int seed) {
         frame::Planes[c][size_t(y) * frame::PreviewRowBytes + x] = sample(c, x, y, seed);
 }
 
+TEST(PngPool, FramesInFlightAreBoundedByTheirBytesAtLargeSizes) {
+  const struct {
+    int encoders;
+    int32_t width, height;
+    int jobs;
+  } cases[] = {
+      {7, 1920, 1080, 9},  // two more than the encoders
+      {2, 320, 136, 4},
+      {7, 3840, 2160, 4},  // what InFlightBytes holds
+      {1, 3840, 2160, 3},  // never more than two beyond the encoders
+      {7, 7680, 4320, 3},  // and never fewer than three
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(png::PngFrameWriter::jobsFor(c.encoders, c.width, c.height), c.jobs)
+        << c.width << "x" << c.height << " on " << c.encoders;
+}
+
 TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   const ScopedFrameSize size(321, 136, 136);
   frame::createBitmap();
