@@ -71,7 +71,9 @@ int PngFrameWriter::jobsFor(int encoders, int32_t width, int32_t height) {
   // Two buffers more than encoders: while every encoder is busy, the workers
   // fill one and another waits, so an encoder that finishes starts at once.
   // At 3840 x 2160 that was nine frames of 25 MB, the larger part of the
-  // render's memory.
+  // render's memory. Three at a time there, the render's peak was 347 MB
+  // against 374 MB with four, for about a tenth more time on a busy machine
+  // (bench/titlegen_bench).
   const size_t frameBytes = std::max<size_t>(3 * size_t(width) * size_t(height), 1);
   return int(std::min<size_t>(encoders + 2, std::max<size_t>(InFlightBytes / frameBytes, 3)));
 }

@@ -46,7 +46,7 @@ class PngFrameWriter : public output::FrameOutput {
   // their rows would take more than InFlightBytes (three at least, so that
   // two frames are encoded while the next is drawn).
   static int jobsFor(int encoders, int32_t width, int32_t height);
-  static constexpr size_t InFlightBytes = size_t(100) << 20;
+  static constexpr size_t InFlightBytes = size_t(75) << 20;
 
  private:
   struct Job {

@@ -102,8 +102,9 @@ TEST(PngPool, FramesInFlightAreBoundedByTheirBytesAtLargeSizes) {
   } cases[] = {
       {7, 1920, 1080, 9},  // two more than the encoders
       {2, 320, 136, 4},
-      {7, 3840, 2160, 4},  // what InFlightBytes holds
-      {1, 3840, 2160, 3},  // never more than two beyond the encoders
+      {1, 1920, 1080, 3},
+      {7, 2560, 1440, 7},  // what InFlightBytes holds
+      {7, 3840, 2160, 3},
       {7, 7680, 4320, 3},  // and never fewer than three
   };
   for (const auto& c : cases)
