@@ -69,6 +69,32 @@ TEST_F(FrameWriterTest, PreparedFilesAreWrittenOrRemoved) {
     EXPECT_EQ(bytesOf(name), expected) << name;
 }
 
+// Slots kept from small frames are let go where a large frame allows fewer,
+// and every frame still gets its own pixels.
+TEST_F(FrameWriterTest, LargeFramesAfterSmallOnesGetTheirOwnPixels) {
+  bmp::FrameWriter writer(3);
+  const struct {
+    int32_t width, height;
+    uint32_t firstFrame;
+  } sizes[] = {{320, 136, 0}, {3840, 2160, 10}, {320, 136, 20}};
+  const fs::path reference = dir / "reference";  // each frame written alone
+  fs::create_directories(reference);
+  for (const auto& size : sizes) {
+    useFrameSize(size.width, size.height);
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 6; i++) {
+      frame::fillImage(uint8_t(i), uint8_t(3 * i), uint8_t(7 * i));
+      ASSERT_EQ(bmp::createAndWriteBmpFile(reference.string(), i), std::nullopt);
+      ASSERT_EQ(writer.write(dir.string(), i), std::nullopt);
+    }
+    ASSERT_EQ(writer.finish(), std::nullopt);
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 6; i++) {
+      const std::string written = bytesOf(bmp::frameFileName(i));
+      EXPECT_EQ(written.size(), bmp::bmpFileBytes(size.width, size.height)) << i;
+      EXPECT_TRUE(written == bytesOf("reference/" + bmp::frameFileName(i))) << i;
+    }
+  }
+}
+
 TEST_F(FrameWriterTest, AFileThatCannotBePreparedFailsItsFrame) {
   bmp::FrameWriter writer(2);
   const std::string missing = (dir / "missing").string();

@@ -138,6 +138,37 @@ TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   }
 }
 
+// A writer that wrote small frames keeps their buffers; at a size where
+// fewer frames may be in flight it lets the spare ones go, and every frame
+// still gets its own pixels.
+TEST_F(PngTest, LargeFramesAfterSmallOnesGetTheirOwnPixels) {
+  const struct {
+    int32_t width, height;
+    uint32_t firstFrame;
+  } sizes[] = {{321, 136, 0}, {3840, 2160, 8}, {321, 136, 12}};
+  png::PngFrameWriter writer(2);
+  for (const auto& size : sizes) {
+    const ScopedFrameSize scoped(size.width, size.height, size.height);
+    frame::createBitmap();
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 4; i++) {
+      paintFrame(int(i));
+      ASSERT_EQ(writer.write(dir.string(), i), std::nullopt);
+    }
+    ASSERT_EQ(writer.finish(), std::nullopt);
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 4; i++) {
+      uint32_t width = 0, height = 0;
+      const std::vector<uint8_t> rgb = decode(dir / png::frameFileName(i), width, height);
+      ASSERT_EQ(rgb.size(), size_t(size.width) * size.height * 3) << i;
+      size_t wrong = 0;
+      for (int32_t y = 0; y < size.height; y++)
+        for (int32_t x = 0; x < size.width; x++)
+          for (int p = 0; p < 3; p++)
+            wrong += rgb[(size_t(y) * size.width + x) * 3 + p] != sample(p, x, y, int(i));
+      EXPECT_EQ(wrong, 0u) << "frame " << i;
+    }
+  }
+}
+
 // Held pictures repeat a frame: a frame equal to the one before it takes that
 // one's bytes instead of an encoding, but only then, and only across a
 // finish when nothing was kept from before it.
