@@ -148,10 +148,11 @@ TEST(FrameWriterRing, HoldsTheBudgetAndEnoughForEveryWriter) {
   } cases[] = {
       {bmp::bmpFileBytes(960, 540), 3, int(bmp::FrameWriter::RingBytes / 1555254)},
       {bmp::bmpFileBytes(1920, 1080), 3, int(bmp::FrameWriter::RingBytes / 6220854)},
-      // A large frame: what LargeRingBytes holds, never more than the least.
-      {bmp::bmpFileBytes(3840, 2160), 3, 4},
-      {bmp::bmpFileBytes(3840, 2160), 8, 4},
-      {bmp::bmpFileBytes(3840, 2160), 0, 3},
+      // A large frame: what LargeRingBytes holds, never more than the least,
+      // never fewer than two.
+      {bmp::bmpFileBytes(3200, 1800), 3, 4},
+      {bmp::bmpFileBytes(3200, 1800), 0, 3},
+      {bmp::bmpFileBytes(3840, 2160), 8, 3},
       {bmp::bmpFileBytes(7680, 4320), 3, 2},
       {SIZE_MAX, 1, 4},
   };
