@@ -37,11 +37,31 @@
 #include "core/timeline.h"
 #include "output/png_frame_writer.h"
 #include "output/png_writer.h"
+#include "stages/distributor/distributor_pixel.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The process's resident memory now, from /proc (0 where it cannot be read).
+double residentMegabytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kilobytes = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
+  std::fclose(status);
+  return kilobytes / 1024.0;
+}
+
+// The largest resident memory the process has had so far.
+double peakMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
 
 // User and system time of every thread of the process so far.
 double processorSeconds() {
@@ -156,6 +176,10 @@ int main(int argc, char** argv) {
   std::string format = "bmp";
   app.add_option("--format", format, "Output: bmp, png, mp4, mov or mkv")
       ->check(CLI::IsMember({"bmp", "png", "mp4", "mov", "mkv"}));
+  bool memoryReport = false;
+  app.add_flag("--memory-report", memoryReport,
+               "Print the resident memory per stage, sampled as each frame is handed over, "
+               "beside the frame-sized buffers a render of this size holds");
   CLI11_PARSE(app, argc, argv);
 
   const fs::path folder = out.empty() ? fs::temp_directory_path() /
@@ -245,6 +269,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> stageSeconds(timeline::StageCount, 0);
   std::vector<int64_t> stageFrames(timeline::StageCount, 0);
+  std::vector<double> stageResident(timeline::StageCount, 0);  // the most seen, MB
+  const double residentBefore = residentMegabytes();
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
   const double processorBefore = processorSeconds();
@@ -255,6 +281,8 @@ int main(int argc, char** argv) {
         const auto now = Clock::now();
         stageSeconds[stage] += std::chrono::duration<double>(now - last).count();
         stageFrames[stage]++;
+        if (memoryReport)
+          stageResident[stage] = std::max(stageResident[stage], residentMegabytes());
         last = now;
         // The last few frames may still be on their way to disk.
         if (!video) {
@@ -268,6 +296,8 @@ int main(int argc, char** argv) {
   auto* pngOutput = dynamic_cast<png::PngFrameWriter*>(output.get());
   const int64_t encoded = pngOutput ? pngOutput->encodedFrames() : 0;
   session::removeOutput(output);  // waits for the last frames
+  // Taken before the floor, whose block of bytes is no part of the render.
+  const double renderPeak = peakMegabytes();
   const bool renderSynced = !sync || syncFileSystem(folder);
   const double renderSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   const double renderProcessor = processorSeconds() - processorBefore;
@@ -384,11 +414,37 @@ int main(int argc, char** argv) {
   std::printf("the writes alone, without the removal: %.2f s\n", writeSeconds);
   std::printf("the floor on %d threads, as many as the render writes with: %.2f s\n",
               writerThreads, parallelSeconds);
+  std::printf("peak memory of the render: %.0f MB (resident before it: %.0f MB)\n", renderPeak,
+              residentBefore);
+  if (memoryReport) {
+    const double mb = 1 << 20;
+    const double plane = double(width) * height / mb;
+    std::printf("frame-sized memory at %dx%d (a plane is %.1f MB):\n", width, height, plane);
+    std::printf("  the frame image (three planes): %.1f MB\n", 3 * plane);
+    std::printf("  the buffer every stage shares: %.1f MB\n", 3 * plane);
+    std::printf("  the film company's other three glow images (its stages only): %.1f MB\n",
+                9 * plane);
+    // Two bytes a pixel, and the few records that do not pack kept whole.
+    std::printf("  the distributor's still cache (its stages only): about %.1f MB\n",
+                2.0 * width * height / mb);
+    if (format == "bmp")
+      std::printf("  BMP frames in flight: %d of %.1f MB\n",
+                  bmp::FrameWriter::ringSize(bmp::bmpFileBytes(width, height), writerThreads),
+                  bmp::bmpFileBytes(width, height) / mb);
+    if (pngOutput)
+      std::printf("  PNG frames in flight: %d of %.1f MB\n",
+                  png::PngFrameWriter::jobsFor(png::PngFrameWriter::encodersFor(processors),
+                                               width, height),
+                  3 * plane);
+    std::printf("stage  resident MB (most seen as its frames were handed over)\n");
+    for (int s = 0; s < timeline::StageCount; s++)
+      if (stageFrames[s] > 0) std::printf("%5d  %8.0f\n", s, stageResident[s]);
+  }
   std::printf(
       "RESULT %dx%d %s threads=%u seconds=%.2f floor=%.2f bytes=%llu writes=%.2f "
-      "parallel=%.2f writers=%d cpu=%.2f\n",
+      "parallel=%.2f writers=%d cpu=%.2f peak_mb=%.0f\n",
       width, height, format.c_str(), threads > 0 ? unsigned(threads) : processors, renderSeconds,
       ioSeconds, (unsigned long long)bytes, writeSeconds, parallelSeconds, writerThreads,
-      renderProcessor);
+      renderProcessor, renderPeak);
   return 0;
 }

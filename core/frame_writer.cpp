@@ -1,6 +1,7 @@
 #include "core/frame_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -70,6 +71,8 @@ Message FrameWriter::finish() {
 
 int FrameWriter::ringSize(size_t frameBytes, int writers) {
   const int least = writers + 3;
+  if (frameBytes > LargeFrameBytes && frameBytes != SIZE_MAX)
+    return int(std::clamp<size_t>(LargeRingBytes / frameBytes, 2, size_t(least)));
   return int(std::max<size_t>(least, RingBytes / std::max<size_t>(frameBytes, 1)));
 }
 
@@ -78,7 +81,14 @@ FrameWriter::Slot* FrameWriter::takeSlot() {
   {
     std::unique_lock<std::mutex> lock(mutex);
     const int limit = ringSize(bmpFileBytes(frame::ImageWid, frame::ImageHei), writerCount);
-    done.wait(lock, [&] { return !idle.empty() || int(slots.size()) < limit; });
+    done.wait(lock, [&] { return int(slots.size() - idle.size()) < limit; });
+    // Slots kept from frames of a smaller size would hold more than the
+    // ring allows at this one.
+    while (int(slots.size()) > limit && !idle.empty()) {
+      Slot* spare = idle.back();
+      idle.pop_back();
+      std::erase_if(slots, [spare](const std::unique_ptr<Slot>& s) { return s.get() == spare; });
+    }
     if (idle.empty()) {
       slots.push_back(std::make_unique<Slot>());
       idle.push_back(slots.back().get());

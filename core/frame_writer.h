@@ -63,9 +63,14 @@ class FrameWriter : public output::FrameOutput {
   // writers: at least enough for each writer to start on the next frame the
   // moment it finishes one while the workers fill another; beyond that, as
   // many as RingBytes holds. Slots beyond the least are freed when a render
-  // finishes.
+  // finishes. A frame above LargeFrameBytes gets no more slots than
+  // LargeRingBytes holds (two at least): at 3840 x 2160 the render's own
+  // buffers are up to 150 MB, and the ten slots RingBytes gave beside them
+  // made most of the render's peak memory.
   static int ringSize(size_t frameBytes, int writers);
   static constexpr size_t RingBytes = size_t(256) << 20;
+  static constexpr size_t LargeFrameBytes = size_t(16) << 20;
+  static constexpr size_t LargeRingBytes = size_t(75) << 20;
 
  private:
   struct Slot {

@@ -69,6 +69,32 @@ TEST_F(FrameWriterTest, PreparedFilesAreWrittenOrRemoved) {
     EXPECT_EQ(bytesOf(name), expected) << name;
 }
 
+// Slots kept from small frames are let go where a large frame allows fewer,
+// and every frame still gets its own pixels.
+TEST_F(FrameWriterTest, LargeFramesAfterSmallOnesGetTheirOwnPixels) {
+  bmp::FrameWriter writer(3);
+  const struct {
+    int32_t width, height;
+    uint32_t firstFrame;
+  } sizes[] = {{320, 136, 0}, {3840, 2160, 10}, {320, 136, 20}};
+  const fs::path reference = dir / "reference";  // each frame written alone
+  fs::create_directories(reference);
+  for (const auto& size : sizes) {
+    useFrameSize(size.width, size.height);
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 6; i++) {
+      frame::fillImage(uint8_t(i), uint8_t(3 * i), uint8_t(7 * i));
+      ASSERT_EQ(bmp::createAndWriteBmpFile(reference.string(), i), std::nullopt);
+      ASSERT_EQ(writer.write(dir.string(), i), std::nullopt);
+    }
+    ASSERT_EQ(writer.finish(), std::nullopt);
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 6; i++) {
+      const std::string written = bytesOf(bmp::frameFileName(i));
+      EXPECT_EQ(written.size(), bmp::bmpFileBytes(size.width, size.height)) << i;
+      EXPECT_TRUE(written == bytesOf("reference/" + bmp::frameFileName(i))) << i;
+    }
+  }
+}
+
 TEST_F(FrameWriterTest, AFileThatCannotBePreparedFailsItsFrame) {
   bmp::FrameWriter writer(2);
   const std::string missing = (dir / "missing").string();
@@ -121,8 +147,13 @@ TEST(FrameWriterRing, HoldsTheBudgetAndEnoughForEveryWriter) {
     int writers, slots;
   } cases[] = {
       {bmp::bmpFileBytes(960, 540), 3, int(bmp::FrameWriter::RingBytes / 1555254)},
-      {bmp::bmpFileBytes(3840, 2160), 3, 10},
-      {bmp::bmpFileBytes(3840, 2160), 8, 11},
+      {bmp::bmpFileBytes(1920, 1080), 3, int(bmp::FrameWriter::RingBytes / 6220854)},
+      // A large frame: what LargeRingBytes holds, never more than the least,
+      // never fewer than two.
+      {bmp::bmpFileBytes(3200, 1800), 3, 4},
+      {bmp::bmpFileBytes(3200, 1800), 0, 3},
+      {bmp::bmpFileBytes(3840, 2160), 8, 3},
+      {bmp::bmpFileBytes(7680, 4320), 3, 2},
       {SIZE_MAX, 1, 4},
   };
   for (const auto& c : cases)

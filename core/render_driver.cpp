@@ -1,6 +1,7 @@
 #include "core/render_driver.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -64,15 +65,40 @@ void freeBuffers() {
   distributor::releaseDistributorStillCache();
 }
 
-bool allocateBuffers(size_t size) {
-  for (auto* buffer : {&FilmCoBufferGreen, &FilmCoBufferBlue, &FilmCoBufferOrange,
-                       &FilmCoBufferYellow}) {
-    buffer->reset(new (std::nothrow) unsigned char[size]());
-    if (!*buffer) return false;
-  }
+size_t fullSizeBufferBytes() { return size_t(frame::ImageWid) * frame::ImageHei * 3; }
+
+bool allocateBuffer(std::unique_ptr<unsigned char[]>& buffer) {
+  buffer.reset(new (std::nothrow) unsigned char[fullSizeBufferBytes()]());
+  return bool(buffer);
+}
+
+// The buffer the whole render shares and the distributor's still cache; the
+// film company's other three glow images are made only for its stages, so
+// that a large frame never holds them beside the still cache.
+bool allocateBuffers() {
+  if (!allocateBuffer(FilmCoBufferGreen)) return false;
   DistributorBuffer = IntroBuffer = CrawlBufferStars = FilmCoBufferGreen.get();
   // What the beams' redraws reuse of the static distributor picture.
   return distributor::allocateDistributorStillCache(frame::ImageWid, frame::ImageHei);
+}
+
+bool allocateFilmCoGlowBuffers() {
+  for (auto* buffer : {&FilmCoBufferBlue, &FilmCoBufferOrange, &FilmCoBufferYellow})
+    if (!allocateBuffer(*buffer)) return false;
+  return true;
+}
+
+void freeFilmCoGlowBuffers() {
+  FilmCoBufferBlue.reset();
+  FilmCoBufferOrange.reset();
+  FilmCoBufferYellow.reset();
+}
+
+void failAllocation() {
+  freeBuffers();
+  alerts::alert("Unable to allocate space for needed image buffers.  Rendering cannot proceed.");
+  RenderFailure = "Unable to allocate space for needed image buffers.";
+  stopRender();
 }
 
 // One step of the film-company glow sub-passes of stage 5's first frame.
@@ -237,6 +263,14 @@ void searchlightsByMovieTime() {
 
 void enterStage(int32_t stage) {
   const double frac = timeline::stageFrac();
+  // The distributor's pictures are done with once its stages are over, the
+  // film company's glow images once its own are.
+  if (stage == 4) distributor::releaseDistributorStillCache();
+  if (stage == 5 && !allocateFilmCoGlowBuffers()) {
+    failAllocation();
+    return;
+  }
+  if (stage == 11) freeFilmCoGlowBuffers();
   if (stage == 2) {
     frame::copyBufferToImage(DistributorBuffer);
     ImageNeedsUpdate = true;
@@ -446,7 +480,6 @@ void handleGoStopButton() {
     abortRender();
     return;
   }
-  const size_t bufferSize = size_t(frame::ImageWid) * frame::ImageHei * 3;
   workers::killRenderingThreads();
   // After a fatal message no worker runs again, so no render may start.
   if (!lifecycle::DisclaimerAgreed || alerts::QuitRequested) return;
@@ -496,12 +529,8 @@ void handleGoStopButton() {
   ui().setStatusText(showStatusFrame(RenderFrame));
 
   freeBuffers();
-  if (!allocateBuffers(bufferSize)) {
-    freeBuffers();
-    alerts::alert(
-        "Unable to allocate space for needed image buffers.  Rendering cannot proceed.");
-    RenderFailure = "Unable to allocate space for needed image buffers.";
-    stopRender();
+  if (!allocateBuffers()) {
+    failAllocation();
     return;
   }
   launch();

@@ -19,6 +19,7 @@
 #include "core/timeline.h"
 #include "core/workers.h"
 #include "stages/crawl/starfield.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/title/title_font.h"
 #include "text/cbf_font.h"
 #include "text/character_tables.h"
@@ -156,6 +157,30 @@ TEST_F(DriverTest, AnOutputHoldsFramesBackUntilResumed) {
   EXPECT_EQ(int64_t(held.written.size()), expectedFrames(6));
   EXPECT_EQ(tk.beeps, 0);
   EXPECT_TRUE(tk.alerts.empty());
+}
+
+TEST_F(DriverTest, TheStillCacheAndTheGlowImagesAreHeldOnlyThroughTheirStages) {
+  // Per stage of the frames written: whether the distributor's still cache
+  // (made as the render starts) and the film company's three other glow
+  // images were held.
+  std::map<int32_t, std::pair<bool, bool>> held;
+  tk.onStatus = [&](const std::string& status) {
+    if (status == "Idle") return;
+    const bool still = distributor::distributorStillCacheFits(0, 0);
+    const bool glow = driver::FilmCoBufferBlue && driver::FilmCoBufferOrange &&
+                      driver::FilmCoBufferYellow;
+    auto [entry, fresh] = held.try_emplace(timeline::RenderStage, still, glow);
+    entry->second.first |= still;
+    entry->second.second |= glow;
+  };
+  render();
+  ASSERT_TRUE(driver::RenderCompleted);
+  ASSERT_EQ(held.size(), 23u);
+  for (const auto& [stage, was] : held) {
+    EXPECT_EQ(was.first, stage <= 3) << "still cache, stage " << stage;
+    EXPECT_EQ(was.second, stage >= 5 && stage <= 10) << "glow images, stage " << stage;
+  }
+  EXPECT_EQ(driver::FilmCoBufferBlue, nullptr);
 }
 
 TEST_F(DriverTest, ContinuingAStoppedRenderFinishesIt) {

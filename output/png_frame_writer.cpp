@@ -23,9 +23,7 @@ int PngFrameWriter::encodersFor(unsigned processors) {
 
 PngFrameWriter::PngFrameWriter(int encoders) {
   if (encoders <= 0) encoders = encodersFor(processors::usable());
-  // Two buffers more than encoders: while every encoder is busy, the workers
-  // fill one and another waits, so an encoder that finishes starts at once.
-  maxJobs = encoders + 2;
+  encoderCount = encoders;
   for (int i = 0; i < encoders; i++) threads.emplace_back([this] { run(); });
 }
 
@@ -70,11 +68,30 @@ int64_t PngFrameWriter::encodedFrames() {
   return encodings;
 }
 
+int PngFrameWriter::jobsFor(int encoders, int32_t width, int32_t height) {
+  // Two buffers more than encoders: while every encoder is busy, the workers
+  // fill one and another waits, so an encoder that finishes starts at once.
+  // At 3840 x 2160 that was nine frames of 25 MB, the larger part of the
+  // render's memory. Three at a time there, the render's peak was 347 MB
+  // against 374 MB with four, for about a tenth more time on a busy machine
+  // (bench/titlegen_bench).
+  const size_t frameBytes = std::max<size_t>(3 * size_t(width) * size_t(height), 1);
+  return int(std::min<size_t>(encoders + 2, std::max<size_t>(InFlightBytes / frameBytes, 3)));
+}
+
 PngFrameWriter::Job* PngFrameWriter::takeJob() {
   Job* job;
   {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return !idle.empty() || int(jobs.size()) < maxJobs; });
+    const int limit = jobsFor(encoderCount, frame::ImageWid, frame::ImageHei);
+    changed.wait(lock, [&] { return int(jobs.size() - idle.size()) < limit; });
+    // Buffers kept from frames of a smaller size would hold more than this
+    // size allows.
+    while (int(jobs.size()) > limit && !idle.empty()) {
+      Job* spare = idle.back();
+      idle.pop_back();
+      std::erase_if(jobs, [spare](const std::unique_ptr<Job>& j) { return j.get() == spare; });
+    }
     if (!idle.empty()) {
       job = idle.back();
       idle.pop_back();

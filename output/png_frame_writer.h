@@ -41,6 +41,12 @@ class PngFrameWriter : public output::FrameOutput {
   static int encodersFor(unsigned processors);
   // How many frames were encoded rather than repeated, since the start.
   int64_t encodedFrames();
+  // The frames in flight (encoding, waiting or being filled) for this many
+  // encoders at this frame size: two more than the encoders, fewer where
+  // their rows would take more than InFlightBytes (three at least, so that
+  // two frames are encoded while the next is drawn).
+  static int jobsFor(int encoders, int32_t width, int32_t height);
+  static constexpr size_t InFlightBytes = size_t(75) << 20;
 
  private:
   struct Job {
@@ -94,7 +100,7 @@ class PngFrameWriter : public output::FrameOutput {
   int64_t encodings = 0;  // frames encoded, not taken from the one before
   bool quitting = false;
   Message failure;  // the first failure not yet returned
-  int maxJobs;
+  int encoderCount;
   std::vector<std::thread> threads;  // last: they start once the rest is set up
 };
 

@@ -94,6 +94,24 @@ void paintFrame(int seed) {
         frame::Planes[c][size_t(y) * frame::PreviewRowBytes + x] = sample(c, x, y, seed);
 }
 
+TEST(PngPool, FramesInFlightAreBoundedByTheirBytesAtLargeSizes) {
+  const struct {
+    int encoders;
+    int32_t width, height;
+    int jobs;
+  } cases[] = {
+      {7, 1920, 1080, 9},  // two more than the encoders
+      {2, 320, 136, 4},
+      {1, 1920, 1080, 3},
+      {7, 2560, 1440, 7},  // what InFlightBytes holds
+      {7, 3840, 2160, 3},
+      {7, 7680, 4320, 3},  // and never fewer than three
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(png::PngFrameWriter::jobsFor(c.encoders, c.width, c.height), c.jobs)
+        << c.width << "x" << c.height << " on " << c.encoders;
+}
+
 TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   const ScopedFrameSize size(321, 136, 136);
   frame::createBitmap();
@@ -117,6 +135,37 @@ TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
       for (int x = 0; x < 321; x++)
         for (int p = 0; p < 3; p++) wrong += rgb[(size_t(y) * 321 + x) * 3 + p] != sample(p, x, y, i);
     EXPECT_EQ(wrong, 0u) << "frame " << i;
+  }
+}
+
+// A writer that wrote small frames keeps their buffers; at a size where
+// fewer frames may be in flight it lets the spare ones go, and every frame
+// still gets its own pixels.
+TEST_F(PngTest, LargeFramesAfterSmallOnesGetTheirOwnPixels) {
+  const struct {
+    int32_t width, height;
+    uint32_t firstFrame;
+  } sizes[] = {{321, 136, 0}, {3840, 2160, 8}, {321, 136, 12}};
+  png::PngFrameWriter writer(2);
+  for (const auto& size : sizes) {
+    const ScopedFrameSize scoped(size.width, size.height, size.height);
+    frame::createBitmap();
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 4; i++) {
+      paintFrame(int(i));
+      ASSERT_EQ(writer.write(dir.string(), i), std::nullopt);
+    }
+    ASSERT_EQ(writer.finish(), std::nullopt);
+    for (uint32_t i = size.firstFrame; i < size.firstFrame + 4; i++) {
+      uint32_t width = 0, height = 0;
+      const std::vector<uint8_t> rgb = decode(dir / png::frameFileName(i), width, height);
+      ASSERT_EQ(rgb.size(), size_t(size.width) * size.height * 3) << i;
+      size_t wrong = 0;
+      for (int32_t y = 0; y < size.height; y++)
+        for (int32_t x = 0; x < size.width; x++)
+          for (int p = 0; p < 3; p++)
+            wrong += rgb[(size_t(y) * size.width + x) * 3 + p] != sample(p, x, y, int(i));
+      EXPECT_EQ(wrong, 0u) << "frame " << i;
+    }
   }
 }
 
