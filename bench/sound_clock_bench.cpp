@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/qt/qt_sound_clock.h"
+#include "output/wav_testing.h"
 
 namespace {
 
@@ -52,23 +53,7 @@ std::string writeClicks(double seconds) {
   std::vector<int16_t> data(size_t(seconds * Rate), 0);
   for (size_t i = 0; i < data.size(); i++)
     if (std::fmod(double(i) / Rate, ClickEvery) < 0.002) data[i] = 20000;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(data.size() * 2);
-  out << "RIFF";
-  u32(36 + bytes);
-  out << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(Rate);
-  u32(Rate * 2);
-  u16(2);
-  u16(16);
-  out << "data";
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+  wav_testing::writeMonoWav(path, Rate, data);
   return path;
 }
 

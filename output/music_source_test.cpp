@@ -1,4 +1,5 @@
 #include "output/music_source.h"
+#include "output/wav_testing.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,23 +26,7 @@ fs::path writeRampWav(double seconds) {
   const uint32_t samples = uint32_t(Rate * seconds);
   std::vector<int16_t> data(samples);
   for (uint32_t i = 0; i < samples; i++) data[i] = int16_t(int(i % 60000) - 30000);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = samples * 2;
-  out << "RIFF";
-  u32(36 + bytes);
-  out << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(Rate);
-  u32(Rate * 2);
-  u16(2);
-  u16(16);
-  out << "data";
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+  wav_testing::writeMonoWav(path, Rate, data);
   return path;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/program_testing.h"
+#include "output/wav_testing.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -746,23 +747,7 @@ void writeToneSteps(const fs::path& path, double seconds) {
     data[i] = int16_t(16000 * std::sin(phase));
     phase += 2 * M_PI * stepHz(int(i / rate)) / rate;
   }
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(data.size() * 2);
-  out << "RIFF";
-  u32(36 + bytes);
-  out << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out << "data";
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+  wav_testing::writeMonoWav(path, rate, data);
 }
 
 // The settings' effect on what the video holds: where in the file the music

@@ -4,6 +4,7 @@
 // to PulseAudio itself (its media back end, chosen by QT_MEDIA_BACKEND, only
 // plays and records media files), so PULSE_SERVER decides where it plays.
 #include "app/qt/qt_sound_clock.h"
+#include "output/wav_testing.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -116,23 +117,7 @@ fs::path writeSectionsWav(const std::vector<double>& frequencies, double section
   for (double f : frequencies)
     for (int i = 0; i < perSection; i++)
       data.push_back(int16_t(std::lrint(12000 * std::sin(2 * M_PI * f * i / Rate))));
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(data.size() * 2);
-  out << "RIFF";
-  u32(36 + bytes);
-  out << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(Rate);
-  u32(Rate * 2);
-  u16(2);
-  u16(16);
-  out << "data";
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+  wav_testing::writeMonoWav(path, Rate, data);
   return path;
 }
 

@@ -1,0 +1,31 @@
+// Writes small 16-bit mono WAV files, the music fixtures of the sound tests
+// and benchmarks: a plain RIFF header and the samples as given.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace wav_testing {
+
+inline void writeMonoWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& data) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = uint32_t(data.size() * 2);
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out << "data";
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+}  // namespace wav_testing
