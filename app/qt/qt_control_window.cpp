@@ -106,8 +106,6 @@ QtControlWindow::QtControlWindow()
       "QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] {"
       " background: palette(window); color: palette(dark); }");
   setAcceptDrops(true);
-  musicPanel = new QtMusicPanel(this);
-  musicPanel->hide();
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   // Each label's Alt key is unique among what shows at once (the menus, the
@@ -251,6 +249,13 @@ QWidget* QtControlWindow::buildSettingsTab() {
 
   layout->addWidget(buildOutputBox(page));
 
+  auto* musicBox = new QGroupBox("Music", page);
+  auto* musicLayout = new QVBoxLayout(musicBox);
+  musicPanel = new QtMusicPanel(musicBox);
+  musicPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  musicLayout->addWidget(musicPanel);
+  layout->addWidget(musicBox);
+
   auto* starBox = new QGroupBox("Starfield", page);
   auto* starForm = new QFormLayout(starBox);
   auto* starfield = new FieldEdit(starBox);
@@ -276,7 +281,9 @@ QWidget* QtControlWindow::buildSettingsTab() {
     order << controls[int(c)];
   order << frameRates->button(0) << controls[int(TextControl::FrameRate)] << outputs->button(0)
         << controls[int(TextControl::Destination)] << destinationChoose << videoFile
-        << videoChoose << quality << musicFile << musicChoose << starfield << starfieldChoose
+        << videoChoose << quality << musicFile << musicChoose << musicPanel->fileEdit()
+        << musicPanel->chooseButton() << musicPanel->offsetBox() << musicPanel->fadeInBox()
+        << musicPanel->fadeOutBox() << musicPanel->volumeBox() << starfield << starfieldChoose
         << starfieldAuto;
   for (int i = 0; i + 1 < order.size(); i++) QWidget::setTabOrder(order[i], order[i + 1]);
   return page;

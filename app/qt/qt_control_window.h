@@ -178,8 +178,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QPushButton* videoChoose = nullptr;
   QPushButton* musicChoose = nullptr;
   QualityBox* quality = nullptr;
-  // The project's music; hidden until the Settings tab is given a place
-  // for it.
+  // The project's music, in its group on the Settings tab.
   QtMusicPanel* musicPanel = nullptr;
   QPushButton* goButton = nullptr;
   QLabel* errorLine = nullptr;

@@ -1103,10 +1103,13 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
     if (b->text() == "Automatic &starfield") starfieldAuto = b;
   // The choice is one stop (the arrows move within it, as in the other
   // groups); the frames' folder does not apply to a video but keeps its place.
+  auto* panel = window.findChild<QtMusicPanel*>();
+  ASSERT_NE(panel, nullptr);
   const std::vector<QWidget*> order = {
       window.outputButton(ui::BmpFramesRow), field(TextControl::Destination), videoFile,
       buttonBeside(videoFile), window.qualityBox(), music, buttonBeside(music),
-      field(TextControl::Starfield), starfieldAuto};
+      panel->fileEdit(), panel->chooseButton(), panel->offsetBox(), panel->fadeInBox(),
+      panel->fadeOutBox(), panel->volumeBox(), field(TextControl::Starfield), starfieldAuto};
   for (QWidget* expected : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), expected)
@@ -1318,7 +1321,9 @@ TEST_F(DesktopTest, TheMusicRoundTripsThroughTheProjectFileViaTheWindow) {
 
   auto* panel = desktop->controlWindow().findChild<QtMusicPanel*>();
   ASSERT_NE(panel, nullptr);
-  panel->show();
+  desktop->controlWindow().showTab(ui::Tab::Settings);
+  QApplication::processEvents();
+  ASSERT_TRUE(panel->isVisible());
   EXPECT_EQ(panel->fileEdit()->text(), "/music/tide.flac");
   EXPECT_EQ(panel->fadeInBox()->value(), 1.5);
   EXPECT_EQ(panel->fadeOutBox()->value(), 2.0);
