@@ -915,6 +915,31 @@ TEST_F(DesktopTest, CtrlSpacePlaysTheSequenceAndHomeShowsFrameZero) {
   settle();
 }
 
+TEST_F(DesktopTest, AMusicFileThatCannotBePlayedSaysSoAndPlaybackGoesOnSilently) {
+  std::string layout = projectLayout("Salt Roads");
+  layout.insert(layout.rfind("</Orvanta>"), "  <Music>" + (dir / "gone.flac").string() +
+                                                "</Music>\r");
+  const fs::path project = dir / "gone.orvt";
+  std::ofstream(project, std::ios::binary) << layout;
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(project.string()));
+  settle();
+  QtControlWindow& window = desktop->controlWindow();
+  ASSERT_TRUE(window.errorLabel()->text().isEmpty()) << window.errorLabel()->text().toStdString();
+  Player& player = desktop->player();
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  QTest::keyClick(title, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(window.errorLabel()->text().toStdString(),
+            "The audio file does not exist: " + (dir / "gone.flac").string() +
+                "; playing without music.");
+  EXPECT_TRUE(player.playing());
+  QTest::qWait(500);
+  EXPECT_GT(player.position(), 0);
+  player.stop();
+  settle();
+}
+
 // Without a player there is nothing to play: the bar and the menu wait.
 TEST_F(DesktopTest, WithoutAPlayerTheTransportIsDisabled) {
   QtControlWindow& window = desktop->controlWindow();
