@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/font_choice.h"
 #include "output/music_settings.h"
 
 namespace ui {
@@ -49,6 +50,7 @@ enum class Button {
   MusicChoose,
   Quality,
   Music,  // the music panel, all its controls
+  Fonts,  // the intro's and the crawl's font choosers
 };
 
 // The output's own fields. The video file is the window's state for the
@@ -86,6 +88,11 @@ class ControlWindow {
   // The music panel: the project's music as it shows it.
   virtual video::MusicSettings musicSettings() = 0;
   virtual void setMusicSettings(const video::MusicSettings& settings) = 0;
+  // The font choosers: the faces chosen for the intro and the crawl.
+  virtual void setFontChoices(const fonts::FontChoice& intro, const fonts::FontChoice& crawl) {
+    (void)intro;
+    (void)crawl;
+  }
 
   virtual void showTab(Tab tab) = 0;
   virtual void setErrorMessage(const std::string& message) = 0;

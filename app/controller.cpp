@@ -400,6 +400,7 @@ void OrvantaController::showErrorLine() {
   window.setErrorMessage(!SettingsMessage.empty() ? SettingsMessage
                          : !MusicMessage.empty()  ? MusicMessage
                          : !OutputRefusal.empty() ? OutputRefusal
+                         : !FontNotice.empty()    ? FontNotice
                                                   : GlyphWarning);
 }
 
@@ -429,6 +430,37 @@ void OrvantaController::musicEdited() {
   enableGo(SettingsValid);
 }
 
+void OrvantaController::applyFonts() {
+  FontNotice.clear();
+  for (auto [text, choice] : {std::pair{fonts::ChosenText::Intro, fonts::IntroChoice},
+                              std::pair{fonts::ChosenText::Crawl, fonts::CrawlChoice}}) {
+    std::string notice;
+    if (Message m = fonts::applyFontChoice(text, choice, notice)) {
+      alerts::failApp(*m, startUpFailureDetail(*m));
+      return;
+    }
+    if (!notice.empty()) FontNotice += (FontNotice.empty() ? "" : " ") + notice;
+  }
+  // The texts are the same, their glyphs are not: every stage takes its
+  // text anew at the next refresh and lays it out in the new font.
+  preview::forgetCopiedTexts();
+}
+
+void OrvantaController::fontChosen(fonts::ChosenText text, const fonts::FontChoice& choice) {
+  if (!ControlsEnabled || !lifecycle::DisclaimerAgreed ||
+      driver::WhichPreview == preview::FullRender)
+    return;
+  fonts::FontChoice& kept = text == fonts::ChosenText::Intro ? fonts::IntroChoice
+                                                              : fonts::CrawlChoice;
+  if (choice == kept) return;
+  workers::killRenderingThreads();
+  kept = choice;
+  applyFonts();
+  showErrorLine();
+  userContentChanged();  // marks the project changed
+  resumeWorkers();
+}
+
 void OrvantaController::setOutputFieldsEditable() {
   const bool video = videoChosen();
   window.setEditable(TextControl::Destination, ControlsEnabled && !video);
@@ -438,6 +470,7 @@ void OrvantaController::setOutputFieldsEditable() {
   window.setOutputEditable(OutputField::Music, ControlsEnabled && video);
   window.setEnabled(Button::MusicChoose, ControlsEnabled && video);
   window.setEnabled(Button::Music, ControlsEnabled);
+  window.setEnabled(Button::Fonts, ControlsEnabled);
   window.setEnabled(Button::Quality, ControlsEnabled && qualityApplies());
 }
 
@@ -770,6 +803,8 @@ bool OrvantaController::readFile(const std::string& path) {
   // The chosen faces are kept as the file names them, installed or not.
   fonts::IntroChoice = fonts::choiceFromText(utf8(values->introFont));
   fonts::CrawlChoice = fonts::choiceFromText(utf8(values->crawlFont));
+  window.setFontChoices(fonts::IntroChoice, fonts::CrawlChoice);
+  applyFonts();
 
   CustomImageSize = screen == settings::CustomScreenSizeRow;
   setSizeFieldsEditable();

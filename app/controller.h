@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/control_window.h"
+#include "app/font_choice.h"
 #include "app/project_file.h"
 #include "app/render_output.h"
 #include "app/render_progress.h"
@@ -84,6 +85,10 @@ class OrvantaController {
   // The user changed a value in the music panel: the project's music, an
   // unsaved change. Music edits are not recorded for undo.
   void musicEdited();
+  // The user chose another face for the intro or the crawl: a project
+  // setting, an unsaved change, drawn from the next refresh on. A face that
+  // cannot be used keeps the choice and says so on the error line.
+  void fontChosen(fonts::ChosenText text, const fonts::FontChoice& choice);
   // What a render started now would write to, as the command line's
   // --format, --video, --crf and --audio give it.
   session::OutputChoice outputChoice();
@@ -136,6 +141,9 @@ class OrvantaController {
   bool installRenderOutput();
   void showErrorLine();
   void showMusic();
+  // Installs the chosen faces' fonts (workers idle); the stages lay their
+  // texts out again with them at the next refresh.
+  void applyFonts();
   void enableGo(bool settingsValid);
   // The window's modified mark follows lifecycle::ChangesSaved.
   void showChangesSaved();
@@ -159,9 +167,9 @@ class OrvantaController {
   std::unique_ptr<output::FrameOutput> RenderOutput;
   // The error line: a bad setting's message, else a bad music value's, else
   // why Go refused the output (kept until the output choice changes), else
-  // the characters of the texts that no font of their stage draws (as of the
-  // last refresh).
-  std::string SettingsMessage, MusicMessage, OutputRefusal, GlyphWarning;
+  // why a chosen face cannot be used, else the characters of the texts that
+  // no font of their stage draws (as of the last refresh).
+  std::string SettingsMessage, MusicMessage, OutputRefusal, FontNotice, GlyphWarning;
   bool SettingsValid = true;
   std::optional<std::string> UserContentFullPath;
   // The project's music, as last set to values a render can use: a bad value

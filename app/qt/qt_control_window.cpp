@@ -37,6 +37,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/qt/qt_font_chooser.h"
 #include "app/qt/qt_picture_view.h"
 #include "app/qt/qt_transport_bar.h"
 #include "app/settings_validation.h"
@@ -106,8 +107,6 @@ QtControlWindow::QtControlWindow()
       "QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] {"
       " background: palette(window); color: palette(dark); }");
   setAcceptDrops(true);
-  musicPanel = new QtMusicPanel(this);
-  musicPanel->hide();
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   // Each label's Alt key is unique among what shows at once (the menus, the
@@ -251,6 +250,13 @@ QWidget* QtControlWindow::buildSettingsTab() {
 
   layout->addWidget(buildOutputBox(page));
 
+  auto* musicBox = new QGroupBox("Music", page);
+  auto* musicLayout = new QVBoxLayout(musicBox);
+  musicPanel = new QtMusicPanel(musicBox);
+  musicPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  musicLayout->addWidget(musicPanel);
+  layout->addWidget(musicBox);
+
   auto* starBox = new QGroupBox("Starfield", page);
   auto* starForm = new QFormLayout(starBox);
   auto* starfield = new FieldEdit(starBox);
@@ -268,6 +274,14 @@ QWidget* QtControlWindow::buildSettingsTab() {
   starfieldAuto->setChecked(true);
   starForm->addRow("", starfieldAuto);
   layout->addWidget(starBox);
+
+  auto* fontBox = new QGroupBox("Fonts", page);
+  auto* fontForm = new QFormLayout(fontBox);
+  introFont = new FontChooser(fontBox);
+  crawlFont = new FontChooser(fontBox);
+  fontForm->addRow("Intro font:", introFont);
+  fontForm->addRow("Crawl font:", crawlFont);
+  layout->addWidget(fontBox);
   layout->addStretch(1);
 
   // Top to bottom, then left to right within a row.
@@ -276,8 +290,12 @@ QWidget* QtControlWindow::buildSettingsTab() {
     order << controls[int(c)];
   order << frameRates->button(0) << controls[int(TextControl::FrameRate)] << outputs->button(0)
         << controls[int(TextControl::Destination)] << destinationChoose << videoFile
-        << videoChoose << quality << musicFile << musicChoose << starfield << starfieldChoose
+        << videoChoose << quality << musicFile << musicChoose << musicPanel->fileEdit()
+        << musicPanel->chooseButton() << musicPanel->offsetBox() << musicPanel->fadeInBox()
+        << musicPanel->fadeOutBox() << musicPanel->volumeBox() << starfield << starfieldChoose
         << starfieldAuto;
+  for (FontChooser* chooser : {introFont, crawlFont})
+    order << chooser->familyBox() << chooser->styleBox();
   for (int i = 0; i + 1 < order.size(); i++) QWidget::setTabOrder(order[i], order[i + 1]);
   return page;
 }
@@ -488,6 +506,13 @@ void QtControlWindow::addToolTips() {
   for (QPushButton* b : {destinationChoose, videoChoose, musicChoose, starfieldChoose})
     b->setToolTip("Chooses the file or folder in a panel");
   starfieldAuto->setToolTip("Draws the stars itself; off, the starfield image is used");
+  for (auto [chooser, what] : {std::pair{introFont, "intro"}, std::pair{crawlFont, "crawl"}}) {
+    chooser->familyBox()->setToolTip(
+        QString("The installed font family the %1 is drawn in; \u201CShipped font\u201D for "
+                "titlegen's own. Characters the family lacks come from the shipped font")
+            .arg(what));
+    chooser->styleBox()->setToolTip(QString("The style of the %1's font family").arg(what));
+  }
   goButton->setToolTip("Renders the whole sequence to the chosen output; during a render, stops it");
 }
 
@@ -767,6 +792,11 @@ void QtControlWindow::setController(ui::OrvantaController* c) {
   connect(videoChoose, &QPushButton::clicked, this, [this] { controller->chooseVideoFile(); });
   connect(musicChoose, &QPushButton::clicked, this, [this] { controller->chooseMusicFile(); });
   connect(musicPanel, &QtMusicPanel::musicChanged, this, [this] { controller->musicEdited(); });
+  for (auto [chooser, text] : {std::pair{introFont, fonts::ChosenText::Intro},
+                               std::pair{crawlFont, fonts::ChosenText::Crawl}})
+    connect(chooser, &FontChooser::choiceChanged, this, [this, chooser, text] {
+      userEdit([this, chooser, text] { controller->fontChosen(text, chooser->choice()); });
+    });
   connect(goButton, &QPushButton::clicked, this, [this] {
     // A full render takes the engine: playing ends first.
     if (ui::Transport* player = transport->transport()) player->stop();
@@ -882,6 +912,12 @@ void QtControlWindow::setOutputEditable(ui::OutputField f, bool editable) {
 int QtControlWindow::videoQuality() { return quality->value(); }
 
 video::MusicSettings QtControlWindow::musicSettings() { return musicPanel->settings(); }
+
+void QtControlWindow::setFontChoices(const fonts::FontChoice& intro,
+                                     const fonts::FontChoice& crawl) {
+  introFont->setChoice(intro);
+  crawlFont->setChoice(crawl);
+}
 void QtControlWindow::setMusicSettings(const video::MusicSettings& settings) {
   musicPanel->setSettings(settings);
 }
@@ -923,6 +959,10 @@ void QtControlWindow::setEnabled(ui::Button button, bool enabled) {
       break;
     case ui::Button::Music:
       musicPanel->setEnabled(enabled);
+      break;
+    case ui::Button::Fonts:
+      introFont->setEnabled(enabled);
+      crawlFont->setEnabled(enabled);
       break;
   }
 }

@@ -36,6 +36,7 @@ class QUrl;
 namespace qtui {
 
 class FieldEdit;
+class FontChooser;
 class ViewEdit;
 class QualityBox;
 class PictureView;
@@ -82,6 +83,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   int videoQuality() override;
   video::MusicSettings musicSettings() override;
   void setMusicSettings(const video::MusicSettings& settings) override;
+  void setFontChoices(const fonts::FontChoice& intro, const fonts::FontChoice& crawl) override;
 
   PictureView& picture() const { return *pictureView; }
   QtTransportBar& transportBar() const { return *transport; }
@@ -115,6 +117,9 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QLineEdit* outputWidget(ui::OutputField field) const;
   QAbstractButton* outputButton(int row) const;
   QSpinBox* qualityBox() const;
+  FontChooser* fontChooser(fonts::ChosenText text) const {
+    return text == fonts::ChosenText::Intro ? introFont : crawlFont;
+  }
   QPushButton* goButtonWidget() const { return goButton; }
   QAction* undoAction() const { return undoCommand; }
   QAction* saveAction() const { return saveCommand; }
@@ -122,6 +127,7 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QMenu* recentMenu() const { return recent; }
   QProgressBar* progressBar() const { return progress; }
   QLabel* statusLabel() const { return statusLine; }
+  QLabel* errorLabel() const { return errorLine; }
   QWidget* colorBarsWidget() const;
 
  protected:
@@ -178,9 +184,10 @@ class QtControlWindow : public QMainWindow, public ui::ControlWindow {
   QPushButton* videoChoose = nullptr;
   QPushButton* musicChoose = nullptr;
   QualityBox* quality = nullptr;
-  // The project's music; hidden until the Settings tab is given a place
-  // for it.
+  // The project's music, in its group on the Settings tab.
   QtMusicPanel* musicPanel = nullptr;
+  FontChooser* introFont = nullptr;
+  FontChooser* crawlFont = nullptr;
   QPushButton* goButton = nullptr;
   QLabel* errorLine = nullptr;
   QLabel* statusLine = nullptr;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/render_session.h"
 #include "app/qt/qt_transport_bar.h"
@@ -63,6 +64,13 @@ bool PlayerTransport::holdsEngine() const {
   return driver::WhichPreview == preview::FullRender && window.playbackOffered();
 }
 
+Message PlayerTransport::togglePlay() {
+  if (player.playing()) return player.togglePlay();
+  const Message ready = beforePlay ? beforePlay() : std::nullopt;
+  const Message refused = player.togglePlay();
+  return refused ? refused : ready;
+}
+
 int64_t PlayerTransport::frameCount() const {
   // Until the player has drawn, the sequence as the timeline stands (the
   // crawl is laid out only with no worker drawing, so not from here).
@@ -90,6 +98,9 @@ Desktop::Desktop(const std::string& projectPath) {
     control.picture().setImage(shown.copy());
     control.transportBar().refresh();
   };
+  // The music, its file and the sequence's length may all have changed
+  // since the last play: the clock takes them afresh each time.
+  transport.beforePlay = [this] { return giveClockMusic(); };
   control.setTransport(&transport);
   control.picture().onFileDropped = [this](const QString& path) { ctl.openFile(path.toStdString()); };
   putSampleTexts(control);
@@ -104,6 +115,15 @@ Desktop::~Desktop() {
   // Only a window that was shown has a place worth keeping.
   if (lifecycle::DisclaimerAgreed) control.saveWindowState();
   if (toolkit::TheToolkit == &toolkit) toolkit::TheToolkit = nullptr;
+}
+
+Message Desktop::giveClockMusic() {
+  const double rate = transport.framesPerSecond();
+  const int64_t sequenceEnd =
+      rate > 0 ? std::llround(double(transport.frameCount()) / rate * 48000) : 0;
+  if (Message m = setPlaybackMusic(*clock, ctl.music(), sequenceEnd))
+    return *m + "; playing without music.";
+  return std::nullopt;
 }
 
 void Desktop::accept() {

@@ -4,6 +4,8 @@
 #pragma once
 #include <QDialog>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/controller.h"
@@ -12,6 +14,7 @@
 #include "app/transport.h"
 #include "app/qt/qt_control_window.h"
 #include "app/qt/qt_picture_view.h"
+#include "app/qt/qt_sound_clock.h"
 #include "app/qt/qt_toolkit.h"
 
 namespace qtui {
@@ -21,7 +24,10 @@ namespace qtui {
 class PlayerTransport : public ui::Transport {
  public:
   PlayerTransport(Player& p, const QtControlWindow& w) : player(p), window(w) {}
-  Message togglePlay() override { return player.togglePlay(); }
+  // Before play starts: readies what plays with the pictures. Its message
+  // is shown while play goes on.
+  std::function<Message()> beforePlay;
+  Message togglePlay() override;
   void pause() override { player.pause(); }
   Message seek(int64_t frame) override { return player.seek(frame); }
   Message step(int64_t frames) override { return player.step(frames); }
@@ -62,14 +68,19 @@ class Desktop {
   PictureView& picture() { return control.picture(); }
   ui::OrvantaController& controller() { return ctl; }
   Player& player() { return play; }
+  PlaybackClock& playbackClock() { return *clock; }
   QDialog& notice() { return disclaimer; }
 
  private:
   QtControlWindow control;
   QtToolkit toolkit{control, control.picture()};
   ui::OrvantaController ctl{control};
-  SilentClock clock;
-  Player play{clock};
+  // Gives the clock the project's music for the sequence as it stands.
+  Message giveClockMusic();
+
+  // The sound card's where there is one that plays the music, else silent.
+  std::unique_ptr<PlaybackClock> clock = makePlaybackClock();
+  Player play{*clock};
   PlayerTransport transport{play, control};
   QDialog disclaimer;
 };

@@ -43,6 +43,7 @@ extern "C" {
 }
 
 #include "app/qt/qt_desktop.h"
+#include "app/qt/qt_font_chooser.h"
 #include "app/qt/qt_music_panel.h"
 #include "app/qt/qt_transport_bar.h"
 #include "app/timeline_bar.h"
@@ -914,6 +915,31 @@ TEST_F(DesktopTest, CtrlSpacePlaysTheSequenceAndHomeShowsFrameZero) {
   settle();
 }
 
+TEST_F(DesktopTest, AMusicFileThatCannotBePlayedSaysSoAndPlaybackGoesOnSilently) {
+  std::string layout = projectLayout("Salt Roads");
+  layout.insert(layout.rfind("</Orvanta>"), "  <Music>" + (dir / "gone.flac").string() +
+                                                "</Music>\r");
+  const fs::path project = dir / "gone.orvt";
+  std::ofstream(project, std::ios::binary) << layout;
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(project.string()));
+  settle();
+  QtControlWindow& window = desktop->controlWindow();
+  ASSERT_TRUE(window.errorLabel()->text().isEmpty()) << window.errorLabel()->text().toStdString();
+  Player& player = desktop->player();
+  QLineEdit* title = field(TextControl::Title);
+  focus(title);
+  QTest::keyClick(title, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(window.errorLabel()->text().toStdString(),
+            "The audio file does not exist: " + (dir / "gone.flac").string() +
+                "; playing without music.");
+  EXPECT_TRUE(player.playing());
+  QTest::qWait(500);
+  EXPECT_GT(player.position(), 0);
+  player.stop();
+  settle();
+}
+
 // Without a player there is nothing to play: the bar and the menu wait.
 TEST_F(DesktopTest, WithoutAPlayerTheTransportIsDisabled) {
   QtControlWindow& window = desktop->controlWindow();
@@ -1103,10 +1129,13 @@ TEST_F(DesktopTest, TabWalksTheSettingsTabInOrder) {
     if (b->text() == "Automatic &starfield") starfieldAuto = b;
   // The choice is one stop (the arrows move within it, as in the other
   // groups); the frames' folder does not apply to a video but keeps its place.
+  auto* panel = window.findChild<QtMusicPanel*>();
+  ASSERT_NE(panel, nullptr);
   const std::vector<QWidget*> order = {
       window.outputButton(ui::BmpFramesRow), field(TextControl::Destination), videoFile,
       buttonBeside(videoFile), window.qualityBox(), music, buttonBeside(music),
-      field(TextControl::Starfield), starfieldAuto};
+      panel->fileEdit(), panel->chooseButton(), panel->offsetBox(), panel->fadeInBox(),
+      panel->fadeOutBox(), panel->volumeBox(), field(TextControl::Starfield), starfieldAuto};
   for (QWidget* expected : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), expected)
@@ -1318,7 +1347,9 @@ TEST_F(DesktopTest, TheMusicRoundTripsThroughTheProjectFileViaTheWindow) {
 
   auto* panel = desktop->controlWindow().findChild<QtMusicPanel*>();
   ASSERT_NE(panel, nullptr);
-  panel->show();
+  desktop->controlWindow().showTab(ui::Tab::Settings);
+  QApplication::processEvents();
+  ASSERT_TRUE(panel->isVisible());
   EXPECT_EQ(panel->fileEdit()->text(), "/music/tide.flac");
   EXPECT_EQ(panel->fadeInBox()->value(), 1.5);
   EXPECT_EQ(panel->fadeOutBox()->value(), 2.0);
@@ -1336,6 +1367,83 @@ TEST_F(DesktopTest, TheMusicRoundTripsThroughTheProjectFileViaTheWindow) {
             withMusic("  <Music>/music/tide.flac</Music>\r  <MusicFadeIn>1.5</MusicFadeIn>\r"
                       "  <MusicVolume>0.6</MusicVolume>\r"));
   settle();
+}
+
+// Picks a family in a chooser as the user does, from its list.
+void chooseFamily(FontChooser& chooser, const QString& family) {
+  const int row = chooser.familyBox()->findData(family);
+  ASSERT_GE(row, 0) << family.toStdString() << " is not listed";
+  chooser.familyBox()->setCurrentIndex(row);
+}
+
+TEST_F(DesktopTest, ACrawlFontChosenRedrawsTheCrawlAndMarksTheProject) {
+  const fs::path project = dir / "crawl.orvt";
+  std::ofstream(project, std::ios::binary) << projectLayout("Salt Roads");
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(project.string()));
+  QtControlWindow& window = desktop->controlWindow();
+  focus(view(TextControl::Crawl));
+  settle();
+  const QImage shipped = desktop->picture().image().copy();
+  ASSERT_FALSE(shipped.isNull());
+  ASSERT_TRUE(lifecycle::ChangesSaved);
+
+  window.showTab(ui::Tab::Settings);
+  FontChooser& crawl = *window.fontChooser(fonts::ChosenText::Crawl);
+  chooseFamily(crawl, "DejaVu Serif");
+  settle();
+  EXPECT_EQ(fonts::CrawlChoice, (fonts::FontChoice{"DejaVu Serif", "Book"}));
+  EXPECT_EQ(crawl.styleBox()->currentText(), "Book");
+  EXPECT_FALSE(lifecycle::ChangesSaved);
+  EXPECT_EQ(shownTitle(), "crawl.orvt* \u2014 titlegen");
+  EXPECT_TRUE(window.errorLabel()->text().isEmpty()) << window.errorLabel()->text().toStdString();
+  const QImage serif = desktop->picture().image().copy();
+  ASSERT_EQ(serif.size(), shipped.size());
+  EXPECT_NE(serif, shipped) << "the crawl did not change";
+  EXPECT_EQ(fonts::IntroChoice, fonts::FontChoice{}) << "the intro's choice moved with it";
+
+  // And back: the shipped font draws the crawl as it did.
+  chooseFamily(crawl, "");
+  settle();
+  EXPECT_TRUE(fonts::CrawlChoice.shipped());
+  EXPECT_EQ(desktop->picture().image(), shipped);
+}
+
+TEST_F(DesktopTest, TheFontChoosersShowTheOpenedProjectsChoices) {
+  const auto withFonts = [](const std::string& elements) {
+    std::string layout = projectLayout("Salt Roads");
+    return layout.insert(layout.rfind("</Orvanta>"), elements);
+  };
+  const fs::path chosen = dir / "chosen.orvt", plain = dir / "plain.orvt";
+  std::ofstream(chosen, std::ios::binary)
+      << withFonts("  <IntroFont>Nowhere Sans|Bold</IntroFont>\r"
+                   "  <CrawlFont>DejaVu Serif|Book</CrawlFont>\r");
+  std::ofstream(plain, std::ios::binary) << projectLayout("Salt Roads");
+  QtControlWindow& window = desktop->controlWindow();
+  FontChooser& intro = *window.fontChooser(fonts::ChosenText::Intro);
+  FontChooser& crawl = *window.fontChooser(fonts::ChosenText::Crawl);
+
+  answerNextBox("Discard Changes");
+  ASSERT_TRUE(desktop->controller().openFile(chosen.string()));
+  settle();
+  EXPECT_EQ(crawl.familyBox()->currentText(), "DejaVu Serif");
+  EXPECT_EQ(crawl.styleBox()->currentText(), "Book");
+  // A face this machine lacks stays chosen, marked, and the line says why
+  // the shipped font draws the intro.
+  EXPECT_EQ(intro.familyBox()->currentText(), "Nowhere Sans (not installed)");
+  EXPECT_EQ(intro.choice(), (fonts::FontChoice{"Nowhere Sans", "Bold"}));
+  EXPECT_TRUE(window.errorLabel()->text().contains("Nowhere Sans Bold"))
+      << window.errorLabel()->text().toStdString();
+  EXPECT_TRUE(lifecycle::ChangesSaved);
+
+  // Another project without choices shows the shipped font again.
+  ASSERT_TRUE(desktop->controller().openFile(plain.string()));
+  settle();
+  for (FontChooser* chooser : {&intro, &crawl}) {
+    EXPECT_EQ(chooser->familyBox()->currentText(), "Shipped font");
+    EXPECT_TRUE(chooser->choice().shipped());
+  }
+  EXPECT_TRUE(window.errorLabel()->text().isEmpty()) << window.errorLabel()->text().toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -58,11 +59,14 @@ QtMusicPanel::QtMusicPanel(QWidget* parent) : QWidget(parent), chooseFile(choose
   fileRow->addWidget(file, 1);
   fileRow->addWidget(choose);
   auto* form = new QFormLayout(this);
-  form->addRow("Music &file:", fileRow);
-  form->addRow("Music &start:", offset);
-  form->addRow("Fade &in:", fadeIn);
+  // Its page's other settings and the menus hold the other letters.
+  auto* fileLabel = new QLabel("Musi&c file:", this);
+  fileLabel->setBuddy(file);
+  form->addRow(fileLabel, fileRow);
+  form->addRow("Music start:", offset);
+  form->addRow("Fade i&n:", fadeIn);
   form->addRow("Fade &out:", fadeOut);
-  form->addRow("&Volume:", volume);
+  form->addRow("Volume:", volume);
 
   connect(file, &QLineEdit::textEdited, this, [this](const QString& text) {
     current.path = text.toStdString();
