@@ -11,12 +11,14 @@ out=docs/images
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The built-in sample at 640 x 272, as a project file.
+# The built-in sample at a given size, as a project file.
+sample_at() {  # WIDTH HEIGHT USED
 "$titlegen" info --json | python3 -c '
 import json, sys
 from xml.sax.saxutils import escape
 d = json.load(sys.stdin)["project"]
-d.update(width="640", height="272", heightUsed="272", screen="0", destination=sys.argv[1])
+d.update(width=sys.argv[2], height=sys.argv[3], heightUsed=sys.argv[4], screen="7",
+         destination=sys.argv[1])
 tags = [("Distributor", "distributor"), ("DistributorInfo", "distributorInfo"),
         ("FilmCompany", "filmCompany"), ("FilmCompanyInc", "filmCompanyInc"), ("Intro", "intro"),
         ("Title", "title"), ("Crawl", "crawl"), ("Screen", "screen"),
@@ -26,7 +28,9 @@ tags = [("Distributor", "distributor"), ("DistributorInfo", "distributorInfo"),
 lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<Orvanta>"]
 lines += ["  <%s>%s</%s>" % (t, escape(str(d[k])), t) for t, k in tags] + ["</Orvanta>"]
 sys.stdout.write("\r".join(lines) + "\r")
-' "$work" > "$work/sample.orvt"
+' "$work" "$@"
+}
+sample_at 640 272 272 > "$work/sample.orvt"
 
 mkdir -p "$out"
 for shot in distributor:150 film-company:330 intro:580 title:760 crawl:1500; do
@@ -39,7 +43,7 @@ done
 # The main window on a 1920 x 1080 screen, with what it remembers kept apart.
 window_shot() {
   export XDG_CONFIG_HOME="$work/config"
-  "$titlegen" &
+  "$titlegen" "$work/window/sample.orvt" &
   local pid=$! id= i
   for i in $(seq 100); do
     id=$(xdotool search --onlyvisible --name '^titlegen$' 2> /dev/null | head -1) || true
@@ -54,6 +58,8 @@ window_shot() {
   kill "$pid"
 }
 if command -v xvfb-run > /dev/null && command -v xdotool > /dev/null && command -v import > /dev/null; then
+  mkdir -p "$work/window"
+  sample_at 1920 1080 817 > "$work/window/sample.orvt"
   export titlegen work
   xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "$(declare -f window_shot); window_shot"
   convert "$work/window.png" -resize 1280x "$out/window.png"
