@@ -124,10 +124,26 @@ const ResourceFailure ResourceFailures[] = {
      "dat"},
 };
 
+// The random pictures: from fresh entropy they differ between runs of the
+// program, never between renders of one run; from a seed they are the ones
+// `titlegen render --seed` draws with it.
+void drawRandomPictures(std::optional<uint32_t> seed) {
+  numeric::seedRandom(bool(seed), seed.value_or(0));
+  starfield::generateStarfield();
+  numeric::seedRandom(bool(seed), seed.value_or(0) + 1);
+  filmco::constructSparkles();
+  numeric::seedRandom(bool(seed), seed.value_or(0) + 2);
+  filmco::generateMetalScratches();
+}
+
 // The one-time part of start-up: tables, fonts, starfield and frame image.
-Message buildEngineOnce() {
+// A seed given once the engine is built draws its random pictures again.
+Message buildEngineOnce(std::optional<uint32_t> seed) {
   static bool built = false;
-  if (built) return std::nullopt;
+  if (built) {
+    if (seed) drawRandomPictures(seed);
+    return std::nullopt;
+  }
   if (const char* m = numeric::verifyDataTypeSizes()) return std::string(m);
   if (Message m = filmco::allocateBellCurveArrays()) return m;
   if (distributor::DistributorGlyph.empty())
@@ -140,14 +156,7 @@ Message buildEngineOnce() {
   raster::nullRaster(true, true);
   raster::forceRasterWholeImage(true, true);
   if (Message m = timeline::initTimeline()) return m;
-  // Each random picture from fresh entropy: they differ between runs of the
-  // program, never between renders of one run.
-  numeric::seedRandom(false, 0);
-  starfield::generateStarfield();
-  numeric::seedRandom(false, 0);
-  filmco::constructSparkles();
-  numeric::seedRandom(false, 0);
-  filmco::generateMetalScratches();
+  drawRandomPictures(seed);
   frame::createBitmap();
   if (Message m = distributor::loadDistributorImages()) return m;
   if (!cbf::CbfDistInfo)
@@ -224,8 +233,8 @@ std::string startUpFailureDetail(const std::string& message) {
   return {};
 }
 
-void OrvantaController::handleDisclaimerAgreed() {
-  if (Message m = buildEngineOnce()) {
+void OrvantaController::handleDisclaimerAgreed(std::optional<uint32_t> seed) {
+  if (Message m = buildEngineOnce(seed)) {
     alerts::failApp(*m, startUpFailureDetail(*m));
     return;
   }

@@ -58,7 +58,8 @@ class OrvantaController {
 
   // The start-up notice was accepted: builds the engine once, reads a
   // project named before, shows the windows and draws the first preview.
-  void handleDisclaimerAgreed();
+  // A seed makes the random pictures those of `titlegen render --seed`.
+  void handleDisclaimerAgreed(std::optional<uint32_t> seed = std::nullopt);
 
   // The user changed the text of a control (typing, pasting, deleting):
   // cuts it to its limit, records it for undo and refreshes the preview.

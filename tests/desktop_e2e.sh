@@ -2,7 +2,8 @@
 # The desktop program end to end on a virtual X display, driven by keys as a
 # user would: open a project named on the command line, accept the start-up
 # notice, type, save, undo, save again, look at the picture, float it and
-# dock it back, quit.
+# dock it back, play it, scrub to the crawl and compare the picture with the
+# rendered frame, quit.
 # Usage: desktop_e2e.sh TITLEGEN_BINARY   (run under xvfb-run; exits 77 to
 # be skipped when xdotool or a display is missing)
 set -euo pipefail
@@ -80,8 +81,18 @@ project NORTHWIND > "$work/p.orvt"
 project NORTHWIND > "$work/original.orvt"
 project NORTHWINDS > "$work/typed.orvt"
 
-"$titlegen" "$work/p.orvt" &
+# The frames the transport bar shows are logged (a test hook), and the random
+# pictures are seeded as a render with the same seed draws them.
+log="$work/transport.log"
+seed=7
+TITLEGEN_TRANSPORT_LOG="$log" "$titlegen" --seed "$seed" "$work/p.orvt" &
 pid=$!
+
+shown() {  # the last frame the transport bar showed; 0 before any
+  local last
+  last=$(tail -n 1 "$log" 2> /dev/null) || true
+  echo "${last#frame }" | grep -x '[0-9]\+' || echo 0
+}
 
 notice=$(window titlegen)
 keys "$notice" Return  # "Agree", the default button
@@ -135,9 +146,21 @@ lit() {  # the bright pixels in the picture's area of a window screenshot
 }
 before=$(lit "$work/before.png")
 [ "${before%.*}" -gt 100 ] || fail "the picture at ${px},${py} shows nothing before playing"
-keys "$control" ctrl+space
+xdotool windowfocus --sync "$control"
+sleep 0.2
+from=$(shown)
+xdotool key ctrl+space
+pressed=$(date +%s.%N)
 sleep 2
+read -r now frame <<< "$(date +%s.%N) $(shown)"
 import -window "$control" "$work/playing.png"
+# The time shown runs with the clock, 24 frames a second, within 10 %: a
+# loaded machine drops frames rather than slowing the time down.
+awk -v a="$from" -v b="$frame" -v t0="$pressed" -v t1="$now" 'BEGIN {
+  due = (t1 - t0) * 24; moved = b - a
+  exit !(moved >= 0.9 * due && moved <= 1.1 * due) }' ||
+  fail "the time shown moved from frame $from to $frame in $(awk -v t0="$pressed" -v t1="$now" \
+    'BEGIN { printf "%.2f", t1 - t0 }') s at 24 fps"
 convert "$work/before.png" "$work/playing.png" -compose difference -composite \
   -crop "${pw}x${ph}+${px}+${py}" -colorspace gray -threshold 10% \
   -format '%[fx:mean * w * h]' info: > "$work/changed"
@@ -149,6 +172,34 @@ keys "$control" Home
 sleep 1
 import -window "$control" "$work/start.png"
 [ "$(lit "$work/start.png" | cut -d. -f1)" -eq 0 ] || fail "Home does not show the black frame 0"
+
+# View › 1:1 shows the picture pixel for pixel. The black frame 0 marks where
+# it stands: the one black area of the window wider than text strokes.
+keys "$control" ctrl+1
+import -window root "$work/actual.png"
+convert "$work/actual.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/actual.png"
+read -r pw ph px py <<< "$(convert "$work/actual.png" -colorspace gray -threshold 3% -negate \
+  -morphology Open Square:12 -trim -format '%w %h %X %Y' info: | tr -d '+')"
+[ "$pw $ph" = "320 136" ] || fail "at 1:1 the picture shows as ${pw} x ${ph}"
+# A click in the middle of the timeline's crawl part shows a crawl frame.
+read -r cx0 cx1 cy <<< "$(convert "$work/actual.png" -fill white +opaque 'rgb(150,128,40)' \
+  -fill black -opaque 'rgb(150,128,40)' -negate -trim \
+  -format '%[fx:page.x] %[fx:page.x + w - 1] %[fx:page.y + h / 2]' info:)"
+xdotool mousemove --window "$control" $(((cx0 + cx1) / 2)) "${cy%.*}" click 1
+sleep 2
+crawl=$(shown)
+# The crawl moving up the screen: stage 19 of the timeline `info` prints.
+read -r first count <<< "$("$titlegen" info "$work/p.orvt" | awk '$1 == 19 { print $3, $4 }')"
+[ "$crawl" -ge "$first" ] && [ "$crawl" -lt $((first + count)) ] ||
+  fail "the click on the crawl shows frame $crawl, not one of $first to $((first + count - 1))"
+import -window root "$work/actual.png"
+convert "$work/actual.png" -crop "${pw}x${ph}+$((X + px))+$((Y + py))" +repage "$work/crawl.png"
+mkdir "$work/render"
+"$titlegen" render "$work/p.orvt" --frames "$crawl-$crawl" --seed "$seed" --out "$work/render" -q ||
+  fail "the render of frame $crawl failed"
+rendered=$(printf '%s/render/Frame%010d.bmp' "$work" "$crawl")
+differ=$(compare -metric AE "$work/crawl.png" "$rendered" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "the crawl frame $crawl shown differs from the rendered one in $differ pixels"
 
 # A change, then quitting: the question, answered "Discard Changes".
 keys "$control" alt+n x

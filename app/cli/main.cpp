@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   std::string desktopProject;
   app.add_option("project", desktopProject, "Project file (.orvt) to open in the windows");
+  int64_t desktopSeed = -1;
+  app.add_option("--seed", desktopSeed,
+                 "Seed the windows' random pictures from N, so that they show what "
+                 "`titlegen render --seed N` renders (default: fresh randomness)")
+      ->check(CLI::Range(int64_t(0), int64_t(4294967295LL)));
 
   cli::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand(
@@ -192,5 +197,7 @@ int main(int argc, char** argv) {
   if (*infoCommand) return cli::runInfo(info);
   if (*farmCommand) return cli::runFarm(farm);
   if (*fontsCommand) return cli::runFonts();
-  return qtui::runDesktop(argc, argv, desktopProject);
+  std::optional<uint32_t> seed;
+  if (desktopSeed >= 0) seed = uint32_t(desktopSeed);
+  return qtui::runDesktop(argc, argv, desktopProject, seed);
 }

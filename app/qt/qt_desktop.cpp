@@ -80,7 +80,8 @@ int64_t PlayerTransport::frameCount() const {
   return stages[timeline::StageCount - 1].firstFrame;
 }
 
-Desktop::Desktop(const std::string& projectPath) {
+Desktop::Desktop(const std::string& projectPath, std::optional<uint32_t> randomSeed)
+    : seed(randomSeed) {
   toolkit::TheToolkit = &toolkit;
   toolkit.setController(&ctl);
   control.setController(&ctl);
@@ -127,16 +128,17 @@ Message Desktop::giveClockMusic() {
 }
 
 void Desktop::accept() {
-  ctl.handleDisclaimerAgreed();
+  ctl.handleDisclaimerAgreed(seed);
   control.widget(ui::TextControl::Distributor)->setFocus();
 }
 
-int runDesktop(int argc, char** argv, const std::string& projectPath) {
+int runDesktop(int argc, char** argv, const std::string& projectPath,
+               std::optional<uint32_t> seed) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("titlegen");
   QApplication::setOrganizationName("titlegen");
   QApplication::setQuitOnLastWindowClosed(false);
-  Desktop desktop(projectPath);
+  Desktop desktop(projectPath, seed);
   return QApplication::exec();
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 #include <QDialog>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/controller.h"
@@ -57,8 +59,9 @@ class PlayerTransport : public ui::Transport {
 class Desktop {
  public:
   // Builds the windows with the sample texts and shows the start-up notice;
-  // a project path given here is read once the notice is accepted.
-  explicit Desktop(const std::string& projectPath);
+  // a project path given here is read once the notice is accepted. A seed
+  // draws the random pictures as `titlegen render --seed` does.
+  explicit Desktop(const std::string& projectPath, std::optional<uint32_t> seed = std::nullopt);
   ~Desktop();
 
   // The notice's accept button: start-up proper.
@@ -83,9 +86,11 @@ class Desktop {
   Player play{*clock};
   PlayerTransport transport{play, control};
   QDialog disclaimer;
+  std::optional<uint32_t> seed;
 };
 
 // Runs the desktop program until it quits; returns the exit code.
-int runDesktop(int argc, char** argv, const std::string& projectPath);
+int runDesktop(int argc, char** argv, const std::string& projectPath,
+               std::optional<uint32_t> seed = std::nullopt);
 
 }  // namespace qtui

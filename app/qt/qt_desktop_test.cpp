@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -1444,6 +1446,56 @@ TEST_F(DesktopTest, TheFontChoosersShowTheOpenedProjectsChoices) {
     EXPECT_TRUE(chooser->choice().shipped());
   }
   EXPECT_TRUE(window.errorLabel()->text().isEmpty()) << window.errorLabel()->text().toStdString();
+}
+
+// `titlegen --seed N` draws the random pictures of `titlegen render --seed N`:
+// a crawl frame the player shows, its stars included, is the rendered file.
+// The engine was built already (by the fixture's desktop), with fresh ones.
+TEST_F(DesktopTest, ASeedGivesThePlayerTheStarfieldOfARenderWithTheSameSeed) {
+  const fs::path project = dir / "seeded.orvt";
+  std::ofstream(project, std::ios::binary) << projectLayout("Salt Roads");
+  workers::killRenderingThreads();
+  desktop.reset();
+  lifecycle::DisclaimerAgreed = false;
+  lifecycle::ChangesSaved = true;  // nothing to ask about before opening
+  desktop = std::make_unique<Desktop>(project.string(), 7u);
+  desktop->accept();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&desktop->controlWindow()));
+  settle();
+
+  timeline::StageFrames stages[timeline::StageCount];
+  timeline::countFrames(24, stages);
+  const int64_t frame = stages[19].firstFrame + 24;  // a second into the crawl
+  Player& player = desktop->player();
+  ASSERT_FALSE(player.seek(frame).has_value());
+  for (int i = 0; i < 1000 && player.picture().frame != frame; i++) QTest::qWait(10);
+  ASSERT_EQ(player.picture().frame, frame);
+  const output::Picture& shown = player.picture();
+
+  const fs::path out = dir / "render";
+  fs::create_directories(out);
+  const std::string command = std::string("'") + TITLEGEN_BINARY + "' render '" +
+                              project.string() + "' --seed 7 -q --out '" + out.string() +
+                              "' --frames " + std::to_string(frame) + "-" + std::to_string(frame);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  char name[32];
+  std::snprintf(name, sizeof name, "Frame%010lld.bmp", static_cast<long long>(frame));
+  const QImage rendered =
+      QImage(QString::fromStdString((out / name).string())).convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(rendered.size(), QSize(shown.width, shown.height));
+  int differing = 0, lit = 0;
+  for (int y = 0; y < rendered.height(); y++) {
+    const uchar* row = rendered.constScanLine(y);
+    const uint8_t* ours = shown.rgb.data() + size_t(y) * shown.width * 3;
+    for (int x = 0; x < rendered.width() * 3; x++) {
+      differing += row[x] != ours[x];
+      lit += ours[x] > 40;
+    }
+  }
+  EXPECT_GT(lit, 100);  // stars and text, not a black frame
+  EXPECT_EQ(differing, 0);
+  player.stop();
+  settle();
 }
 
 }  // namespace

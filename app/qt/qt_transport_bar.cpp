@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace qtui {
 
@@ -25,6 +26,20 @@ QColor spanColour(const std::string& label) {
   if (label == "title") return QColor(170, 140, 30);
   if (label == "crawl") return QColor(150, 128, 40);
   return QColor(24, 24, 24);
+}
+
+// A test hook: with TITLEGEN_TRANSPORT_LOG=FILE each frame the bar comes to
+// show is appended to FILE as "frame N", so that a script driving the real
+// program can read the time shown without reading the screen.
+void logShownFrame(int64_t frame) {
+  static const QByteArray path = qgetenv("TITLEGEN_TRANSPORT_LOG");
+  static int64_t logged = -1;
+  if (path.isEmpty() || frame == logged) return;
+  logged = frame;
+  if (FILE* log = std::fopen(path.constData(), "a")) {
+    std::fprintf(log, "frame %lld\n", static_cast<long long>(frame));
+    std::fclose(log);
+  }
 }
 
 }  // namespace
@@ -177,6 +192,7 @@ void QtTransportBar::refresh() {
   }
   const int64_t frame = player->position();
   line->setPosition(frame);
+  logShownFrame(frame);
   QString text = timecode(frame, rate) + QString("  frame %1").arg(frame);
   if (player->playing()) {
     const double achieved = player->achievedRate();
