@@ -118,15 +118,6 @@ void interleave(unsigned char* out, const unsigned char* red, const unsigned cha
   interleaveRow(out, red, green, blue, width);
 }
 
-namespace {
-
-// A failed file operation's message names the file and the system's reason.
-std::string naming(const char* message, const std::string& path, int error) {
-  return std::string(message) + " " + path + " (" + std::strerror(error) + ")";
-}
-
-}  // namespace
-
 std::string frameFileName(uint32_t frame) {
   char name[] = "Frame0000000000.bmp";
   for (int i = 14; i >= 5 && frame > 0; i--) {

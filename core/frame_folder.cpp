@@ -7,7 +7,6 @@
 #include <dirent.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/paths.h"
@@ -15,10 +14,6 @@
 namespace bmp {
 
 namespace {
-
-std::string naming(const char* message, const std::string& path, int error) {
-  return std::string(message) + " " + path + " (" + std::strerror(error) + ")";
-}
 
 // Frame numbers as bytes of the lock file; length 0 runs to the end.
 struct flock frameRange(int64_t first, int64_t last) {
@@ -75,6 +70,10 @@ constexpr int BusyTries = 5;
 constexpr useconds_t BusyPauseMicroseconds = 2000;
 
 }  // namespace
+
+std::string naming(const char* message, const std::string& path, int error) {
+  return std::string(message) + " " + path + " (" + std::strerror(error) + ")";
+}
 
 std::string folderInUseMessage(const std::string& path) {
   return "Another render is writing into the folder \u201C" + path +

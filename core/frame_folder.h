@@ -56,6 +56,9 @@ class FrameFolder {
   std::string givenText, path;
 };
 
+// A failed file operation's message, naming the file and the system's reason.
+std::string naming(const char* message, const std::string& path, int error);
+
 // What open() says when another render holds frames of the folder.
 std::string folderInUseMessage(const std::string& path);
 

@@ -51,8 +51,7 @@ Message FrameWriter::openFolder(const std::string& name, int64_t first, int64_t 
 
 Message FrameWriter::begin(const std::string& name, int64_t first, int64_t last) {
   settle();
-  frameFolder.close();
-  return openFolder(name, first, last);
+  return frameFolder.open(name, first, last);  // closing the one held first
 }
 
 Message FrameWriter::finish() {

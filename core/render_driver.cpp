@@ -55,11 +55,15 @@ void passConverted() {
   workers::ConvertInto = nullptr;
 }
 
-void freeBuffers() {
-  FilmCoBufferGreen.reset();
+void freeFilmCoGlowBuffers() {
   FilmCoBufferBlue.reset();
   FilmCoBufferOrange.reset();
   FilmCoBufferYellow.reset();
+}
+
+void freeBuffers() {
+  FilmCoBufferGreen.reset();
+  freeFilmCoGlowBuffers();
   DistributorBuffer = IntroBuffer = CrawlBufferStars = nullptr;
   DistributorImageReady = IntroImageReady = StarsImageReady = false;
   distributor::releaseDistributorStillCache();
@@ -88,11 +92,6 @@ bool allocateFilmCoGlowBuffers() {
   return true;
 }
 
-void freeFilmCoGlowBuffers() {
-  FilmCoBufferBlue.reset();
-  FilmCoBufferOrange.reset();
-  FilmCoBufferYellow.reset();
-}
 
 void failAllocation() {
   freeBuffers();

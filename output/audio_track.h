@@ -11,6 +11,7 @@
 
 #include "core/message.h"
 #include "output/music_settings.h"
+#include "output/music_source.h"
 
 extern "C" {
 struct AVFormatContext;
@@ -20,7 +21,7 @@ namespace video {
 
 class AudioTrack {
  public:
-  static constexpr int SampleRate = 48000;
+  static constexpr int SampleRate = MusicSource::SampleRate;
 
   // Opens the music and adds its stream, encoded with the codec (an
   // AVCodecID), to the output; before the output's header is written. The

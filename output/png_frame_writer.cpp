@@ -50,8 +50,7 @@ Message PngFrameWriter::openFolder(const std::string& name, int64_t first, int64
 
 Message PngFrameWriter::begin(const std::string& name, int64_t first, int64_t last) {
   settle();
-  frameFolder.close();
-  return openFolder(name, first, last);
+  return frameFolder.open(name, first, last);  // closing the one held first
 }
 
 Message PngFrameWriter::finish() {

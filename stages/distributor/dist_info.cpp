@@ -20,7 +20,9 @@ Message prepareDistInfoChars() {
   for (; count < text::DistInfoCapacity && text[count] != 0; ++count) {
     const int32_t c = text[count];
     int32_t code = c;  // cbfWidth may replace it; the text stays as typed
-    const double f = text::isLowerCase(c) ? DistInfoLowerWidthFactor : 1.0;
+    const bool lower = text::isLowerCase(c);
+    const double f = lower ? DistInfoLowerWidthFactor : 1.0;
+    DistInfoChar[count].lower = lower;
     DistInfoChar[count].left = x;
     x += cbf::cbfWidth(font, code) * DistInfoWidthFactor * f / rows * h;
     DistInfoChar[count].right = x;

@@ -33,6 +33,7 @@ constexpr double DistInfoMaxWidth = 2.35 - 2 * DistInfoSideMargin;
 struct DistInfoBox {
   double left = 0;
   double right = 0;
+  bool lower = false;  // drawn in the lower band, as a small letter
 };
 
 // The bands the glyphs fill, as laid out (screen units, y up): the constants

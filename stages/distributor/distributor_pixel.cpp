@@ -18,7 +18,6 @@
 #include "stages/distributor/searchlights.h"
 #include "stages/distributor/tower.h"
 #include "text/cbf_font.h"
-#include "text/letter_case.h"
 #include "text/stage_texts.h"
 
 namespace distributor {
@@ -281,7 +280,7 @@ void sampleInfoLine(double x, double y, double q, CbfDecoderState& state, double
   box--;
   if (x >= box->right) return;  // in the gap after a character
   int32_t code = texts::DistInfoText[box - DistInfoChar];
-  const bool lower = text::isLowerCase(code);
+  const bool lower = box->lower;
   if (lower && !(y > band.lowerBottom && y <= band.lowerTop)) return;
   const double top = lower ? band.lowerTop : band.top;
   const double height = lower ? band.lowerHeight : band.height;
@@ -638,6 +637,17 @@ bool allocateDistributorStillCache(int32_t width, int32_t height) {
   return true;
 }
 
+namespace {
+
+// The first record a row keeps at or after column (its list is in column order).
+template <typename Kept>
+auto keptAt(Kept& kept, int32_t column) {
+  auto before = [](const DistributorStillRecords::Kept& k, int32_t c) { return k.column < c; };
+  return std::lower_bound(kept.begin(), kept.end(), column, before);
+}
+
+}  // namespace
+
 void releaseDistributorStillCache() {
   DistributorStillRecords none;
   DistributorStillCache.swap(none);
@@ -663,8 +673,7 @@ CachedStill recordedStillAt(int32_t column, int32_t row) {
       return {value / SkySteps, -1};
     case SlotKept: {
       const auto& kept = DistributorStillCache.rows[size_t(row)];
-      auto before = [](const DistributorStillRecords::Kept& k, int32_t c) { return k.column < c; };
-      const auto at = std::lower_bound(kept.begin(), kept.end(), column, before);
+      const auto at = keptAt(kept, column);
       if (at != kept.end() && at->column == column) return at->still;
       return {};
     }
@@ -683,8 +692,7 @@ void keepStillRecord(int32_t column, int32_t row, const CachedStill& still) {
   }
   // Rows are drawn left to right, so the list mostly grows at its end.
   auto& kept = DistributorStillCache.rows[size_t(row)];
-  auto before = [](const DistributorStillRecords::Kept& k, int32_t c) { return k.column < c; };
-  const auto at = std::lower_bound(kept.begin(), kept.end(), column, before);
+  const auto at = keptAt(kept, column);
   try {
     if (at != kept.end() && at->column == column)
       at->still = still;
