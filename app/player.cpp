@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/frame_output.h"
+#include "core/preview_driver.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
 #include "core/toolkit.h"
@@ -35,7 +36,7 @@ Player::~Player() {
 
 double Player::framesPerSecond() const { return timeline::FramesPerSecond; }
 
-bool Player::rendering() const { return installed && driver::WhichPreview == 6; }
+bool Player::rendering() const { return installed && driver::WhichPreview == preview::FullRender; }
 
 int64_t Player::clockFrame() const {
   const int64_t frame = int64_t(std::floor(clock.seconds() * framesPerSecond() + 1e-6));
@@ -77,7 +78,7 @@ void Player::uninstall() {
 
 // The player's render has ended by itself: after the last frame, or failed.
 void Player::settle() {
-  if (!installed || driver::WhichPreview == 6) return;
+  if (!installed || driver::WhichPreview == preview::FullRender) return;
   if (!driver::RenderCompleted && !driver::RenderFailure.empty())
     renderFailure = driver::RenderFailure;
   uninstall();
@@ -86,7 +87,7 @@ void Player::settle() {
 Message Player::restart(int64_t frame, bool await) {
   settle();
   // A stage preview gives way, as it does to Go; a full render does not.
-  if (!installed && driver::WhichPreview == 6)
+  if (!installed && driver::WhichPreview == preview::FullRender)
     return std::string("Playing is not possible while a render is running.");
   if (rendering()) driver::stopRender();
   install();
@@ -106,7 +107,7 @@ Message Player::restart(int64_t frame, bool await) {
   driver::RangeFirstFrame = int32_t(frame);
   driver::RangeLastFrame = -1;
   driver::handleGoStopButton();
-  if (driver::WhichPreview != 6) {
+  if (driver::WhichPreview != preview::FullRender) {
     renderFailure = driver::RenderFailure.empty() ? "The frame could not be drawn."
                                                   : driver::RenderFailure;
     awaited = -1;
@@ -170,7 +171,7 @@ void Player::requestRestart(int64_t frame) {
   restartFrame = frame;
   std::weak_ptr<bool> living = alive;
   toolkit::TheToolkit->callLater(0, [this, living] {
-    if (living.lock() && *living.lock()) tick();
+    if (const std::shared_ptr<bool> on = living.lock(); on && *on) tick();
   });
 }
 
