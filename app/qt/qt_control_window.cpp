@@ -277,8 +277,10 @@ QWidget* QtControlWindow::buildSettingsTab() {
 
   auto* fontBox = new QGroupBox("Fonts", page);
   auto* fontForm = new QFormLayout(fontBox);
-  introFont = new FontChooser(fontBox);
-  crawlFont = new FontChooser(fontBox);
+  // One listing of the installed faces for both choosers.
+  const std::vector<fonts::InstalledFace> faces = fonts::installedFaces();
+  introFont = new FontChooser(faces, fontBox);
+  crawlFont = new FontChooser(faces, fontBox);
   fontForm->addRow("Intro font:", introFont);
   fontForm->addRow("Crawl font:", crawlFont);
   layout->addWidget(fontBox);
@@ -578,48 +580,47 @@ void QtControlWindow::buildPlaybackMenu() {
   QMenu* playback = menuBar()->addMenu("Pla&yback");
   // The single keys reach the transport only where the focus is not in a
   // control that uses them (eventFilter).
-  auto add = [this, playback](const QString& title, QList<QKeySequence> keys, bool singleKeys,
+  auto add = [this, playback](const QString& title, QList<QKeySequence> keys,
                               std::function<Message(ui::Transport&)> call) {
     QAction* a = playback->addAction(title);
     a->setShortcuts(keys);
     // In the main window and in the picture when it floats.
     a->setShortcutContext(Qt::WindowShortcut);
     dock->addAction(a);
-    (void)singleKeys;  // the event filter keeps them from the fields
     connect(a, &QAction::triggered, this, [this, call] { transport->act(call); });
     playbackActions << a;
     return a;
   };
-  add("&Play/Pause", {QKeySequence(Qt::CTRL | Qt::Key_Space)}, false,
+  add("&Play/Pause", {QKeySequence(Qt::CTRL | Qt::Key_Space)},
       [](ui::Transport& t) { return t.togglePlay(); })
       ->setObjectName("playPause");
   // Space as well, outside the text fields; not a menu entry of its own.
-  QAction* space = add("Play/Pause", {QKeySequence(Qt::Key_Space)}, true,
+  QAction* space = add("Play/Pause", {QKeySequence(Qt::Key_Space)},
                        [](ui::Transport& t) { return t.togglePlay(); });
   space->setObjectName("playPauseSpace");
   playback->removeAction(space);
   addAction(space);
   playback->addSeparator();
-  add("Frame &Back", {QKeySequence(Qt::Key_Left)}, true,
+  add("Frame &Back", {QKeySequence(Qt::Key_Left)},
       [](ui::Transport& t) { return t.step(-1); })->setObjectName("frameBack");
-  add("Frame &Forward", {QKeySequence(Qt::Key_Right)}, true,
+  add("Frame &Forward", {QKeySequence(Qt::Key_Right)},
       [](ui::Transport& t) { return t.step(1); })->setObjectName("frameForward");
-  add("&Second Back", {QKeySequence(Qt::SHIFT | Qt::Key_Left)}, true,
+  add("&Second Back", {QKeySequence(Qt::SHIFT | Qt::Key_Left)},
       [](ui::Transport& t) { return t.stepSecond(-1); })->setObjectName("secondBack");
-  add("S&econd Forward", {QKeySequence(Qt::SHIFT | Qt::Key_Right)}, true,
+  add("S&econd Forward", {QKeySequence(Qt::SHIFT | Qt::Key_Right)},
       [](ui::Transport& t) { return t.stepSecond(1); })->setObjectName("secondForward");
-  add("To the S&tart", {QKeySequence(Qt::Key_Home)}, true,
+  add("To the S&tart", {QKeySequence(Qt::Key_Home)},
       [](ui::Transport& t) { return t.toStart(); })->setObjectName("toStart");
-  add("To the E&nd", {QKeySequence(Qt::Key_End)}, true,
+  add("To the E&nd", {QKeySequence(Qt::Key_End)},
       [](ui::Transport& t) { return t.toEnd(); })->setObjectName("toEnd");
   playback->addSeparator();
-  add("Shuttle Bac&kwards", {QKeySequence(Qt::Key_J)}, true,
+  add("Shuttle Bac&kwards", {QKeySequence(Qt::Key_J)},
       [](ui::Transport& t) { return t.shuttleBackward(); })->setObjectName("shuttleBackward");
-  add("Shuttle St&op", {QKeySequence(Qt::Key_K)}, true, [](ui::Transport& t) -> Message {
+  add("Shuttle St&op", {QKeySequence(Qt::Key_K)}, [](ui::Transport& t) -> Message {
     t.shuttleStop();
     return std::nullopt;
   })->setObjectName("shuttleStop");
-  add("Shuttle Forw&ards", {QKeySequence(Qt::Key_L)}, true,
+  add("Shuttle Forw&ards", {QKeySequence(Qt::Key_L)},
       [](ui::Transport& t) { return t.shuttleForward(); })->setObjectName("shuttleForward");
   playback->addSeparator();
   QAction* loop = playback->addAction("&Loop");

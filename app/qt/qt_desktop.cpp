@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/render_session.h"
+#include "output/music_source.h"
 #include "app/qt/qt_transport_bar.h"
 #include "core/lifecycle_state.h"
 #include "core/preview_driver.h"
@@ -121,7 +122,8 @@ Desktop::~Desktop() {
 Message Desktop::giveClockMusic() {
   const double rate = transport.framesPerSecond();
   const int64_t sequenceEnd =
-      rate > 0 ? std::llround(double(transport.frameCount()) / rate * 48000) : 0;
+      rate > 0 ? std::llround(double(transport.frameCount()) / rate * video::MusicSource::SampleRate)
+               : 0;
   if (Message m = setPlaybackMusic(*clock, ctl.music(), sequenceEnd))
     return *m + "; playing without music.";
   return std::nullopt;

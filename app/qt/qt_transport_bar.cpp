@@ -1,5 +1,6 @@
 #include "app/qt/qt_transport_bar.h"
 
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -203,9 +204,10 @@ void QtTransportBar::refresh() {
   time->setText(text);
   const bool playing = player->playing();
   play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-  loop->blockSignals(true);
-  loop->setChecked(player->looping());
-  loop->blockSignals(false);
+  {
+    const QSignalBlocker quiet(loop);
+    loop->setChecked(player->looping());
+  }
   if (playing && !ticker->isActive()) ticker->start();
   if (!playing) ticker->stop();
 }
