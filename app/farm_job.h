@@ -39,8 +39,7 @@ std::string shellQuoted(const std::string& text);
 // paragraph separators, the byte order mark, U+FFFE and U+FFFF are written
 // as escapes (\n, \t, \r, \uXXXX), which a YAML reader neither folds nor
 // refuses. Bytes that are not UTF-8 are copied as they stand and cannot
-// read back; a job refuses such paths first (writablePath). `titlegen info
-// --json` writes its strings with it too.
+// read back; a job refuses such paths first (writablePath).
 std::string yamlQuoted(const std::string& text);
 
 // The longest value, in characters, a job template's parameter may hold.
