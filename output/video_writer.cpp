@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -12,7 +11,6 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -29,6 +27,7 @@ extern "C" {
 #include "core/processors.h"
 #include "output/audio_track.h"
 #include "output/music_source.h"
+#include "output/video_encoder.h"
 
 namespace video {
 
@@ -42,33 +41,6 @@ std::string lowerExtension(const std::string& path) {
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
   return ext;
-}
-
-struct Format {
-  const char* muxer;
-  AVCodecID video, audio;
-  AVPixelFormat pixels;  // what the encoder takes
-};
-
-Format formatOf(Container c) {
-  switch (c) {
-    case Container::Mp4:
-      return {"mp4", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, AV_PIX_FMT_YUV420P};
-    case Container::Mov:
-      return {"mov", AV_CODEC_ID_PRORES, AV_CODEC_ID_PCM_S16LE, AV_PIX_FMT_YUV422P10};
-    case Container::Mkv:
-      break;
-  }
-  // FFV1 takes 8-bit RGB packed; repacking the planes loses nothing.
-  return {"matroska", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, AV_PIX_FMT_0RGB32};
-}
-
-const AVCodec* videoEncoder(Container c) {
-  // The named encoders: H.264 must be libx264 and ProRes the one with the
-  // HQ profile.
-  if (c == Container::Mp4) return avcodec_find_encoder_by_name("libx264");
-  if (c == Container::Mov) return avcodec_find_encoder_by_name("prores_ks");
-  return avcodec_find_encoder(AV_CODEC_ID_FFV1);
 }
 
 // A path with its folders resolved; for a file that does not exist yet, its
@@ -167,22 +139,6 @@ void toPlanarRgbRow(unsigned char* out, const unsigned char* red, const unsigned
   std::memcpy(out + step, blue, size_t(width));
   std::memcpy(out + 2 * step, red, size_t(width));
 }
-
-// FFV1's packed RGB: blue, green, red and an unused byte, in memory order.
-void toPackedRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
-                    const unsigned char* blue, int32_t width) {
-  for (int32_t x = 0; x < width; x++) {
-    out[4 * x] = blue[x];
-    out[4 * x + 1] = green[x];
-    out[4 * x + 2] = red[x];
-    out[4 * x + 3] = 0;
-  }
-}
-
-// Whether the codec codes every frame alone (FFV1 here has every frame a
-// key frame; ProRes is intra only), so that frames can be encoded at once by
-// encoders of their own, giving the bytes one encoder gives.
-bool framesStandAlone(Container c) { return c != Container::Mp4; }
 
 }  // namespace
 
@@ -321,75 +277,16 @@ struct VideoWriter::State {
   // An encoder set up as every lane's is; its threads as given (0: the
   // codec's own choice, one per processor).
   Message makeEncoder(AVCodecContext*& made, int threads) {
-    const Format f = formatOf(container);
-    const AVCodec* codec = videoEncoder(container);
-    if (!codec) return std::string("This build has no encoder for that video.");
-    made = avcodec_alloc_context3(codec);
-    if (!made) return std::string("Unable to allocate the video encoder.");
-    const AVRational rate{settings.rate.num, settings.rate.den};
-    made->width = settings.width;
-    made->height = settings.height;
-    made->pix_fmt = f.pixels;
-    made->time_base = av_inv_q(rate);
-    made->framerate = rate;
-    made->sample_aspect_ratio = {1, 1};
-    made->thread_count = threads;
-    // An encoder of a lane of its own gives each frame's packet before it
-    // takes the next frame; frame threads would hold it back.
-    if (framesStandAlone(container)) made->thread_type = FF_THREAD_SLICE;
-    if (container != Container::Mkv) {
-      // Converted as HD video is: BT.709, studio range, and tagged so.
-      made->colorspace = AVCOL_SPC_BT709;
-      made->color_primaries = AVCOL_PRI_BT709;
-      made->color_trc = AVCOL_TRC_BT709;
-      made->color_range = AVCOL_RANGE_MPEG;
-    }
-    switch (container) {
-      case Container::Mp4: {
-        const int crf = settings.crf >= 0 ? settings.crf : DefaultCrf;
-        av_opt_set(made->priv_data, "crf", std::to_string(crf).c_str(), 0);
-        // The encoder's own default preset: at 1920 x 1080 on all cores the
-        // drawing sets the pace, and "fast" was no quicker in whole renders
-        // (46 to 54 s against 41 s, under load) for files 4% larger.
-        av_opt_set(made->priv_data, "preset", "medium", 0);
-        break;
-      }
-      case Container::Mov:
-        av_opt_set(made->priv_data, "profile", "hq", 0);
-        break;
-      case Container::Mkv:
-        // Version 3 with checksummed slices, every frame a key frame: each
-        // frame can be cut at and decoded alone, on many threads.
-        made->level = 3;
-        made->gop_size = 1;
-        made->slices = 16;
-        av_opt_set(made->priv_data, "slicecrc", "1", 0);
-        break;
-    }
-    if (format->oformat->flags & AVFMT_GLOBALHEADER) made->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(made, codec, nullptr) < 0) return std::string("Unable to open the video encoder.");
-    return std::nullopt;
+    return openVideoEncoder(settings, container, threads,
+                            (format->oformat->flags & AVFMT_GLOBALHEADER) != 0, made);
   }
 
-  // The lanes, their encoders sharing the processors: for ProRes about one
-  // for every two processors; for FFV1, whose encoders are large, up to
-  // three; for H.264, whose encoder sets its own pace on all processors, a
-  // few converting ahead of it. Fewer at large frames, so the frames in
-  // flight stay within about 320 MB.
+  // The lanes, their encoders sharing the processors (planLanes).
   Message openLanes() {
-    const unsigned cores = processors::usable();
     standAlone = framesStandAlone(container);
-    int count = container == Container::Mov ? int(std::clamp(cores / 2, 1u, 8u))
-                : container == Container::Mkv   ? int(std::clamp(cores / 5, 1u, 3u))
-                                                : int(std::clamp(cores / 4, 1u, 3u));
-    const int64_t pixels = int64_t(settings.width) * settings.height;
-    const int64_t fitting = std::max<int64_t>(2, ((int64_t(320) << 20) / (4 * pixels) - 2) / 2);
-    count = int(std::min<int64_t>(count, fitting));
-    // An FFV1 encoder holds about 170 bytes a pixel of its own (1.4 GB at
-    // 3840 x 2160): its encoders together are kept within about 1.5 GB.
-    if (container == Container::Mkv)
-      count = int(std::clamp<int64_t>(int64_t(1500) * 1000 * 1000 / (170 * pixels), 1, count));
-    const int threads = standAlone ? int(std::max(1u, cores / unsigned(count))) : 0;
+    const LanePlan plan =
+        planLanes(container, settings.width, settings.height, processors::usable());
+    const int count = plan.count, threads = plan.threads;
     maxPictures = count + 2;
     stream = avformat_new_stream(format, nullptr);
     if (!stream) return std::string("Unable to allocate the video encoder.");

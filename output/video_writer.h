@@ -14,7 +14,7 @@
 // their own, their packets muxed in frame order; for H.264 a few frames are
 // converted ahead of its one encoder, which adds its own threads. The frames
 // in flight are bounded (about 320 MB at most); FFV1's encoders are large
-// (about 170 bytes a pixel each), so fewer of them run at large frames. The
+// (about 150 bytes a pixel each), so fewer of them run at large frames. The
 // workers draw FFV1 frames straight into the encoder's packed RGB. Main
 // thread only, as every frame output.
 #pragma once
