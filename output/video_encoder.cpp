@@ -106,6 +106,27 @@ Message openVideoEncoder(const VideoSettings& settings, Container c, int threads
   return std::nullopt;
 }
 
+SwsContext* openConverter(Container c, int32_t width, int32_t height, int threads) {
+  SwsContext* scaler = sws_alloc_context();
+  if (!scaler) return nullptr;
+  const AVPixelFormat to = formatOf(c).pixels;
+  // Each thread converts a band of the frame; the bytes are those of one.
+  if (av_opt_set_int(scaler, "srcw", width, 0) < 0 || av_opt_set_int(scaler, "srch", height, 0) < 0 ||
+      av_opt_set_int(scaler, "src_format", AV_PIX_FMT_GBRP, 0) < 0 ||
+      av_opt_set_int(scaler, "dstw", width, 0) < 0 || av_opt_set_int(scaler, "dsth", height, 0) < 0 ||
+      av_opt_set_int(scaler, "dst_format", to, 0) < 0 ||
+      av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                     0) < 0 ||
+      av_opt_set_int(scaler, "threads", std::max(threads, 1), 0) < 0 ||
+      sws_init_context(scaler, nullptr, nullptr) < 0) {
+    sws_freeContext(scaler);
+    return nullptr;
+  }
+  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+  sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  return scaler;
+}
+
 void toPackedRgbRow(unsigned char* __restrict out, const unsigned char* __restrict red,
                     const unsigned char* __restrict green, const unsigned char* __restrict blue,
                     int32_t width) {

@@ -5,6 +5,7 @@
 #pragma once
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cstdint>
@@ -44,6 +45,11 @@ LanePlan planLanes(Container c, int32_t width, int32_t height, unsigned processo
 // freed all the same).
 Message openVideoEncoder(const VideoSettings& settings, Container c, int threads,
                          bool globalHeader, AVCodecContext*& made);
+
+// The converter from planar RGB (green, blue, red planes) into the encoder's
+// pixels for H.264 and ProRes, BT.709, studio range, on this many threads
+// (sws_scale_frame); none when it cannot be made.
+SwsContext* openConverter(Container c, int32_t width, int32_t height, int threads);
 
 // FFV1's packed RGB: blue, green, red and an unused byte, in memory order.
 void toPackedRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,

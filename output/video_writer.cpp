@@ -11,6 +11,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -311,17 +312,14 @@ struct VideoWriter::State {
         return std::string("Unable to allocate the video encoder.");
       }
       if (container != Container::Mkv) {
-        lane->scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_GBRP,
-                                      settings.width, settings.height, f.pixels,
-                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                                      nullptr, nullptr, nullptr);
+        // The lanes' converters share the processors, as their encoders do.
+        lane->scaler = openConverter(container, settings.width, settings.height,
+                                     std::max(1, int(processors::usable()) / count));
         lane->converted = av_frame_alloc();
         if (!lane->scaler || !lane->converted) {
           lanes.push_back(std::move(lane));
           return std::string("Unable to allocate the video buffers.");
         }
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(lane->scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
         lane->converted->format = f.pixels;
         lane->converted->width = settings.width;
         lane->converted->height = settings.height;
@@ -451,25 +449,44 @@ struct VideoWriter::State {
     if (lane.scaler) {
       if (av_frame_make_writable(lane.converted) < 0)
         return std::string("Unable to allocate the video buffers.");
-      sws_scale(lane.scaler, picture.frame->data, picture.frame->linesize, 0, settings.height,
-                lane.converted->data, lane.converted->linesize);
+      if (sws_scale_frame(lane.scaler, lane.converted, picture.frame) < 0)
+        return std::string("Unable to convert the video frame.");
       encoded = lane.converted;
     }
     encoded->pts = picture.index;
     return std::nullopt;
   }
 
+  // A picture the workers may fill again.
+  void release(Picture& picture) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      idle.push_back(&picture);
+    }
+    changed.notify_all();
+  }
+
   // Frame `picture` through the lane, its packets and the music up to its
   // end into the file in its turn. `skip`: the video is broken already.
-  Message encode(Lane& lane, Picture& picture, bool skip, std::unique_lock<std::mutex>& lock) {
+  // released: the picture was given back before its turn.
+  Message encode(Lane& lane, Picture& picture, bool skip, std::unique_lock<std::mutex>& lock,
+                 bool& released) {
+    const int64_t index = picture.index;
     Message result;
     AVFrame* encoded = nullptr;
+    released = false;
     if (!skip) {
       result = convert(lane, picture, encoded);
+      // Converted into the lane's own frame, the picture may be drawn into
+      // again while this one waits for its turn.
+      if (encoded && encoded != picture.frame) {
+        release(picture);
+        released = true;
+      }
       if (!result && standAlone) result = sendAndReceive(lane, encoded);
     }
     lock.lock();
-    changed.wait(lock, [&] { return turn == picture.index; });
+    changed.wait(lock, [&] { return turn == index; });
     skip = skip || broken || result;
     lock.unlock();
     if (!skip) {
@@ -494,14 +511,15 @@ struct VideoWriter::State {
       busy++;
       const bool skip = broken;  // a broken video takes no more frames
       lock.unlock();
-      Message result = encode(lane, *picture, skip, lock);
+      bool released = false;
+      Message result = encode(lane, *picture, skip, lock, released);
       lock.lock();
       if (result) {
         broken = true;
         if (!failure) failure = std::move(result);
       }
       turn++;
-      idle.push_back(picture);
+      if (!released) idle.push_back(picture);
       busy--;
       changed.notify_all();
     }

@@ -527,8 +527,9 @@ TEST_F(OutputTest, FfvOneIsLosslessAndTheOthersLookTheSame) {
   const auto bmp = bmpFrames(dir / "p.orvt", 320, 136);
   const struct {
     const char* file;
-    double minPsnr;  // over the whole sequence
-  } cases[] = {{"t.mkv", INFINITY}, {"t.mp4", 40}, {"t.mov", 40}};
+    double minPsnr;       // over the whole sequence
+    double minFramePsnr;  // of any one frame
+  } cases[] = {{"t.mkv", INFINITY, INFINITY}, {"t.mp4", 40, 25}, {"t.mov", 40, 25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const Outcome r = run("render --quiet --seed 5 " + quoted(dir / "p.orvt") + " --video " +
@@ -537,16 +538,32 @@ TEST_F(OutputTest, FfvOneIsLosslessAndTheOthersLookTheSame) {
     const auto decoded = decodeToRgb(dir / c.file);
     ASSERT_EQ(decoded.size(), bmp.size());
     std::vector<uint8_t> all, allDecoded;
+    // Each decoded frame is nearer its own frame than the frames beside it,
+    // wherever those differ by more than the codec's loss: a frame out of
+    // order, or one drawn over before it was encoded, would not be.
+    double worst = INFINITY;
+    size_t worstFrame = 0;
+    std::vector<size_t> misplaced;
     for (size_t i = 0; i < bmp.size(); i++) {
       all.insert(all.end(), bmp[i].begin(), bmp[i].end());
       allDecoded.insert(allDecoded.end(), decoded[i].begin(), decoded[i].end());
+      const double own = psnr(bmp[i], decoded[i]);
+      if (own < worst) worst = own, worstFrame = i;
+      for (const size_t j : {i - 1, i + 1})
+        if (j < bmp.size() && psnr(bmp[i], bmp[j]) < c.minFramePsnr &&
+            !(own > psnr(bmp[j], decoded[i])))
+          misplaced.push_back(i);
     }
+    EXPECT_TRUE(misplaced.empty()) << "frame " << misplaced.front() << " of " << misplaced.size();
     const double quality = psnr(all, allDecoded);
-    if (std::isinf(c.minPsnr))
+    if (std::isinf(c.minPsnr)) {
       EXPECT_TRUE(all == allDecoded) << quality << " dB";
-    else
+    } else {
       EXPECT_GE(quality, c.minPsnr);
-    std::printf("%s: %.1f dB over %zu frames\n", c.file, quality, bmp.size());
+      EXPECT_GE(worst, c.minFramePsnr) << "frame " << worstFrame;
+    }
+    std::printf("%s: %.1f dB over %zu frames, the worst %.1f dB (frame %zu)\n", c.file, quality,
+                bmp.size(), worst, worstFrame);
   }
 }
 
