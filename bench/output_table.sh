@@ -48,11 +48,18 @@ for size in "${sizes[@]}"; do
     done
   done
 done
-# The .mp4 render against libx264 alone on the same frames (bench/video_bench.cpp).
-if [ -x "$build/video_bench" ] && [[ " ${formats[*]} " == *" mp4 "* ]]; then
+# Each video render against its encoder alone on the same frames, over the
+# whole sequence (bench/video_bench.cpp keeps a run of frames in memory at a
+# time: about 3 GB of them). VIDEO_FRAMES sets the run's length instead.
+if [ -x "$build/video_bench" ]; then
   for size in "${sizes[@]}"; do
     IFS=x read -r w h u <<<"$size"
-    "$build/video_bench" --width "$w" --height "$h" --used "$u" --frames "${VIDEO_FRAMES:-100}" |
-      grep -E '^(titlegen|\.mp4|libx264|ratio)'
+    for format in "${formats[@]}"; do
+      case $format in mp4) bytes=$((w * h * 3 / 2)) ;; mov) bytes=$((w * h * 4)) ;; mkv) bytes=$((w * h * 4)) ;; *) continue ;; esac
+      frames=${VIDEO_FRAMES:-$(( (3 << 30) / bytes ))}
+      frames=$(( frames > 2000 ? 2000 : frames < 10 ? 10 : frames ))
+      "$build/video_bench" --width "$w" --height "$h" --used "$u" --format "$format" --frames "$frames" --whole |
+        grep -E '^(titlegen|\.m|libx264|prores|ffv1|ratio)'
+    done
   done
 fi

@@ -6,7 +6,8 @@
 // are (the same codec and settings, as many lanes, as many threads each).
 // Prints both times and their ratio: what titlegen adds to the encoder's own
 // time, the drawing included, as far as it is not hidden behind the
-// encoding. The encoders are opened before either clock starts.
+// encoding. The encoders are opened before either clock starts, both before
+// the render.
 #include <CLI/CLI.hpp>
 
 extern "C" {
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
       return std::fprintf(stderr, "render failed: %s\n", m->c_str()), 1;
     output::TheFrameOutput = nullptr;
 
+    // Opened before the render, so that neither finds the other's memory
+    // ready: both encoders take theirs fresh from the system.
+    AloneLanes lanes(settings, container);
+    if (lanes.failure) return std::fprintf(stderr, "%s\n", lanes.failure->c_str()), 1;
     session::OutputChoice choice;
     choice.video = (folder / ("bench." + format)).string();
     std::unique_ptr<output::FrameOutput> output;
@@ -237,8 +242,6 @@ int main(int argc, char** argv) {
     videoBytes += fs::file_size(choice.video);
     fs::remove(choice.video);
 
-    AloneLanes lanes(settings, container);
-    if (lanes.failure) return std::fprintf(stderr, "%s\n", lanes.failure->c_str()), 1;
     processor = processorSeconds();
     begin = Clock::now();
     aloneBytes += lanes.encode(kept.frames);
