@@ -49,17 +49,14 @@ for size in "${sizes[@]}"; do
   done
 done
 # Each video render against its encoder alone on the same frames, over the
-# whole sequence (bench/video_bench.cpp keeps a run of frames in memory at a
-# time: about 3 GB of them). VIDEO_FRAMES sets the run's length instead.
+# whole sequence (bench/video_bench.cpp; it keeps the frames deflated).
 if [ -x "$build/video_bench" ]; then
   for size in "${sizes[@]}"; do
     IFS=x read -r w h u <<<"$size"
     for format in "${formats[@]}"; do
-      case $format in mp4) bytes=$((w * h * 3 / 2)) ;; mov) bytes=$((w * h * 4)) ;; mkv) bytes=$((w * h * 4)) ;; *) continue ;; esac
-      frames=${VIDEO_FRAMES:-$(( (3 << 30) / bytes ))}
-      frames=$(( frames > 2000 ? 2000 : frames < 10 ? 10 : frames ))
-      "$build/video_bench" --width "$w" --height "$h" --used "$u" --format "$format" --frames "$frames" --whole |
-        grep -E '^(titlegen|\.m|libx264|prores|ffv1|ratio)'
+      case $format in mp4 | mov | mkv) ;; *) continue ;; esac
+      "$build/video_bench" --width "$w" --height "$h" --used "$u" --format "$format" --whole |
+        grep -E '^(titlegen|\.m|libx264|prores|ffv1|\(the kept|ratio)'
     done
   done
 fi

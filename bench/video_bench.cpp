@@ -1,29 +1,42 @@
-// A video render against its encoder alone: a run of frames of the sample
-// sequence (from its middle unless --first says; with --whole the whole
-// sequence, run after run) is rendered once into memory, in the encoder's
-// pixels as the video writer converts them, then rendered as a video, then
-// the frames kept in memory are fed to encoders set up as the writer's lanes
-// are (the same codec and settings, as many lanes, as many threads each).
-// Prints both times and their ratio: what titlegen adds to the encoder's own
-// time, the drawing included, as far as it is not hidden behind the
-// encoding. The encoders are opened before either clock starts, both before
-// the render.
+// A video render against its encoder alone on the same frames. The frames
+// (a run of the sample sequence from its middle unless --first says, or with
+// --whole all of it) are rendered as a video, timed; then rendered again
+// into memory, in the encoder's pixels as the video writer converts them;
+// then fed, timed, to encoders set up as the writer's lanes are (the same
+// codec and settings, as many lanes, as many threads each). Prints both
+// times and their ratio: what titlegen adds to the encoder's own time, the
+// drawing included, as far as it is not hidden behind the encoding.
+//
+// Both encoders start cold: opened before their clock starts, their memory
+// taken fresh from the system (the render's is given back before the other
+// runs). A whole sequence does not fit in memory at 3840 x 2160 (35 GB as
+// 4:2:0), so with --whole the kept frames are deflated (zlib, fastest) and
+// inflated again ahead of the encoders on threads of their own; what the
+// inflating costs is printed beside the encoders' processor time.
 #include <CLI/CLI.hpp>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <ctime>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,24 +58,69 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Keeps every frame handed over, in the encoder's pixels.
+double seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor time of every thread of the process so far, user and system.
+double processorSeconds() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+double threadProcessorSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double peakMegabytes() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// A frame in the encoder's pixels, allocated whole.
+AVFrame* encoderFrame(video::Container container, int width, int height) {
+  AVFrame* f = av_frame_alloc();
+  if (!f) return nullptr;
+  f->format = video::formatOf(container).pixels;
+  f->width = width;
+  f->height = height;
+  if (av_frame_get_buffer(f, 0) < 0) av_frame_free(&f);
+  return f;
+}
+
+// The bytes of plane p of a frame, its padding included.
+size_t planeBytes(const AVFrame* f, int p) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(f->format));
+  const int rows = p == 1 || p == 2 ? AV_CEIL_RSHIFT(f->height, d->log2_chroma_h) : f->height;
+  return size_t(f->linesize[p]) * size_t(rows);
+}
+
+// The frames of a render, kept in the encoder's pixels: as they are, or
+// deflated by a few threads while the render goes on.
 class KeptFrames : public output::FrameOutput {
  public:
-  KeptFrames(video::Container container, int width, int height)
-      : container(container), width(width), height(height) {
+  KeptFrames(video::Container container, int width, int height, bool deflated)
+      : container(container), width(width), height(height), deflated(deflated) {
     if (container != video::Container::Mkv)
       scaler = video::openConverter(container, width, height, 1);
+    if (deflated)
+      for (unsigned i = 0; i < std::max(1u, processors::usable() - 1); i++)
+        packers.emplace_back([this] { pack(); });
   }
   ~KeptFrames() override {
-    clear();
+    finish();
+    for (AVFrame*& f : frames) av_frame_free(&f);
     sws_freeContext(scaler);
   }
+
   Message write(const std::string&, uint32_t) override {
-    AVFrame* f = av_frame_alloc();
-    f->format = video::formatOf(container).pixels;
-    f->width = width;
-    f->height = height;
-    if (av_frame_get_buffer(f, 0) < 0) return std::string("out of memory");
+    AVFrame* f = encoderFrame(container, width, height);
+    if (!f) return std::string("out of memory");
     const size_t step = frame::PreviewRowBytes;
     if (container == video::Container::Mkv) {
       for (int y = 0; y < height; y++)
@@ -73,21 +131,156 @@ class KeptFrames : public output::FrameOutput {
       const int strides[3] = {int(step), int(step), int(step)};
       sws_scale(scaler, planes, strides, 0, height, f->data, f->linesize);
     }
-    frames.push_back(f);
+    if (!deflated) {
+      frames.push_back(f);
+      return std::nullopt;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return waiting.size() < 2 * packers.size(); });
+    waiting.push_back({packed.size(), f});
+    packed.emplace_back();
+    changed.notify_all();
     return std::nullopt;
   }
-  Message finish() override { return std::nullopt; }
-  void clear() {
-    for (AVFrame*& f : frames) av_frame_free(&f);
-    frames.clear();
+
+  Message finish() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : packers)
+      if (t.joinable()) t.join();
+    return std::nullopt;
   }
 
-  std::vector<AVFrame*> frames;
+  size_t count() const { return deflated ? packed.size() : frames.size(); }
+  size_t packedBytes() const {
+    size_t bytes = 0;
+    for (const auto& planes : packed)
+      for (const auto& p : planes) bytes += p.size();
+    return bytes;
+  }
+
+  // Frame i as the encoder takes it, a new frame of its own; null when it
+  // cannot be had.
+  AVFrame* take(size_t i) {
+    if (!deflated) {
+      AVFrame* f = av_frame_alloc();
+      if (f && av_frame_ref(f, frames[i]) < 0) av_frame_free(&f);
+      return f;
+    }
+    AVFrame* f = encoderFrame(container, width, height);
+    for (int p = 0; f && p < 4 && f->data[p]; p++) {
+      uLongf length = uLongf(planeBytes(f, p));
+      if (uncompress(f->data[p], &length, packed[i][size_t(p)].data(),
+                     uLong(packed[i][size_t(p)].size())) != Z_OK)
+        av_frame_free(&f);
+    }
+    return f;
+  }
 
  private:
+  void pack() {
+    for (;;) {
+      std::pair<size_t, AVFrame*> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return !waiting.empty() || done; });
+        if (waiting.empty()) return;
+        job = waiting.front();
+        waiting.pop_front();
+      }
+      changed.notify_all();
+      std::vector<std::vector<unsigned char>> planes;
+      for (int p = 0; p < 4 && job.second->data[p]; p++) {
+        const size_t bytes = planeBytes(job.second, p);
+        std::vector<unsigned char> out(compressBound(uLong(bytes)));
+        uLongf length = uLongf(out.size());
+        compress2(out.data(), &length, job.second->data[p], uLong(bytes), 1);
+        out.resize(length);
+        out.shrink_to_fit();
+        planes.push_back(std::move(out));
+      }
+      av_frame_free(&job.second);
+      std::lock_guard<std::mutex> lock(mutex);
+      packed[job.first] = std::move(planes);
+    }
+  }
+
   video::Container container;
   int width, height;
+  bool deflated;
   SwsContext* scaler = nullptr;
+  std::vector<AVFrame*> frames;
+  std::deque<std::vector<std::vector<unsigned char>>> packed;  // by frame, by plane
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::pair<size_t, AVFrame*>> waiting;
+  std::vector<std::thread> packers;
+  bool done = false;
+};
+
+// Hands out the kept frames in order, a few taken ahead on threads of their
+// own (for deflated frames, where taking one means inflating it).
+class FrameFeed {
+ public:
+  FrameFeed(KeptFrames& kept, unsigned threads, size_t ahead) : kept(kept), ahead(ahead) {
+    ready.resize(kept.count(), nullptr);
+    for (unsigned i = 0; i < threads; i++) takers.emplace_back([this] { takeAhead(); });
+  }
+  ~FrameFeed() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : takers) t.join();
+    for (AVFrame*& f : ready) av_frame_free(&f);
+  }
+  size_t size() const { return ready.size(); }
+
+  // Frame i, once it is ready; the caller frees it.
+  AVFrame* frame(size_t i) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return ready[i] != nullptr || failed; });
+    AVFrame* f = std::exchange(ready[i], nullptr);
+    consumed++;
+    changed.notify_all();
+    return f;
+  }
+  // What the takers' threads have spent so far.
+  double takingSeconds() const { return takingProcessor.load(); }
+
+ private:
+  void takeAhead() {
+    const double start = threadProcessorSeconds();
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stopping || next >= ready.size() || next < consumed + ahead; });
+        if (stopping || next >= ready.size()) break;
+        i = next++;
+      }
+      AVFrame* f = kept.take(i);
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!f) failed = true;
+      ready[i] = f;
+      changed.notify_all();
+    }
+    takingProcessor = takingProcessor.load() + threadProcessorSeconds() - start;
+  }
+
+  KeptFrames& kept;
+  size_t ahead;
+  std::vector<AVFrame*> ready;
+  size_t next = 0, consumed = 0;
+  bool stopping = false, failed = false;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::thread> takers;
+  std::atomic<double> takingProcessor{0};
 };
 
 // Encoders set up as the writer's lanes, fed the kept frames: one shared
@@ -95,11 +288,10 @@ class KeptFrames : public output::FrameOutput {
 // next frame not yet taken.
 class AloneLanes {
  public:
-  AloneLanes(const video::VideoSettings& settings, video::Container container)
-      : standAlone(video::framesStandAlone(container)) {
+  AloneLanes(const video::VideoSettings& settings, video::Container container) {
     const video::LanePlan plan = video::planLanes(container, settings.width, settings.height,
                                                   processors::usable());
-    const int count = standAlone ? plan.count : 1;
+    const int count = video::framesStandAlone(container) ? plan.count : 1;
     for (int i = 0; i < count; i++) {
       AVCodecContext* made = nullptr;
       if (Message m = video::openVideoEncoder(settings, container, plan.threads, true, made)) {
@@ -114,10 +306,12 @@ class AloneLanes {
     for (AVCodecContext*& e : encoders) avcodec_free_context(&e);
   }
   Message failure;
+  int lanes() const { return int(encoders.size()); }
 
   // Encodes every frame and flushes the encoders; the packets' bytes.
-  int64_t encode(const std::vector<AVFrame*>& frames) {
-    std::atomic<size_t> next{0};
+  int64_t encode(FrameFeed& feed) {
+    std::mutex order;  // frames are taken in their order, one lane at a time
+    size_t next = 0;
     std::atomic<int64_t> bytes{0};
     auto lane = [&](AVCodecContext* encoder) {
       AVPacket* packet = av_packet_alloc();
@@ -127,9 +321,19 @@ class AloneLanes {
           av_packet_unref(packet);
         }
       };
-      for (size_t i; (i = next++) < frames.size();) {
-        frames[i]->pts = int64_t(i);
-        avcodec_send_frame(encoder, frames[i]);
+      for (;;) {
+        AVFrame* f = nullptr;
+        size_t i;
+        {
+          std::lock_guard<std::mutex> lock(order);
+          if (next >= feed.size()) break;
+          i = next++;
+          f = feed.frame(i);
+        }
+        if (!f) break;
+        f->pts = int64_t(i);
+        avcodec_send_frame(encoder, f);
+        av_frame_free(&f);
         drain();
       }
       avcodec_send_frame(encoder, nullptr);
@@ -143,23 +347,8 @@ class AloneLanes {
   }
 
  private:
-  bool standAlone;
   std::vector<AVCodecContext*> encoders;
 };
-
-// Processor time of every thread of the process so far, user and system.
-double processorSeconds() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double peakMegabytes() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
 
 }  // namespace
 
@@ -173,11 +362,11 @@ int main(int argc, char** argv) {
   app.add_option("--height", height, "Frame height")->check(CLI::Range(136, 2160));
   app.add_option("--used", used, "Height used")->check(CLI::Range(102, 2160));
   app.add_option("--format", format, "mp4, mov or mkv")->check(CLI::IsMember({"mp4", "mov", "mkv"}));
-  app.add_option("--frames", count, "Frames in a run (kept in memory at once)")
+  app.add_option("--frames", count, "Frames (kept in memory as they are)")
       ->check(CLI::Range(10, 2000));
   app.add_option("--first", first, "The first of them (default: the sequence's middle frame)")
       ->check(CLI::Range(0, 100000));
-  app.add_flag("--whole", whole, "The whole sequence, in runs of --frames one after another");
+  app.add_flag("--whole", whole, "The whole sequence, its kept frames deflated");
   CLI11_PARSE(app, argc, argv);
   const video::Container container = *video::containerForPath("bench." + format);
 
@@ -192,9 +381,14 @@ int main(int argc, char** argv) {
   timeline::StageFrames stages[timeline::StageCount];
   timeline::countFrames(timeline::FramesPerSecond, stages);
   const int64_t total = stages[timeline::StageCount - 1].firstFrame;
-  if (whole) first = 0;
+  if (whole) {
+    first = 0;
+    count = int(total);
+  }
   if (first < 0) first = int32_t(total / 2);
-  const int64_t last = whole ? total - 1 : std::min<int64_t>(first + count, total) - 1;
+  count = int(std::min<int64_t>(count, total - first));
+  driver::RangeFirstFrame = first;
+  driver::RangeLastFrame = first + count - 1;
 
   const fs::path folder =
       fs::temp_directory_path() / ("titlegen_video_bench_" + std::to_string(::getpid()));
@@ -202,77 +396,63 @@ int main(int argc, char** argv) {
   HeadlessToolkit toolkit;
   toolkit.printAlerts = false;
   auto noFrame = [](int32_t, int32_t) {};
+
+  // The video, first, while nothing has been allocated but the program's own.
+  session::OutputChoice choice;
+  choice.video = (folder / ("bench." + format)).string();
+  std::unique_ptr<output::FrameOutput> output;
+  if (Message m = session::checkOutput(choice); m || (m = session::installOutput(choice, output)))
+    return std::fprintf(stderr, "%s\n", m->c_str()), 1;
+  double processor = processorSeconds();
+  auto begin = Clock::now();
+  const Message failure = session::renderSequence(toolkit, folder.string(), noFrame);
+  session::removeOutput(output);
+  const double renderSeconds = seconds(begin), renderCpu = processorSeconds() - processor;
+  if (failure) return std::fprintf(stderr, "render failed: %s\n", failure->c_str()), 1;
+  const uint64_t videoBytes = fs::file_size(choice.video);
+  fs::remove_all(folder);
+
+  KeptFrames kept(container, width, height, whole);
+  output::TheFrameOutput = &kept;
+  if (Message m = session::renderSequence(toolkit, folder.string(), noFrame))
+    return std::fprintf(stderr, "render failed: %s\n", m->c_str()), 1;
+  output::TheFrameOutput = nullptr;
+  kept.finish();
+  malloc_trim(0);  // the render's encoder memory back to the system
+
   video::VideoSettings settings;
   settings.width = width;
   settings.height = height;
   settings.rate = video::exactFrameRate(fps);
+  AloneLanes lanes(settings, container);
+  if (lanes.failure) return std::fprintf(stderr, "%s\n", lanes.failure->c_str()), 1;
+  // Inflating a frame takes longer than encoding it: enough threads that
+  // the encoders never wait (they are counted apart below).
+  FrameFeed feed(kept, whole ? std::max(2u, processors::usable() / 3) : 1, 24);
+  processor = processorSeconds();
+  begin = Clock::now();
+  const int64_t aloneBytes = lanes.encode(feed);
+  const double aloneSeconds = seconds(begin);
+  const double inflating = feed.takingSeconds();
+  const double aloneCpu = processorSeconds() - processor - inflating;
 
-  std::printf("titlegen video benchmark: %dx%d (%d used), %s, frames %d-%lld of %lld\n", width,
-              height, used, format.c_str(), first, (long long)last, (long long)total);
-  double renderSeconds = 0, aloneSeconds = 0, renderCpu = 0, aloneCpu = 0;
-  uint64_t videoBytes = 0;
-  int64_t aloneBytes = 0;
-  KeptFrames kept(container, width, height);
-  for (int64_t from = first; from <= last; from += count) {
-    const int64_t to = std::min<int64_t>(from + count - 1, last);
-    driver::RangeFirstFrame = int32_t(from);
-    driver::RangeLastFrame = int32_t(to);
-    kept.clear();
-    output::TheFrameOutput = &kept;
-    if (Message m = session::renderSequence(toolkit, folder.string(), noFrame))
-      return std::fprintf(stderr, "render failed: %s\n", m->c_str()), 1;
-    output::TheFrameOutput = nullptr;
-
-    // Opened before the render, so that neither finds the other's memory
-    // ready: both encoders take theirs fresh from the system.
-    AloneLanes lanes(settings, container);
-    if (lanes.failure) return std::fprintf(stderr, "%s\n", lanes.failure->c_str()), 1;
-    session::OutputChoice choice;
-    choice.video = (folder / ("bench." + format)).string();
-    std::unique_ptr<output::FrameOutput> output;
-    if (Message m = session::checkOutput(choice); m || (m = session::installOutput(choice, output)))
-      return std::fprintf(stderr, "%s\n", m->c_str()), 1;
-    double processor = processorSeconds();
-    auto begin = Clock::now();
-    const Message failure = session::renderSequence(toolkit, folder.string(), noFrame);
-    session::removeOutput(output);
-    const double render = std::chrono::duration<double>(Clock::now() - begin).count();
-    const double renderProcessor = processorSeconds() - processor;
-    if (failure) return std::fprintf(stderr, "render failed: %s\n", failure->c_str()), 1;
-    videoBytes += fs::file_size(choice.video);
-    fs::remove(choice.video);
-
-    processor = processorSeconds();
-    begin = Clock::now();
-    aloneBytes += lanes.encode(kept.frames);
-    const double alone = std::chrono::duration<double>(Clock::now() - begin).count();
-    const double aloneProcessor = processorSeconds() - processor;
-    std::printf("  frames %lld-%lld: render %.2f s (%.1f s of processor time), encoder alone "
-                "%.2f s (%.1f s), ratio %.3f\n",
-                (long long)from, (long long)to, render, renderProcessor, alone, aloneProcessor,
-                render / alone);
-    renderSeconds += render;
-    aloneSeconds += alone;
-    renderCpu += renderProcessor;
-    aloneCpu += aloneProcessor;
-  }
-  fs::remove_all(folder);
-
-  const int frames = int(last - first + 1);
+  std::printf("titlegen video benchmark: %dx%d (%d used), %s, frames %d-%d of %lld\n", width,
+              height, used, format.c_str(), first, first + count - 1, (long long)total);
   std::printf(".%s render, drawing included: %.2f s, %.1f MB, %.1f s of processor time\n",
               format.c_str(), renderSeconds, videoBytes / 1e6, renderCpu);
   std::printf("%s alone on the same frames (%d lanes as the writer's): %.2f s, %.1f MB of "
               "packets, %.1f s of processor time\n",
-              video::videoEncoder(container)->name,
-              video::framesStandAlone(container)
-                  ? video::planLanes(container, width, height, processors::usable()).count
-                  : 1,
-              aloneSeconds, aloneBytes / 1e6, aloneCpu);
+              video::videoEncoder(container)->name, lanes.lanes(), aloneSeconds, aloneBytes / 1e6,
+              aloneCpu);
+  if (whole)
+    std::printf("(the kept frames, deflated: %.0f MB; inflating them ahead of the encoders took "
+                "%.1f s of processor time, not counted above)\n",
+                kept.packedBytes() / 1e6, inflating);
   std::printf("ratio: %.3f (peak memory of the whole benchmark, the kept frames included: %.0f MB)\n",
               renderSeconds / aloneSeconds, peakMegabytes());
   std::printf("RESULT %dx%d %s frames=%d render=%.2f alone=%.2f ratio=%.3f render_cpu=%.1f "
               "alone_cpu=%.1f processors=%u\n",
-              width, height, format.c_str(), frames, renderSeconds, aloneSeconds,
+              width, height, format.c_str(), count, renderSeconds, aloneSeconds,
               renderSeconds / aloneSeconds, renderCpu, aloneCpu, processors::usable());
   return 0;
 }

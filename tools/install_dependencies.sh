@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
           clang libclang-rt-dev
           fonts-dejavu-core fonts-open-sans fonts-roboto-unhinted fonts-noto-core
           libspng-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
-          libavutil-dev
+          libavutil-dev zlib1g-dev
 
           # the player's sound output, and the private sound server its test plays to
           qt6-multimedia-dev pulseaudio pulseaudio-utils
