@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/md5.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -163,7 +164,11 @@ TEST(VideoWriter, FramesKeepTheirOrderAndTheOneEncoderBytes) {
   const struct {
     const char* file;
     const char* md5;
-  } cases[] = {{"t.mkv", "e223ffa2920a9b24c66a0cc8ae1dd2b2"}, {"t.mov", "5dffa245c398490bf17ada3ba6ea713f"}};
+  } cases[] = {{"t.mkv", "e223ffa2920a9b24c66a0cc8ae1dd2b2"},
+               {"t.mov", "5dffa245c398490bf17ada3ba6ea713f"},
+               // H.264's bytes depend on how many threads its encoder takes,
+               // one per processor: its frames' times alone are checked.
+               {"t.mp4", nullptr}};
   constexpr uint32_t Frames = 30;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -194,8 +199,10 @@ TEST(VideoWriter, FramesKeepTheirOrderAndTheOneEncoderBytes) {
     std::vector<int64_t> expected(Frames);
     for (uint32_t i = 0; i < Frames; i++)
       expected[i] = av_rescale_q(i, {1, 25}, {1, c.file == std::string("t.mkv") ? 1000 : 12800});
-    EXPECT_EQ(packets.times, expected);
-    EXPECT_EQ(packets.md5, c.md5);
+    std::vector<int64_t> times = packets.times;
+    if (!c.md5) std::sort(times.begin(), times.end());  // its packets come in decoding order
+    EXPECT_EQ(times, expected);
+    if (c.md5) EXPECT_EQ(packets.md5, c.md5);
   }
   fs::remove_all(dir);
 }
