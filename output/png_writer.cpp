@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/bmp_writer.h"
+#include "output/packed_frame.h"
 
 namespace png {
 
@@ -113,6 +114,20 @@ bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, i
                    int32_t height, const Compression& compression) {
   return encodePng(out, width, height, compression,
                    [&](int32_t y) { return rows + 3 * size_t(width) * size_t(y); });
+}
+
+bool encodePackedFrame(std::vector<unsigned char>& out, const PackedFrame& frame,
+                       const Compression& compression) {
+  std::vector<unsigned char> row;
+  try {
+    row.resize(3 * size_t(frame.width()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return encodePng(out, frame.width(), frame.height(), compression, [&](int32_t y) {
+    frame.unpack(y, row.data());
+    return row.data();
+  });
 }
 
 }  // namespace png

@@ -34,6 +34,10 @@ bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, i
 // encoding fails.
 bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, int32_t width,
                    int32_t height, const Compression& compression = FrameCompression);
+// The same from a frame's packed rows, every one stored.
+class PackedFrame;
+bool encodePackedFrame(std::vector<unsigned char>& out, const PackedFrame& frame,
+                       const Compression& compression = FrameCompression);
 void convertRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width);
 
