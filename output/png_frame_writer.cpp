@@ -195,7 +195,7 @@ void PngFrameWriter::retire(Job* job) {
   // Idle frames keep no memory: what frames in flight hold is what the
   // process holds for them.
   job->packed.release();
-  std::vector<unsigned char>().swap(job->png);
+  job->png.release();
   idle.push_back(job);
 }
 
@@ -224,11 +224,9 @@ bool PngFrameWriter::encode(Job& job) {
     if (same) {
       changed.wait(lock, [&] { return before->encoded; });
       if (before->encodedOk) {
-        try {
-          job.png = before->png;
-          copied = true;
-        } catch (const std::bad_alloc&) {
-        }
+        job.png.clear();
+        copied = job.png.reserve(pngBytesBound(job.packed.width(), job.packed.height())) &&
+                 job.png.append(before->png.data(), before->png.size());
       }
     }
     stopAwaiting(job.before);

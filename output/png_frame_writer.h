@@ -25,6 +25,7 @@
 #include "core/bmp_writer.h"
 #include "core/frame_output.h"
 #include "output/packed_frame.h"
+#include "output/page_bytes.h"
 
 namespace png {
 
@@ -50,7 +51,7 @@ class PngFrameWriter : public output::FrameOutput {
   // The bytes that frames handed over may hold while they wait for an
   // encoder or for the frame after them (their packed rows and their
   // files' bytes), unless fewer than two are in flight.
-  static constexpr size_t InFlightBytes = size_t(48) << 20;
+  static constexpr size_t InFlightBytes = size_t(64) << 20;
   // The most bytes that frames handed over held at once, since the start.
   size_t peakHeldBytes();
 
@@ -59,7 +60,7 @@ class PngFrameWriter : public output::FrameOutput {
     bmp::FrameFile file;
     output::FrameBuffer buffer;
     PackedFrame packed;              // the rows, as the workers convert them
-    std::vector<unsigned char> png;  // the file's bytes, once encoded
+    PageBytes png;                   // the file's bytes, once encoded
     // The frame handed over just before this one, kept until this one has
     // been compared with it; null when there was none since the last finish.
     Job* before = nullptr;
