@@ -169,6 +169,11 @@ bool PackedFrame::samePixels(const PackedFrame& other) const {
   return true;
 }
 
+size_t PackedFrame::resident() const {
+  const size_t reached = std::min(capacity, std::max(touched, end.load(std::memory_order_relaxed)));
+  return (reached + pageSize() - 1) / pageSize() * pageSize();
+}
+
 void PackedFrame::release() {
   const size_t used = std::max(touched, end.load(std::memory_order_relaxed));
   clear();

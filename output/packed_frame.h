@@ -61,6 +61,9 @@ class PackedFrame {
   bool whole() const;
   // The storage's bytes in use.
   size_t used() const { return end.load(std::memory_order_relaxed); }
+  // The bytes of storage that rows have reached since the last release():
+  // what the frame keeps of the system's memory. Not while rows are stored.
+  size_t resident() const;
 
   // Row y as RGB, 3 * width() bytes. Only for a stored row.
   void unpack(int32_t y, unsigned char* rgb) const;

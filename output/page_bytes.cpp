@@ -43,6 +43,8 @@ bool PageBytes::append(const void* bytes, size_t count) {
   return true;
 }
 
+size_t PageBytes::resident() const { return wholePages(touched); }
+
 void PageBytes::release() {
   if (base && touched > 0) ::madvise(base, wholePages(touched), MADV_DONTNEED);
   length = touched = 0;

@@ -25,6 +25,8 @@ class PageBytes {
   // Gives the pages written so far back; the bytes are forgotten.
   void release();
 
+  // The bytes of pages written since the last release.
+  size_t resident() const;
   const unsigned char* data() const { return base; }
   size_t size() const { return length; }
 

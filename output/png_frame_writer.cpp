@@ -56,6 +56,7 @@ Message PngFrameWriter::begin(const std::string& name, int64_t first, int64_t la
 Message PngFrameWriter::finish() {
   settle();
   frameFolder.close();
+  trimIdle(nullptr);  // no frame comes for now
   std::unique_lock<std::mutex> lock(mutex);
   // The next frame handed over starts afresh.
   stopAwaiting(last);
@@ -103,11 +104,13 @@ PngFrameWriter::Job* PngFrameWriter::takeJob() {
     if (!idle.empty()) {
       job = idle.back();
       idle.pop_back();
+      keptBytes -= std::exchange(job->kept, 0);
     } else {
       jobs.push_back(std::make_unique<Job>());
       job = jobs.back().get();
     }
   }
+  trimIdle(job);
   output::FrameBuffer& b = job->buffer;
   const int32_t w = frame::ImageWid, h = frame::ImageHei;
   if (b.width != w || b.height != h || !job->packed.reserved()) {
@@ -186,17 +189,44 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
 void PngFrameWriter::hold(Job& job, size_t bytes) {
   job.held += bytes;
   heldBytes += bytes;
-  peakHeld = std::max(peakHeld, heldBytes);
+  peakHeld = std::max(peakHeld, heldBytes + keptBytes);
 }
 
 void PngFrameWriter::retire(Job* job) {
   heldBytes -= job->held;
   job->held = 0;
-  // Idle frames keep no memory: what frames in flight hold is what the
-  // process holds for them.
-  job->packed.release();
-  job->png.release();
+  // Its pages are kept for the next frame (given back, each frame, they
+  // cost a second of the system's time over the sequence in faults), but
+  // counted, and given back when the budget needs them.
+  job->kept = job->packed.resident() + job->png.resident();
+  keptBytes += job->kept;
+  peakHeld = std::max(peakHeld, heldBytes + keptBytes);
   idle.push_back(job);
+}
+
+void PngFrameWriter::trimIdle(Job* taken) {
+  // Only this thread takes idle frames, so their pages are given back
+  // without the mutex; the encoders only add frames to the idle ones.
+  std::vector<Job*> trimmed;
+  size_t estimate;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    estimate = lastFrameBytes;
+    for (Job* job : idle) {
+      if (taken && heldBytes + keptBytes + estimate <= budget) break;
+      if (job->kept == 0) continue;
+      keptBytes -= std::exchange(job->kept, 0);
+      trimmed.push_back(job);
+    }
+  }
+  // A frame far larger than the one before it (rows converted over and
+  // over) leaves its pages to no purpose.
+  if (taken && taken->packed.resident() + taken->png.resident() > 2 * estimate + (size_t(1) << 20))
+    trimmed.push_back(taken);
+  for (Job* job : trimmed) {
+    job->packed.release();
+    job->png.release();
+  }
 }
 
 void PngFrameWriter::stopAwaiting(Job*& job) {

@@ -52,7 +52,8 @@ class PngFrameWriter : public output::FrameOutput {
   // encoder or for the frame after them (their packed rows and their
   // files' bytes), unless fewer than two are in flight.
   static constexpr size_t InFlightBytes = size_t(64) << 20;
-  // The most bytes that frames handed over held at once, since the start.
+  // The most bytes that frames handed over held at once, with the pages
+  // idle ones kept for the next frames, since the start.
   size_t peakHeldBytes();
 
  private:
@@ -72,13 +73,18 @@ class PngFrameWriter : public output::FrameOutput {
     bool done = false;     // renamed or removed
     Message result;        // the write's failure
     size_t held = 0;       // its bytes counted in heldBytes, from its hand-over until idle
+    size_t kept = 0;       // idle, the pages it keeps for the next frame (in keptBytes)
   };
   // An idle buffer sized for the current frame, waiting while every one is
   // in use; null when there is no memory for it.
   Job* takeJob();
   void giveBack(Job* job);
-  // Under the mutex: the job is idle again, its memory given back.
+  // Under the mutex: the job is idle again, keeping its pages.
   void retire(Job* job);
+  // Gives back the pages of idle frames while the frames' memory and the
+  // next frame's estimate would pass the budget; `taken` is the job taken
+  // for the next frame; null: every idle frame's pages.
+  void trimIdle(Job* taken);
   // Under the mutex: counts more bytes held by a frame in flight.
   void hold(Job& job, size_t bytes);
   // Under the mutex: lets go of the frame `job` points to, if any, and
@@ -111,6 +117,7 @@ class PngFrameWriter : public output::FrameOutput {
   int encoding = 0;
   size_t budget;
   size_t heldBytes = 0;      // held by the frames handed over and not yet idle
+  size_t keptBytes = 0;      // kept by idle frames
   size_t peakHeld = 0;
   size_t lastFrameBytes = 0;  // what the last frame held: the next one's estimate
   size_t lastFileBytes = 0;   // the bytes of the last file encoded, once anyFile
