@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +113,33 @@ TEST(PackedFrames, KeepTheLastRowStoredAndSayWhenFull) {
   frame.release();
   EXPECT_FALSE(frame.whole());
   EXPECT_EQ(frame.used(), 0u);
+}
+
+// Workers store the rows they drew at the same time, each taking its room
+// by the atomic bump: every row comes back as its own.
+TEST(PackedFrames, RowsStoredByManyThreadsAtOnceComeBackExactly) {
+  const int32_t w = 200, h = 96;
+  std::vector<Row> rows;
+  for (int32_t y = 0; y < h; y++)
+    rows.emplace_back(y % 3 == 0 ? std::string(size_t(w), 'k')
+                                 : repeat(y % 3 == 1 ? "kgcc" : "ggggk", w)
+                                       .substr(size_t(y % 4), size_t(w)));
+  png::PackedFrame frame;
+  ASSERT_TRUE(frame.reserve(w, h));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; t++)
+    threads.emplace_back([&, t] {
+      for (int32_t y = t; y < h; y += 4)
+        frame.storeRow(y, rows[size_t(y)].red.data(), rows[size_t(y)].green.data(),
+                       rows[size_t(y)].blue.data());
+    });
+  for (std::thread& t : threads) t.join();
+  ASSERT_TRUE(frame.whole());
+  std::vector<unsigned char> rgb(3 * size_t(w));
+  for (int32_t y = 0; y < h; y++) {
+    frame.unpack(y, rgb.data());
+    EXPECT_EQ(rgb, rows[size_t(y)].rgb()) << y;
+  }
 }
 
 }  // namespace
