@@ -16,7 +16,9 @@ int PngFrameWriter::encodersFor(unsigned processors) {
   // encoders of 20-26 ms a 1920 x 1080 frame) held the render to about 120
   // frames a second, slower than writing BMP files; half lets the encoders
   // fill the processors the workers leave idle between passes, and more
-  // gained nothing in bench/titlegen_bench. Two at least, so a frame is
+  // gained nothing in bench/titlegen_bench. At 3840 x 2160 the encoders set
+  // the pace of the crawl's frames: seven take 32 ms a frame, 220 frames a
+  // second, while the workers draw them faster. Two at least, so a frame is
   // compressed while the next one is drawn even on small machines.
   return int(std::clamp(processors / 2, 2u, 8u));
 }
@@ -93,10 +95,12 @@ PngFrameWriter::Job* PngFrameWriter::takeJob() {
   {
     std::unique_lock<std::mutex> lock(mutex);
     const int limit = jobsFor(encoderCount);
-    // At 3840 x 2160 a frame takes about 40 ms to encode, so about seven
-    // must be in flight to keep up; packed, most of the sequence's frames
-    // take a few megabytes, where their raw rows took 24. Two in flight
-    // whatever they hold, so that two are encoded while the next is drawn.
+    // At 3840 x 2160 the crawl's frames took seven encoders 32 ms each (220
+    // frames a second), so that many must be in flight to keep up; packed,
+    // the sequence's frames hold 1.9 MB on average with their files (8 MB
+    // at most but for frames converted over and over), where their raw
+    // rows took 24. Two in flight whatever they hold, so that two are
+    // encoded while the next is drawn.
     changed.wait(lock, [&] {
       const int inFlight = int(jobs.size() - idle.size());
       return inFlight < limit && (inFlight < 2 || heldBytes + lastFrameBytes <= budget);

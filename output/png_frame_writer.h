@@ -50,7 +50,11 @@ class PngFrameWriter : public output::FrameOutput {
   static int jobsFor(int encoders);
   // The bytes that frames handed over may hold while they wait for an
   // encoder or for the frame after them (their packed rows and their
-  // files' bytes), unless fewer than two are in flight.
+  // files' bytes, with the pages idle frames keep), unless fewer than two
+  // are in flight. At 3840 x 2160 the whole sequence's PNG render took
+  // 23.99 s within 24 MB, 15.9 s within 48 MB and 14.8 s within 64 MB or
+  // 80 MB (bench/titlegen_bench, a busy machine), its peak 255-267 MB
+  // throughout: 64 MB holds the nine frames seven encoders keep busy.
   static constexpr size_t InFlightBytes = size_t(64) << 20;
   // The most bytes that frames handed over held at once, with the pages
   // idle ones kept for the next frames, since the start.
