@@ -10,7 +10,7 @@ namespace png {
 
 namespace {
 
-enum Kind : unsigned char { Black = 0, Grey = 1, Colour = 2 };
+enum Kind : unsigned char { Black = 0, Grey = 1, Colour = 2, LongBlack = 3 };
 constexpr int32_t LongestRun = 64;
 
 uint64_t load8(const unsigned char* p) {
@@ -44,10 +44,16 @@ size_t packRow(unsigned char* out, const unsigned char* red, const unsigned char
     const int32_t limit = std::min(width, x + LongestRun);
     int32_t e = x + 1;
     if (kind == Black) {
-      // Most of a frame: eight pixels a step.
-      while (e + 8 <= limit && (load8(red + e) | load8(green + e) | load8(blue + e)) == 0) e += 8;
-      while (e < limit && (red[e] | green[e] | blue[e]) == 0) e++;
-      *o++ = (unsigned char)(Black << 6 | (e - x - 1));
+      // Most of a frame: eight pixels a step, and a header for up to 4096.
+      while (e + 8 <= width && (load8(red + e) | load8(green + e) | load8(blue + e)) == 0) e += 8;
+      while (e < width && (red[e] | green[e] | blue[e]) == 0) e++;
+      int32_t n = e - x;
+      for (; n >= LongestRun; ) {
+        const int32_t blocks = std::min(n / LongestRun, LongestRun);
+        *o++ = (unsigned char)(LongBlack << 6 | (blocks - 1));
+        n -= blocks * LongestRun;
+      }
+      if (n > 0) *o++ = (unsigned char)(Black << 6 | (n - 1));
     } else if (kind == Grey) {
       while (e < limit && kindOf(red[e], green[e], blue[e]) == Grey) e++;
       *o++ = (unsigned char)(Grey << 6 | (e - x - 1));
@@ -75,9 +81,10 @@ void unpackRow(unsigned char* rgb, const unsigned char* packed, size_t length, i
   unsigned char* const full = rgb + 3 * size_t(width);
   while (p < stop && o < full) {
     const unsigned kind = *p >> 6;
-    const size_t n = std::min<size_t>((*p & 63) + 1, size_t(full - o) / 3);
+    const size_t count = kind == LongBlack ? size_t((*p & 63) + 1) * LongestRun : (*p & 63) + 1;
+    const size_t n = std::min(count, size_t(full - o) / 3);
     p++;
-    if (kind == Black) {
+    if (kind == Black || kind == LongBlack) {
       std::memset(o, 0, 3 * n);
     } else if (kind == Grey) {
       for (size_t i = 0; i < n; i++, o += 3) o[0] = o[1] = o[2] = p[i];

@@ -7,7 +7,9 @@
 // two bits, its length less one in the low six) followed by its pixels: none
 // for black, one byte each for grey (red = green = blue, not black), three
 // (red, green, blue) for any other colour. A run is as long as the pixels of
-// its kind allow, up to 64, so equal rows pack to equal bytes.
+// its kind allow, up to 64, so equal rows pack to equal bytes; black pixels
+// beyond 64 go by whole blocks of 64 (a fourth kind, up to 64 blocks), the
+// rest of them in a run of their own, so a black row of 3840 is one byte.
 #pragma once
 #include <atomic>
 #include <cstddef>

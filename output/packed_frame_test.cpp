@@ -50,7 +50,11 @@ TEST(PackedRows, ComeBackExactly) {
       {"width 1 black", "k", 1},
       {"width 1 grey", "g", 2},
       {"width 1 colour", "c", 4},
-      {"all black", std::string(3840, 'k'), 60},  // a header byte every 64 pixels
+      {"all black", std::string(3840, 'k'), 1},  // one header for 60 blocks of 64
+      {"black longer than 64 blocks", std::string(64 * 64 + 65, 'k') + "c", 3 + 4},
+      {"black runs of 63, 64 and 65", std::string(63, 'k') + "c" + std::string(64, 'k') + "g" +
+                                          std::string(65, 'k'),
+       1 + 4 + 1 + 2 + 2},
       {"all grey", std::string(1000, 'g'), 1000 + 16},
       {"all colour", std::string(1000, 'c'), 3000 + 16},
       {"mixed", repeat("kkkkkkkkkkkgggggccccrkkkk", 40) + "kgc", 1000},
