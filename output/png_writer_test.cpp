@@ -120,9 +120,9 @@ TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   }
 }
 
-// A writer that wrote small frames keeps their buffers; at a size where
-// fewer frames may be in flight it lets the spare ones go, and every frame
-// still gets its own pixels.
+// A writer that wrote small frames keeps their storage; at another size it
+// reserves storage for that size, and every frame still gets its own
+// pixels.
 TEST_F(PngTest, LargeFramesAfterSmallOnesGetTheirOwnPixels) {
   const struct {
     int32_t width, height;
