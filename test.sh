@@ -43,4 +43,4 @@ TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_crawl_tests --gtest_filter="C
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_filmco_tests --gtest_filter="FilmCoRender*"
 TSAN_OPTIONS="halt_on_error=1" ./build-tsan/stages_distributor_tests --gtest_filter="DistributorPreview*"
 TSAN_OPTIONS="halt_on_error=1 suppressions=tests/tsan_suppressions.txt" ./build-tsan/output_tests \
-  --gtest_filter="PngTest.*:VideoWriter.*"
+  --gtest_filter="PngTest.*:PackedFrames.*:VideoWriter.*"

@@ -1,7 +1,9 @@
 // Compares PNG compression settings on real frames: reads the BMP frame
 // files of a folder (every Nth), encodes each at several zlib levels and
 // filter choices, and prints the encoding time per frame and the bytes.
-// The frames' own setting was picked from these figures.
+// The frames' own setting was picked from these figures. Then it prints
+// what the frames take packed as they wait for an encoder, and what packing
+// and unpacking their rows cost against the plain interleave.
 #include <CLI/CLI.hpp>
 #include <spng.h>
 #include <zlib.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "output/packed_frame.h"
 #include "output/png_writer.h"
 
 namespace fs = std::filesystem;
@@ -129,5 +132,49 @@ int main(int argc, char** argv) {
                 bytes[i] / 1e6 / frames.size());
   }
   fs::remove(scratch);
+
+  // One thread, every row of every frame taken: packed as the workers
+  // pack them, interleaved as the raw rows were, unpacked as the encoder
+  // reads them.
+  double packSeconds = 0, interleaveSeconds = 0, unpackSeconds = 0;
+  uint64_t packedBytes = 0, rawBytes = 0, check = 0;
+  for (const Planes& p : frames) {
+    const size_t plane = size_t(p.width) * p.height;
+    std::vector<unsigned char> packed(png::packedRowBound(p.width) * size_t(p.height)),
+        raw(3 * plane), row(3 * size_t(p.width));
+    std::vector<size_t> starts(size_t(p.height) + 1);
+    auto begin = std::chrono::steady_clock::now();
+    for (int y = 0; y < p.height; y++) {
+      const size_t at = size_t(y) * p.width;
+      starts[size_t(y) + 1] = starts[size_t(y)] +
+          png::packRow(packed.data() + starts[size_t(y)], p.data.data() + at,
+                       p.data.data() + plane + at, p.data.data() + 2 * plane + at, p.width);
+    }
+    auto now = std::chrono::steady_clock::now();
+    packSeconds += std::chrono::duration<double>(now - begin).count();
+    begin = now;
+    for (int y = 0; y < p.height; y++) {
+      const size_t at = size_t(y) * p.width;
+      png::convertRgbRow(raw.data() + 3 * at, p.data.data() + at, p.data.data() + plane + at,
+                         p.data.data() + 2 * plane + at, p.width);
+    }
+    now = std::chrono::steady_clock::now();
+    interleaveSeconds += std::chrono::duration<double>(now - begin).count();
+    begin = now;
+    for (int y = 0; y < p.height; y++) {
+      png::unpackRow(row.data(), packed.data() + starts[size_t(y)],
+                     starts[size_t(y) + 1] - starts[size_t(y)], p.width);
+      check += row[size_t(y) % row.size()];
+    }
+    unpackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    packedBytes += starts.back();
+    rawBytes += 3 * plane;
+  }
+  const double n = double(frames.size());
+  std::printf(
+      "rows packed: %.3f MB/frame of %.3f MB raw; pack %.2f ms/frame, interleave %.2f, unpack "
+      "%.2f (one thread; %llu)\n",
+      packedBytes / 1e6 / n, rawBytes / 1e6 / n, 1000 * packSeconds / n,
+      1000 * interleaveSeconds / n, 1000 * unpackSeconds / n, (unsigned long long)(check % 10));
   return 0;
 }

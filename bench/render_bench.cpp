@@ -432,10 +432,9 @@ int main(int argc, char** argv) {
                   bmp::FrameWriter::ringSize(bmp::bmpFileBytes(width, height), writerThreads),
                   bmp::bmpFileBytes(width, height) / mb);
     if (pngOutput)
-      std::printf("  PNG frames in flight: %d of %.1f MB\n",
-                  png::PngFrameWriter::jobsFor(png::PngFrameWriter::encodersFor(processors),
-                                               width, height),
-                  3 * plane);
+      std::printf("  PNG frames in flight: at most %d, packed, within %.1f MB\n",
+                  png::PngFrameWriter::jobsFor(png::PngFrameWriter::encodersFor(processors)),
+                  png::PngFrameWriter::InFlightBytes / mb);
     std::printf("stage  resident MB (most seen as its frames were handed over)\n");
     for (int s = 0; s < timeline::StageCount; s++)
       if (stageFrames[s] > 0) std::printf("%5d  %8.0f\n", s, stageResident[s]);

@@ -9,6 +9,11 @@ namespace output {
 void FrameBuffer::convertRows(int32_t first, int32_t count) {
   for (int32_t y = first; y < first + count; y++) {
     const size_t offset = size_t(y) * frame::PreviewRowBytes;
+    if (storeRow) {
+      storeRow(store, y, frame::Planes[0] + offset, frame::Planes[1] + offset,
+               frame::Planes[2] + offset);
+      continue;
+    }
     convertRow(firstRow + y * rowStep, frame::Planes[0] + offset, frame::Planes[1] + offset,
                frame::Planes[2] + offset, width);
   }

@@ -33,6 +33,14 @@ struct FrameBuffer {
   ptrdiff_t rowStep = 0;
   RowConverter convertRow = nullptr;
   int32_t width = 0, height = 0;
+  // An output that keeps rows in storage of its own (packed, in the order
+  // they come) sets storeRow instead of the layout above: converting row y
+  // then calls storeRow(store, y, red, green, blue), from whichever thread
+  // converts it.
+  using RowStore = void (*)(void* store, int32_t y, const unsigned char* red,
+                            const unsigned char* green, const unsigned char* blue);
+  RowStore storeRow = nullptr;
+  void* store = nullptr;
   // Set by the driver when the pass that has just ended converted every row,
   // so the buffer holds the frame image as it is; cleared at each launch.
   bool filled = false;

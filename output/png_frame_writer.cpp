@@ -16,12 +16,14 @@ int PngFrameWriter::encodersFor(unsigned processors) {
   // encoders of 20-26 ms a 1920 x 1080 frame) held the render to about 120
   // frames a second, slower than writing BMP files; half lets the encoders
   // fill the processors the workers leave idle between passes, and more
-  // gained nothing in bench/titlegen_bench. Two at least, so a frame is
+  // gained nothing in bench/titlegen_bench. At 3840 x 2160 the encoders set
+  // the pace of the crawl's frames: seven take 32 ms a frame, 220 frames a
+  // second, while the workers draw them faster. Two at least, so a frame is
   // compressed while the next one is drawn even on small machines.
   return int(std::clamp(processors / 2, 2u, 8u));
 }
 
-PngFrameWriter::PngFrameWriter(int encoders) {
+PngFrameWriter::PngFrameWriter(int encoders, size_t budget) : budget(budget) {
   if (encoders <= 0) encoders = encodersFor(processors::usable());
   encoderCount = encoders;
   for (int i = 0; i < encoders; i++) threads.emplace_back([this] { run(); });
@@ -56,6 +58,7 @@ Message PngFrameWriter::begin(const std::string& name, int64_t first, int64_t la
 Message PngFrameWriter::finish() {
   settle();
   frameFolder.close();
+  trimIdle(nullptr);  // no frame comes for now
   std::unique_lock<std::mutex> lock(mutex);
   // The next frame handed over starts afresh.
   stopAwaiting(last);
@@ -67,54 +70,65 @@ int64_t PngFrameWriter::encodedFrames() {
   return encodings;
 }
 
-int PngFrameWriter::jobsFor(int encoders, int32_t width, int32_t height) {
+int PngFrameWriter::jobsFor(int encoders) {
   // Two buffers more than encoders: while every encoder is busy, the workers
   // fill one and another waits, so an encoder that finishes starts at once.
-  // At 3840 x 2160 that was nine frames of 25 MB, the larger part of the
-  // render's memory. Three at a time there, the render's peak was 347 MB
-  // against 374 MB with four, for about a tenth more time on a busy machine
-  // (bench/titlegen_bench).
-  const size_t frameBytes = std::max<size_t>(3 * size_t(width) * size_t(height), 1);
-  return int(std::min<size_t>(encoders + 2, std::max<size_t>(InFlightBytes / frameBytes, 3)));
+  return encoders + 2;
 }
+
+size_t PngFrameWriter::peakHeldBytes() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return peakHeld;
+}
+
+namespace {
+
+void storePackedRow(void* store, int32_t y, const unsigned char* red, const unsigned char* green,
+                    const unsigned char* blue) {
+  static_cast<PackedFrame*>(store)->storeRow(y, red, green, blue);
+}
+
+}  // namespace
 
 PngFrameWriter::Job* PngFrameWriter::takeJob() {
   Job* job;
   {
     std::unique_lock<std::mutex> lock(mutex);
-    const int limit = jobsFor(encoderCount, frame::ImageWid, frame::ImageHei);
-    changed.wait(lock, [&] { return int(jobs.size() - idle.size()) < limit; });
-    // Buffers kept from frames of a smaller size would hold more than this
-    // size allows.
-    while (int(jobs.size()) > limit && !idle.empty()) {
-      Job* spare = idle.back();
-      idle.pop_back();
-      std::erase_if(jobs, [spare](const std::unique_ptr<Job>& j) { return j.get() == spare; });
-    }
+    const int limit = jobsFor(encoderCount);
+    // At 3840 x 2160 the crawl's frames took seven encoders 32 ms each (220
+    // frames a second), so that many must be in flight to keep up; packed,
+    // the sequence's frames hold 1.9 MB on average with their files (8 MB
+    // at most but for frames converted over and over), where their raw
+    // rows took 24. Two in flight whatever they hold, so that two are
+    // encoded while the next is drawn.
+    changed.wait(lock, [&] {
+      const int inFlight = int(jobs.size() - idle.size());
+      return inFlight < limit && (inFlight < 2 || heldBytes + lastFrameBytes <= budget);
+    });
     if (!idle.empty()) {
       job = idle.back();
       idle.pop_back();
+      keptBytes -= std::exchange(job->kept, 0);
     } else {
       jobs.push_back(std::make_unique<Job>());
       job = jobs.back().get();
     }
   }
+  trimIdle(job);
   output::FrameBuffer& b = job->buffer;
   const int32_t w = frame::ImageWid, h = frame::ImageHei;
-  if (b.width != w || b.height != h || job->rgb.empty()) {
-    try {
-      job->rgb.resize(3 * size_t(w) * size_t(h));
-    } catch (const std::bad_alloc&) {
-      job->rgb = {};
+  if (b.width != w || b.height != h || !job->packed.reserved()) {
+    if (!job->packed.reserve(w, h)) {
       b.width = b.height = 0;
       giveBack(job);
       return nullptr;
     }
     b.width = w;
     b.height = h;
-    b.firstRow = job->rgb.data();
-    b.rowStep = 3 * ptrdiff_t(w);
-    b.convertRow = convertRgbRow;
+    b.storeRow = storePackedRow;
+    b.store = &job->packed;
+  } else {
+    job->packed.clear();
   }
   b.filled = false;
   return job;
@@ -145,7 +159,13 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   if (Message m = openFolder(folder)) return m;
   if (Message m = bmp::createNamedFrameFile(frameFolder, frameFileName(frame), next->file))
     return m;
-  if (!buffer->filled) buffer->convertRows(0, buffer->height);
+  PackedFrame& packed = next->packed;
+  if (!buffer->filled || !packed.whole()) {
+    // Rows the passes missed, or storage filled by rows converted more than
+    // once: the frame is converted afresh, which one frame's worst case fits.
+    packed.clear();
+    buffer->convertRows(0, buffer->height);
+  }
   {
     std::lock_guard<std::mutex> lock(mutex);
     // A frame that failed while this one was made ready stops it too.
@@ -158,6 +178,10 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
     job.awaited = true;
     job.encoded = job.encodedOk = job.written = job.dropped = job.done = false;
     job.result = std::nullopt;
+    // Counted with the file it will become, which the last one encoded
+    // gives the size of (the packed rows, before any).
+    hold(job, packed.used() + (anyFile ? lastFileBytes : packed.used()));
+    lastFrameBytes = job.held;
     queued.push_back(next);
     inOrder.push_back(next);
   }
@@ -166,17 +190,60 @@ Message PngFrameWriter::write(const std::string& folder, uint32_t frame) {
   return std::nullopt;
 }
 
+void PngFrameWriter::hold(Job& job, size_t bytes) {
+  job.held += bytes;
+  heldBytes += bytes;
+  peakHeld = std::max(peakHeld, heldBytes + keptBytes);
+}
+
+void PngFrameWriter::retire(Job* job) {
+  heldBytes -= job->held;
+  job->held = 0;
+  // Its pages are kept for the next frame (given back, each frame, they
+  // cost a second of the system's time over the sequence in faults), but
+  // counted, and given back when the budget needs them.
+  job->kept = job->packed.resident() + job->png.resident();
+  keptBytes += job->kept;
+  peakHeld = std::max(peakHeld, heldBytes + keptBytes);
+  idle.push_back(job);
+}
+
+void PngFrameWriter::trimIdle(Job* taken) {
+  // Only this thread takes idle frames, so their pages are given back
+  // without the mutex; the encoders only add frames to the idle ones.
+  std::vector<Job*> trimmed;
+  size_t estimate;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    estimate = lastFrameBytes;
+    for (Job* job : idle) {
+      if (taken && heldBytes + keptBytes + estimate <= budget) break;
+      if (job->kept == 0) continue;
+      keptBytes -= std::exchange(job->kept, 0);
+      trimmed.push_back(job);
+    }
+  }
+  // A frame far larger than the one before it (rows converted over and
+  // over) leaves its pages to no purpose.
+  if (taken && taken->packed.resident() + taken->png.resident() > 2 * estimate + (size_t(1) << 20))
+    trimmed.push_back(taken);
+  for (Job* job : trimmed) {
+    job->packed.release();
+    job->png.release();
+  }
+}
+
 void PngFrameWriter::stopAwaiting(Job*& job) {
   if (!job) return;
   job->awaited = false;
-  if (job->done) idle.push_back(job);
+  if (job->done) retire(job);
   job = nullptr;
 }
 
 void PngFrameWriter::renameWrittenFrames() {
   bmp::renameInFrameOrder(inOrder, failure, [this](Job* job) {
     job->done = true;
-    if (!job->awaited) idle.push_back(job);
+    if (!job->awaited) retire(job);
   });
 }
 
@@ -184,19 +251,16 @@ bool PngFrameWriter::encode(Job& job) {
   // The frame before is kept and not written to until this comparison is
   // over; its rows were final when it was handed over.
   Job* before = job.before;
-  const bool same = before && before->buffer.width == job.buffer.width &&
-                    before->buffer.height == job.buffer.height && before->rgb == job.rgb;
+  const bool same = before && before->packed.samePixels(job.packed);
   {
     std::unique_lock<std::mutex> lock(mutex);
     bool copied = false;
     if (same) {
       changed.wait(lock, [&] { return before->encoded; });
       if (before->encodedOk) {
-        try {
-          job.png = before->png;
-          copied = true;
-        } catch (const std::bad_alloc&) {
-        }
+        job.png.clear();
+        copied = job.png.reserve(pngBytesBound(job.packed.width(), job.packed.height())) &&
+                 job.png.append(before->png.data(), before->png.size());
       }
     }
     stopAwaiting(job.before);
@@ -205,7 +269,7 @@ bool PngFrameWriter::encode(Job& job) {
     changed.notify_all();  // the frame before may be idle now
     if (copied) return true;
   }
-  return encodePngRows(job.png, job.rgb.data(), job.buffer.width, job.buffer.height);
+  return encodePackedFrame(job.png, job.packed);
 }
 
 void PngFrameWriter::run() {
@@ -228,6 +292,13 @@ void PngFrameWriter::run() {
       lock.lock();
       job->encodedOk = encoded;
       job->result = std::move(result);
+      // Now what it holds, not what it was expected to.
+      heldBytes -= job->held;
+      job->held = 0;
+      hold(*job, job->packed.used() + job->png.size());
+      lastFrameBytes = job->held;
+      lastFileBytes = job->png.size();
+      anyFile = true;
     }
     job->encoded = true;
     job->written = true;

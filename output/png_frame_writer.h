@@ -1,6 +1,7 @@
 // Writes PNG frame files on a small pool of encoder threads, so that frames
-// are compressed while the workers draw the next ones. Each frame is a buffer
-// of RGB rows, which the workers fill as they draw (frameBuffer()). Each
+// are compressed while the workers draw the next ones. Each frame's rows are
+// packed by the workers as they draw them (frameBuffer()), and the frames in
+// flight are bounded by the bytes they hold, not by their size. Each
 // frame's partial file is created on the caller's thread (a missing folder is
 // reported at once); an encoder encodes the rows and writes them, and the
 // files are renamed into place in frame order: when a frame fails, no frame
@@ -23,13 +24,16 @@
 
 #include "core/bmp_writer.h"
 #include "core/frame_output.h"
+#include "output/packed_frame.h"
+#include "output/page_bytes.h"
 
 namespace png {
 
 class PngFrameWriter : public output::FrameOutput {
  public:
   // encoders: the number of encoder threads; 0 picks one for the machine.
-  explicit PngFrameWriter(int encoders = 0);
+  // budget: the bytes frames in flight may hold (InFlightBytes).
+  explicit PngFrameWriter(int encoders = 0, size_t budget = InFlightBytes);
   ~PngFrameWriter() override;
 
   output::FrameBuffer* frameBuffer() override;
@@ -42,18 +46,26 @@ class PngFrameWriter : public output::FrameOutput {
   // How many frames were encoded rather than repeated, since the start.
   int64_t encodedFrames();
   // The frames in flight (encoding, waiting or being filled) for this many
-  // encoders at this frame size: two more than the encoders, fewer where
-  // their rows would take more than InFlightBytes (three at least, so that
-  // two frames are encoded while the next is drawn).
-  static int jobsFor(int encoders, int32_t width, int32_t height);
-  static constexpr size_t InFlightBytes = size_t(75) << 20;
+  // encoders at most: two more than the encoders.
+  static int jobsFor(int encoders);
+  // The bytes that frames handed over may hold while they wait for an
+  // encoder or for the frame after them (their packed rows and their
+  // files' bytes, with the pages idle frames keep), unless fewer than two
+  // are in flight. At 3840 x 2160 the whole sequence's PNG render took
+  // 23.99 s within 24 MB, 15.9 s within 48 MB and 14.8 s within 64 MB or
+  // 80 MB (bench/titlegen_bench, a busy machine), its peak 255-267 MB
+  // throughout: 64 MB holds the nine frames seven encoders keep busy.
+  static constexpr size_t InFlightBytes = size_t(64) << 20;
+  // The most bytes that frames handed over held at once, with the pages
+  // idle ones kept for the next frames, since the start.
+  size_t peakHeldBytes();
 
  private:
   struct Job {
     bmp::FrameFile file;
     output::FrameBuffer buffer;
-    std::vector<unsigned char> rgb;  // the rows, 3 * width bytes each
-    std::vector<unsigned char> png;  // the file's bytes, once encoded
+    PackedFrame packed;              // the rows, as the workers convert them
+    PageBytes png;                   // the file's bytes, once encoded
     // The frame handed over just before this one, kept until this one has
     // been compared with it; null when there was none since the last finish.
     Job* before = nullptr;
@@ -64,11 +76,21 @@ class PngFrameWriter : public output::FrameOutput {
     bool dropped = false;  // a frame before it failed: its file is removed
     bool done = false;     // renamed or removed
     Message result;        // the write's failure
+    size_t held = 0;       // its bytes counted in heldBytes, from its hand-over until idle
+    size_t kept = 0;       // idle, the pages it keeps for the next frame (in keptBytes)
   };
   // An idle buffer sized for the current frame, waiting while every one is
   // in use; null when there is no memory for it.
   Job* takeJob();
   void giveBack(Job* job);
+  // Under the mutex: the job is idle again, keeping its pages.
+  void retire(Job* job);
+  // Gives back the pages of idle frames while the frames' memory and the
+  // next frame's estimate would pass the budget; `taken` is the job taken
+  // for the next frame; null: every idle frame's pages.
+  void trimIdle(Job* taken);
+  // Under the mutex: counts more bytes held by a frame in flight.
+  void hold(Job& job, size_t bytes);
   // Under the mutex: lets go of the frame `job` points to, if any, and
   // clears the pointer. A job that is done goes back to idle once no later
   // frame still has to be compared with it.
@@ -97,6 +119,13 @@ class PngFrameWriter : public output::FrameOutput {
   std::deque<Job*> inOrder;                // handed over, not yet renamed, in frame order
   Job* last = nullptr;                     // the frame handed over last, awaited
   int encoding = 0;
+  size_t budget;
+  size_t heldBytes = 0;      // held by the frames handed over and not yet idle
+  size_t keptBytes = 0;      // kept by idle frames
+  size_t peakHeld = 0;
+  size_t lastFrameBytes = 0;  // what the last frame held: the next one's estimate
+  size_t lastFileBytes = 0;   // the bytes of the last file encoded, once anyFile
+  bool anyFile = false;
   int64_t encodings = 0;  // frames encoded, not taken from the one before
   bool quitting = false;
   Message failure;  // the first failure not yet returned

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/bmp_writer.h"
+#include "output/packed_frame.h"
+#include "output/page_bytes.h"
 
 namespace png {
 
@@ -47,6 +49,15 @@ int writeToSink(spng_ctx*, void* user, void* data, size_t length) {
   return 0;
 }
 
+int writeToPages(spng_ctx*, void* user, void* data, size_t length) {
+  return static_cast<PageBytes*>(user)->append(data, length) ? 0 : SPNG_IO_ERROR;
+}
+
+void clearBytes(std::vector<unsigned char>& out) { out.clear(); }
+void clearBytes(PageBytes& out) { out.clear(); }
+spng_rw_fn* sinkFor(std::vector<unsigned char>&) { return writeToSink; }
+spng_rw_fn* sinkFor(PageBytes&) { return writeToPages; }
+
 struct ContextFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
@@ -68,10 +79,10 @@ void convertRgbRow(unsigned char* out, const unsigned char* red, const unsigned 
 namespace {
 
 // Encodes the rows that rowAt(y) gives, each 3 * width bytes.
-template <typename RowAt>
-bool encodePng(std::vector<unsigned char>& out, int32_t width, int32_t height,
-               const Compression& compression, RowAt rowAt) {
-  out.clear();
+template <typename Out, typename RowAt>
+bool encodePng(Out& out, int32_t width, int32_t height, const Compression& compression,
+               RowAt rowAt) {
+  clearBytes(out);
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return false;
   spng_ihdr ihdr{};
@@ -79,7 +90,7 @@ bool encodePng(std::vector<unsigned char>& out, int32_t width, int32_t height,
   ihdr.height = uint32_t(height);
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  if (spng_set_png_stream(ctx.get(), writeToSink, &out) || spng_set_ihdr(ctx.get(), &ihdr) ||
+  if (spng_set_png_stream(ctx.get(), sinkFor(out), &out) || spng_set_ihdr(ctx.get(), &ihdr) ||
       spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level) ||
       spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, compression.strategy) ||
       spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, compression.filters) ||
@@ -113,6 +124,26 @@ bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, i
                    int32_t height, const Compression& compression) {
   return encodePng(out, width, height, compression,
                    [&](int32_t y) { return rows + 3 * size_t(width) * size_t(y); });
+}
+
+size_t pngBytesBound(int32_t width, int32_t height) {
+  // Deflate adds a few bytes a block to bytes it cannot shorten, and the
+  // file a few dozen for its chunks; twice the rows is far beyond either.
+  return 2 * (3 * size_t(width) + 1) * size_t(height) + (size_t(1) << 20);
+}
+
+bool encodePackedFrame(PageBytes& out, const PackedFrame& frame, const Compression& compression) {
+  std::vector<unsigned char> row;
+  try {
+    row.resize(3 * size_t(frame.width()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!out.reserve(pngBytesBound(frame.width(), frame.height()))) return false;
+  return encodePng(out, frame.width(), frame.height(), compression, [&](int32_t y) {
+    frame.unpack(y, row.data());
+    return row.data();
+  });
 }
 
 }  // namespace png

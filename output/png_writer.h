@@ -2,6 +2,7 @@
 // frames as 8-bit RGB (colour type 2, no alpha, no interlace), rows from the
 // top of the image down. Encoded with libspng.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ bool writePng(int fd, const unsigned char* const planes[3], int32_t rowStride, i
 // encoding fails.
 bool encodePngRows(std::vector<unsigned char>& out, const unsigned char* rows, int32_t width,
                    int32_t height, const Compression& compression = FrameCompression);
+// The same from a frame's packed rows, every one stored, into pages that
+// the caller gives back (reserved here for the largest file of that size).
+class PackedFrame;
+class PageBytes;
+// The most bytes a PNG file of this size can take.
+size_t pngBytesBound(int32_t width, int32_t height);
+bool encodePackedFrame(PageBytes& out, const PackedFrame& frame,
+                       const Compression& compression = FrameCompression);
 void convertRgbRow(unsigned char* out, const unsigned char* red, const unsigned char* green,
                    const unsigned char* blue, int32_t width);
 

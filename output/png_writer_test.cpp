@@ -94,24 +94,6 @@ void paintFrame(int seed) {
         frame::Planes[c][size_t(y) * frame::PreviewRowBytes + x] = sample(c, x, y, seed);
 }
 
-TEST(PngPool, FramesInFlightAreBoundedByTheirBytesAtLargeSizes) {
-  const struct {
-    int encoders;
-    int32_t width, height;
-    int jobs;
-  } cases[] = {
-      {7, 1920, 1080, 9},  // two more than the encoders
-      {2, 320, 136, 4},
-      {1, 1920, 1080, 3},
-      {7, 2560, 1440, 7},  // what InFlightBytes holds
-      {7, 3840, 2160, 3},
-      {7, 7680, 4320, 3},  // and never fewer than three
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(png::PngFrameWriter::jobsFor(c.encoders, c.width, c.height), c.jobs)
-        << c.width << "x" << c.height << " on " << c.encoders;
-}
-
 TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   const ScopedFrameSize size(321, 136, 136);
   frame::createBitmap();
@@ -138,9 +120,9 @@ TEST_F(PngTest, ThePoolWritesEachFrameWithItsOwnPixels) {
   }
 }
 
-// A writer that wrote small frames keeps their buffers; at a size where
-// fewer frames may be in flight it lets the spare ones go, and every frame
-// still gets its own pixels.
+// A writer that wrote small frames keeps their storage; at another size it
+// reserves storage for that size, and every frame still gets its own
+// pixels.
 TEST_F(PngTest, LargeFramesAfterSmallOnesGetTheirOwnPixels) {
   const struct {
     int32_t width, height;
@@ -265,6 +247,107 @@ TEST_F(PngTest, AFailedFrameIsReportedAndLeavesNoFile) {
                        " (File too large)");
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_EQ(writer.finish(), std::nullopt);  // reported once
+}
+
+}  // namespace
+
+namespace {
+
+// Noise from a seed: frames that neither pack nor compress.
+void paintSeededNoise(uint32_t seed) {
+  uint32_t state = seed * 2654435761u + 1;
+  for (int c = 0; c < 3; c++)
+    for (int32_t y = 0; y < frame::ImageHei; y++)
+      for (int32_t x = 0; x < frame::ImageWid; x++) {
+        state = state * 1664525u + 1013904223u;
+        frame::Planes[c][size_t(y) * frame::PreviewRowBytes + x] = uint8_t(state >> 24);
+      }
+}
+
+// Whether the file holds exactly the frame image as it is now.
+bool holdsTheImage(const fs::path& path) {
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> rgb = decode(path, width, height);
+  if (rgb.size() != size_t(frame::ImageWid) * frame::ImageHei * 3) return false;
+  for (int32_t y = 0; y < frame::ImageHei; y++)
+    for (int32_t x = 0; x < frame::ImageWid; x++)
+      for (int c = 0; c < 3; c++)
+        if (rgb[(size_t(y) * frame::ImageWid + x) * 3 + c] !=
+            frame::Planes[c][size_t(y) * frame::PreviewRowBytes + x])
+          return false;
+  return true;
+}
+
+// Several passes convert every row of a frame again, each time over the
+// rows the one before stored: the file holds the rows as the last pass
+// left them. Enough passes over rows that do not pack fill the frame's
+// storage; the frame is then converted afresh, never written broken.
+TEST_F(PngTest, RowsConvertedByEveryPassGiveTheLastPassesPixels) {
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  png::PngFrameWriter writer(2);
+  for (int passes : {1, 2, 3, 5}) {
+    output::FrameBuffer* buffer = writer.frameBuffer();
+    ASSERT_NE(buffer, nullptr);
+    for (int pass = 0; pass < passes; pass++) {
+      paintSeededNoise(uint32_t(passes * 10 + pass));
+      // Bottom half first, as workers may finish rows in any order.
+      buffer->convertRows(68, 68);
+      buffer->convertRows(0, 68);
+    }
+    buffer->filled = true;
+    ASSERT_EQ(writer.write(dir.string(), uint32_t(passes)), std::nullopt);
+    ASSERT_EQ(writer.finish(), std::nullopt);
+    EXPECT_TRUE(holdsTheImage(dir / png::frameFileName(uint32_t(passes)))) << passes << " passes";
+  }
+}
+
+// A pass that stopped early left rows unconverted (or stale): write()
+// converts the whole frame itself.
+TEST_F(PngTest, AFrameThePassesDidNotFillIsConvertedWhole) {
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  png::PngFrameWriter writer(2);
+  output::FrameBuffer* buffer = writer.frameBuffer();
+  ASSERT_NE(buffer, nullptr);
+  paintSeededNoise(1);
+  buffer->convertRows(0, 100);
+  paintSeededNoise(2);  // drawn on, not converted
+  ASSERT_EQ(writer.write(dir.string(), 0), std::nullopt);
+  ASSERT_EQ(writer.finish(), std::nullopt);
+  EXPECT_TRUE(holdsTheImage(dir / png::frameFileName(0)));
+}
+
+// The frames waiting for encoders hold no more than the writer's budget
+// (two at least, whatever they hold), and frames that pack small are held
+// many at once within it.
+TEST_F(PngTest, FramesInFlightStayWithinTheByteBudget) {
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  // A noise frame holds its packed rows and its file's bytes, each a
+  // little over three bytes a pixel.
+  const size_t noiseFrame = size_t(6.1 * 320 * 136);
+  const struct {
+    size_t budget;
+    size_t mostHeld;
+  } cases[] = {
+      {4 * noiseFrame, 4 * noiseFrame + noiseFrame / 50},
+      {1, 2 * noiseFrame + noiseFrame / 50},  // two in flight whatever they hold
+  };
+  for (const auto& c : cases) {
+    png::PngFrameWriter writer(6, c.budget);
+    for (uint32_t i = 0; i < 24; i++) {
+      paintSeededNoise(i);
+      ASSERT_EQ(writer.write(dir.string(), i), std::nullopt);
+    }
+    ASSERT_EQ(writer.finish(), std::nullopt);
+    EXPECT_LE(writer.peakHeldBytes(), c.mostHeld) << c.budget;
+    EXPECT_GE(writer.peakHeldBytes(), noiseFrame * 9 / 10) << c.budget;  // it counted the frames
+    for (uint32_t i : {0u, 23u}) {
+      paintSeededNoise(i);
+      EXPECT_TRUE(holdsTheImage(dir / png::frameFileName(i))) << i;
+    }
+  }
 }
 
 }  // namespace
