@@ -202,7 +202,9 @@ TEST(VideoWriter, FramesKeepTheirOrderAndTheOneEncoderBytes) {
     std::vector<int64_t> times = packets.times;
     if (!c.md5) std::sort(times.begin(), times.end());  // its packets come in decoding order
     EXPECT_EQ(times, expected);
-    if (c.md5) EXPECT_EQ(packets.md5, c.md5);
+    if (c.md5) {
+      EXPECT_EQ(packets.md5, c.md5);
+    }
   }
   fs::remove_all(dir);
 }
