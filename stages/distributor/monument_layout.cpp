@@ -206,6 +206,7 @@ void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], 
 }
 
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
+  MonumentLayoutGeneration++;
   MonumentGlyphsInUse = glyphs;
   static const int32_t empty[1] = {0};  // without glyphs nothing is laid out
   DistributorRows = breakDistributorRows(glyphs.glyphs > 0 ? text : empty, DistributorRow);

@@ -92,6 +92,9 @@ inline double StackPlateBounds[3 * MaxStackSlabs][4];
 inline std::vector<BevelBand> MonumentBevelBands;
 // Each laid-out character's bands by height (as DistributorChar).
 inline std::vector<BevelBandIndex> MonumentBevelBandIndex;
+// Counts the layouts made, so that what a worker works out from one is not
+// taken for the next.
+inline uint64_t MonumentLayoutGeneration = 0;
 // The glyphs the layout was made with, which the shading reads.
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.
