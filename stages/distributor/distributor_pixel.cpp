@@ -144,7 +144,9 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       if (mx < c.left) return false;  // between characters
       if (mx >= c.right) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      if (!geometry::pointInPieces(MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy)) return false;
+      if (!geometry::pointInPiecesGridded(MonumentGlyphGrids[size_t(c.code)],
+                                          MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy))
+        return false;
       double ax, ay, bx, by;
       if (firstBevelBandContaining(MonumentBevelBands.data() + c.bandStart, c.bandCount,
                                    MonumentBevelBandIndex[size_t(i)], ax, ay, bx, by, p.gx,
@@ -223,7 +225,9 @@ bool sampleSides(double mx, double my, int32_t firstRow, const double* startSlop
     const DistributorRowRecord& row = DistributorRow[r];
     for (int32_t i = row.end - 1; i >= row.start; i--) {
       const MonumentChar& c = DistributorChar[i];
-      if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
+      // A character whose extent lies wholly right of the sample would fail
+      // rayMeetsExtent: the line back runs away from the vanishing point.
+      if (slope < c.wedgeLow || slope > c.wedgeHigh || mx < c.sideLeft) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
       const ExtrusionCandidates& candidates = MonumentExtrusionCandidates[size_t(i)];
       // The closeness search lifts the sample as the inside tests do; so does this.

@@ -1,6 +1,7 @@
 #include "stages/distributor/monument_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/outline_stream.h"
 #include "stages/distributor/monument_view.h"
@@ -13,6 +14,9 @@ constexpr int32_t BoxGlyph = 1;
 constexpr double CharGap = 0.125;          // glyph units between characters
 constexpr double RowGap = 0.03667;         // monument units between rows
 constexpr double FirstSlabGap = 0.055005;  // the extra room of the double slab
+// Glyph units by which the side search's shortcuts widen a glyph's extent:
+// far more than the rounding of the points they compare.
+constexpr double SideExtentWiden = 1e-3;
 
 int32_t glyphCode(const MonumentGlyphSet& glyphs, int32_t code) {
   return code < 0 || code >= glyphs.glyphs ? BoxGlyph : code;
@@ -205,6 +209,23 @@ void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], 
   }
 }
 
+namespace {
+
+// A glyph's inside grid: over its extent and a margin (the letter test
+// tries samples in the character's box, which reaches a little beyond),
+// fine enough that most samples of a letter's face or of the space around
+// it find their answer there.
+geometry::InsideGrid insideGridOf(const geometry::OutlinePieces& pieces, const GlyphExtent& e) {
+  constexpr double Margin = 0.25, ColumnsPerUnit = 100, RowsPerUnit = 200;
+  const double left = e.left - Margin, right = e.right + Margin;
+  const double bottom = e.bottom - Margin, top = e.top + Margin;
+  return geometry::buildInsideGrid(pieces, left, bottom, right, top,
+                                   int32_t(std::ceil((right - left) * ColumnsPerUnit)),
+                                   int32_t(std::ceil((top - bottom) * RowsPerUnit)));
+}
+
+}  // namespace
+
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentLayoutGeneration++;
   MonumentGlyphsInUse = glyphs;
@@ -216,6 +237,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   boundStackPlates(StackPlate, StackSlabs, StackPlateBounds);
   MonumentBevelBands.clear();
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
+  MonumentGlyphGrids.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::InsideGrid{});
   MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
   MonumentBevelBandIndex.assign(size_t(text::DistributorCapacity), BevelBandIndex{});
 
@@ -231,8 +253,12 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.wedgeHigh = (row.topY - VanY) / (VanX - c.right);
       const double* outline = glyphs.outline(c.code);
       c.extent = glyphExtent(outline);
+      c.sideLeft = c.left + (c.extent.left - SideExtentWiden + 1) * row.scale;
       geometry::OutlinePieces& pieces = MonumentGlyphPieces[size_t(c.code)];
-      if (pieces.bandStart.empty()) pieces = geometry::cutOutline(outline);
+      if (pieces.bandStart.empty()) {
+        pieces = geometry::cutOutline(outline);
+        MonumentGlyphGrids[size_t(c.code)] = insideGridOf(pieces, c.extent);
+      }
       const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
       MonumentExtrusionCandidates[size_t(i)] = findExtrusionCandidates(pieces, v.gx, v.gy);
       const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/inside_grid.h"
 #include "geometry/outline_pieces.h"
 #include "stages/distributor/monument_bevel.h"
 #include "stages/distributor/monument_extrusion.h"
@@ -55,6 +56,9 @@ struct MonumentChar {
   double wedgeLow = 0;
   double wedgeHigh = 0;
   GlyphExtent extent = {-1, -1, 1, 1};  // of its glyph
+  // Monument x a little left of the extent's left edge: the line back from
+  // a sample left of it, away from the vanishing point, misses the glyph.
+  double sideLeft = -1e300;
   // Its glyph's bevel bands at its row's scale, in MonumentBevelBands.
   int32_t bandStart = 0;
   int32_t bandCount = 0;
@@ -99,6 +103,8 @@ inline uint64_t MonumentLayoutGeneration = 0;
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.
 inline std::vector<geometry::OutlinePieces> MonumentGlyphPieces;
+// Their inside grids, by code, over each glyph's extent with a margin.
+inline std::vector<geometry::InsideGrid> MonumentGlyphGrids;
 // For each laid-out character (as DistributorChar), its glyph's pieces by
 // slope from the vanishing point, which that character's sides come from.
 inline std::vector<ExtrusionCandidates> MonumentExtrusionCandidates;
