@@ -609,20 +609,28 @@ StillPart drawStillPart(const PixelFacts& facts, const RowFacts& row, bool allBe
     // the double sums the samples' order would.
     int32_t sums[3] = {};
     int32_t openSamples = 0;
+    size_t rowStarts[MaxSampleRows], maskStarts[MaxSampleRows];
     for (int32_t a = 0; a < n; a++) {
-      const size_t rowStart = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
-      const unsigned char* planes[3] = {backdrop.planes[0] + rowStart,
-                                        backdrop.planes[1] + rowStart,
-                                        backdrop.planes[2] + rowStart};
-      const unsigned char* mask =
-          lightMask.present()
-              ? lightMask.planes[0] + size_t(backdropRows[a]) * size_t(lightMask.rowBytes)
-              : nullptr;
-      for (int32_t bb = 0; bb < n; bb++) {
-        const size_t backdropColumn = size_t(backdropColumns[bb]);
-        for (int c = 0; c < 3; c++) sums[c] += planes[c][backdropColumn];
-        if (mask && mask[backdropColumn] == 255) openSamples++;
+      rowStarts[a] = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
+      maskStarts[a] = size_t(backdropRows[a]) * size_t(lightMask.rowBytes);
+    }
+    // Neighbouring sample columns mostly fall in one backdrop column (all
+    // of a pixel's at the backdrop's own width), and then share its sums
+    // over the sample rows.
+    int32_t columnSums[3] = {}, columnOpen = 0;
+    for (int32_t bb = 0; bb < n; bb++) {
+      const size_t backdropColumn = size_t(backdropColumns[bb]);
+      if (bb == 0 || backdropColumns[bb] != backdropColumns[bb - 1]) {
+        columnSums[0] = columnSums[1] = columnSums[2] = columnOpen = 0;
+        for (int32_t a = 0; a < n; a++) {
+          for (int c = 0; c < 3; c++)
+            columnSums[c] += backdrop.planes[c][rowStarts[a] + backdropColumn];
+          if (lightMask.present() && lightMask.planes[0][maskStarts[a] + backdropColumn] == 255)
+            columnOpen++;
+        }
       }
+      for (int c = 0; c < 3; c++) sums[c] += columnSums[c];
+      openSamples += columnOpen;
     }
     for (int c = 0; c < 3; c++) s.backdrop[c] = double(sums[c]);
     s.openSamples = openSamples;
