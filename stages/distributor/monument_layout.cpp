@@ -224,6 +224,29 @@ geometry::InsideGrid insideGridOf(const geometry::OutlinePieces& pieces, const G
                                    int32_t(std::ceil((top - bottom) * RowsPerUnit)));
 }
 
+bool samePieces(const std::vector<geometry::StoredPiece>& a,
+                const std::vector<geometry::StoredPiece>& b) {
+  auto same = [](const geometry::StoredPiece& p, const geometry::StoredPiece& q) {
+    const geometry::SplinePiece &s = p.points, &t = q.points;
+    return p.curve == q.curve && s.p0.x == t.p0.x && s.p0.y == t.p0.y && s.p1.x == t.p1.x &&
+           s.p1.y == t.p1.y && s.p2.x == t.p2.x && s.p2.y == t.p2.y;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+// The grid of code's pieces, built unless the one kept was built for them.
+void keepInsideGrid(int32_t code, const geometry::OutlinePieces& pieces, const GlyphExtent& e) {
+  const size_t k = size_t(code);
+  if (MonumentGlyphGrids.size() <= k) {
+    MonumentGlyphGrids.resize(k + 1);
+    MonumentGlyphGridPieces.resize(k + 1);
+  }
+  if (!MonumentGlyphGrids[k].cells.empty() && samePieces(MonumentGlyphGridPieces[k], pieces.pieces))
+    return;
+  MonumentGlyphGrids[k] = insideGridOf(pieces, e);
+  MonumentGlyphGridPieces[k] = pieces.pieces;
+}
+
 }  // namespace
 
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
@@ -237,7 +260,6 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   boundStackPlates(StackPlate, StackSlabs, StackPlateBounds);
   MonumentBevelBands.clear();
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
-  MonumentGlyphGrids.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::InsideGrid{});
   MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
   MonumentBevelBandIndex.assign(size_t(text::DistributorCapacity), BevelBandIndex{});
 
@@ -257,7 +279,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       geometry::OutlinePieces& pieces = MonumentGlyphPieces[size_t(c.code)];
       if (pieces.bandStart.empty()) {
         pieces = geometry::cutOutline(outline);
-        MonumentGlyphGrids[size_t(c.code)] = insideGridOf(pieces, c.extent);
+        keepInsideGrid(c.code, pieces, c.extent);
       }
       const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
       MonumentExtrusionCandidates[size_t(i)] = findExtrusionCandidates(pieces, v.gx, v.gy);
@@ -271,6 +293,13 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       x = c.right + CharGap * row.scale;
     }
   }
+  // Only the grids of this layout's glyphs are kept (the pieces were cut
+  // for those alone).
+  for (size_t k = 0; k < MonumentGlyphGrids.size(); k++)
+    if (k >= MonumentGlyphPieces.size() || MonumentGlyphPieces[k].bandStart.empty()) {
+      MonumentGlyphGrids[k] = geometry::InsideGrid();
+      MonumentGlyphGridPieces[k] = std::vector<geometry::StoredPiece>();
+    }
 }
 
 }  // namespace distributor

@@ -103,8 +103,11 @@ inline uint64_t MonumentLayoutGeneration = 0;
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.
 inline std::vector<geometry::OutlinePieces> MonumentGlyphPieces;
-// Their inside grids, by code, over each glyph's extent with a margin.
+// Their inside grids, by code, over each glyph's extent with a margin. A
+// grid depends on its glyph's pieces alone, so later layouts keep those
+// built for the same pieces (which they keep beside them).
 inline std::vector<geometry::InsideGrid> MonumentGlyphGrids;
+inline std::vector<std::vector<geometry::StoredPiece>> MonumentGlyphGridPieces;
 // For each laid-out character (as DistributorChar), its glyph's pieces by
 // slope from the vanishing point, which that character's sides come from.
 inline std::vector<ExtrusionCandidates> MonumentExtrusionCandidates;
