@@ -209,13 +209,8 @@ void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], 
   }
 }
 
-namespace {
-
-// A glyph's inside grid: over its extent and a margin (the letter test
-// tries samples in the character's box, which reaches a little beyond),
-// fine enough that most samples of a letter's face or of the space around
-// it find their answer there.
-geometry::InsideGrid insideGridOf(const geometry::OutlinePieces& pieces, const GlyphExtent& e) {
+geometry::InsideGrid monumentInsideGrid(const geometry::OutlinePieces& pieces,
+                                        const GlyphExtent& e) {
   constexpr double Margin = 0.25, ColumnsPerUnit = 100, RowsPerUnit = 200;
   const double left = e.left - Margin, right = e.right + Margin;
   const double bottom = e.bottom - Margin, top = e.top + Margin;
@@ -223,6 +218,8 @@ geometry::InsideGrid insideGridOf(const geometry::OutlinePieces& pieces, const G
                                    int32_t(std::ceil((right - left) * ColumnsPerUnit)),
                                    int32_t(std::ceil((top - bottom) * RowsPerUnit)));
 }
+
+namespace {
 
 bool samePieces(const std::vector<geometry::StoredPiece>& a,
                 const std::vector<geometry::StoredPiece>& b) {
@@ -243,7 +240,7 @@ void keepInsideGrid(int32_t code, const geometry::OutlinePieces& pieces, const G
   }
   if (!MonumentGlyphGrids[k].cells.empty() && samePieces(MonumentGlyphGridPieces[k], pieces.pieces))
     return;
-  MonumentGlyphGrids[k] = insideGridOf(pieces, e);
+  MonumentGlyphGrids[k] = monumentInsideGrid(pieces, e);
   MonumentGlyphGridPieces[k] = pieces.pieces;
 }
 

@@ -135,6 +135,13 @@ void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], 
 // lies within it. Glyph units.
 GlyphExtent glyphExtent(const double* outline);
 
+// A glyph's inside grid: over its extent and a margin (the letter test
+// tries samples in the character's box, which reaches a little beyond),
+// fine enough that most samples of a letter's face or of the space around
+// it find their answer there.
+geometry::InsideGrid monumentInsideGrid(const geometry::OutlinePieces& pieces,
+                                        const GlyphExtent& e);
+
 // The whole layout of text (the monument's layout copy of the name) with
 // the given glyphs, into the globals above. Codes without a record are drawn
 // with the box glyph; without glyphs nothing is laid out.
