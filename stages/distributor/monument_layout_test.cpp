@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/crossings.h"
+#include "geometry/inside_grid.h"
 #include "geometry/point_in_outline.h"
 #include "stages/distributor/monument_test_glyphs.h"
 #include "stages/distributor/monument_view.h"
@@ -120,6 +121,38 @@ TEST(MonumentRowsTest, NothingIsLaidOutWithoutAFontOrAText) {
   EXPECT_EQ(StackSlabs, 0);
   layOutMonument(font.set(), longStr(U"").data());
   EXPECT_EQ(DistributorRows, 0);
+}
+
+// A layout keeps the inside grids of its own glyphs only, each built for
+// the pieces it answers for: a later layout whose glyph of the same code
+// has other pieces gets a grid of its own.
+TEST(MonumentGridsTest, ALayoutKeepsOnlyItsGlyphsGridsBuiltForTheirPieces) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"OT").data());
+  ASSERT_GT(MonumentGlyphGrids.size(), size_t(testing::LetterT));
+  EXPECT_FALSE(MonumentGlyphGrids[testing::LetterO].cells.empty());
+  EXPECT_FALSE(MonumentGlyphGrids[testing::LetterT].cells.empty());
+  layOutMonument(font.set(), longStr(U"T").data());
+  EXPECT_TRUE(MonumentGlyphGrids[testing::LetterO].cells.empty());
+  EXPECT_EQ(MonumentGlyphGrids[testing::LetterO].columns, 0);
+
+  // The same set with the ring drawn for T.
+  const MonumentGlyphSet set = font.set();
+  std::vector<DistributorGlyphRecord> records(set.glyph, set.glyph + set.glyphs);
+  records[testing::LetterT] = records[testing::LetterO];
+  layOutMonument({set.font, records.data(), set.glyphs}, longStr(U"T").data());
+  const geometry::InsideGrid& grid = MonumentGlyphGrids[testing::LetterT];
+  const geometry::OutlinePieces& pieces = MonumentGlyphPieces[testing::LetterT];
+  EXPECT_FALSE(geometry::pointInPiecesGridded(grid, pieces, 0, 0));  // the ring's hole, T's stem
+  for (int32_t i = 0; i <= 40; i++)
+    for (int32_t k = 0; k <= 40; k++) {
+      const double x = -1.2 + 2.4 * k / 40, y = -1.2 + 2.4 * i / 40;
+      ASSERT_EQ(geometry::pointInPiecesGridded(grid, pieces, x, y),
+                geometry::pointInPieces(pieces, x, y))
+          << x << " " << y;
+    }
+  layOutMonument({}, longStr(U"").data());
+  for (const geometry::InsideGrid& g : MonumentGlyphGrids) EXPECT_TRUE(g.cells.empty());
 }
 
 // Screen image of a monument point.
