@@ -109,4 +109,31 @@ InsideGrid buildInsideGrid(const OutlinePieces& outline, double left, double bot
   return grid;
 }
 
+std::vector<uint64_t> cellsClearOf(const InsideGrid& grid,
+                                   const std::vector<std::array<double, 4>>& rectangles) {
+  const size_t cells = size_t(grid.columns) * size_t(grid.rows);
+  std::vector<uint64_t> clear((cells + 63) / 64, ~uint64_t(0));
+  for (const std::array<double, 4>& r : rectangles) {
+    // One cell more on every side, as for the pieces.
+    auto column = [&](double x) {
+      return int32_t(std::clamp(std::floor((x - grid.left) * grid.scaleX), -2.0,
+                                double(grid.columns) + 1));
+    };
+    auto row = [&](double y) {
+      return int32_t(std::clamp(std::floor((y - grid.bottom) * grid.scaleY), -2.0,
+                                double(grid.rows) + 1));
+    };
+    const int32_t left = std::max(column(r[0]) - 1, 0);
+    const int32_t right = std::min(column(r[2]) + 1, grid.columns - 1);
+    const int32_t bottom = std::max(row(r[1]) - 1, 0);
+    const int32_t top = std::min(row(r[3]) + 1, grid.rows - 1);
+    for (int32_t y = bottom; y <= top; y++)
+      for (int32_t x = left; x <= right; x++) {
+        const size_t cell = size_t(y) * size_t(grid.columns) + size_t(x);
+        clear[cell / 64] &= ~(uint64_t(1) << (cell % 64));
+      }
+  }
+  return clear;
+}
+
 }  // namespace geometry

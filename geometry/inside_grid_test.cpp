@@ -104,5 +104,28 @@ TEST(InsideGrid, PointsOffTheGridAreCounted) {
   EXPECT_FALSE(pointInPiecesGridded(none, pieces, 5, 11));
 }
 
+TEST(InsideGrid, ClearCellsMeetNoneOfTheRectangles) {
+  const double square[] = {0, 0, 0, 10, 10, 10, 10, 0, -993};
+  const InsideGrid grid = buildInsideGrid(cutOutline(square), -3, -3, 13, 13, 32, 64);
+  const std::vector<std::array<double, 4>> rectangles = {
+      {0, 0, 10, 0.3}, {2.25, 4, 2.5, 9}, {12.9, -5, 20, 20}, {-1, -1, -1, -1}};
+  const std::vector<uint64_t> clear = cellsClearOf(grid, rectangles);
+  int64_t clearProbes = 0;
+  for (int32_t i = 0; i <= 400; i++)
+    for (int32_t k = 0; k <= 400; k++) {
+      const double x = -3 + 16.0 * k / 400, y = -3 + 16.0 * i / 400;
+      bool inOne = false;
+      for (const auto& r : rectangles)
+        inOne = inOne || (x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3]);
+      const bool cellIsClear = cellClear(clear, insideGridCell(grid, x, y));
+      if (inOne) {
+        ASSERT_FALSE(cellIsClear) << x << " " << y;
+      }
+      clearProbes += cellIsClear;
+    }
+  EXPECT_GT(clearProbes, 100000);  // most of the grid is clear
+  EXPECT_FALSE(cellClear(clear, -1));  // off the grid
+}
+
 }  // namespace
 }  // namespace geometry

@@ -144,9 +144,15 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       if (mx < c.left) return false;  // between characters
       if (mx >= c.right) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      if (!geometry::pointInPiecesGridded(MonumentGlyphGrids[size_t(c.code)],
-                                          MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy))
+      const geometry::InsideGrid& grid = MonumentGlyphGrids[size_t(c.code)];
+      const int32_t cell = geometry::insideGridCell(grid, p.gx, p.gy);
+      if (!geometry::pointInPiecesGridded(grid, cell, MonumentGlyphPieces[size_t(c.code)], p.gx,
+                                          p.gy))
         return false;
+      if (geometry::cellClear(MonumentBevelClear[size_t(i)], cell)) {
+        s.face += q;  // no bevel band reaches the cell
+        return true;
+      }
       double ax, ay, bx, by;
       if (firstBevelBandContaining(MonumentBevelBands.data() + c.bandStart, c.bandCount,
                                    MonumentBevelBandIndex[size_t(i)], ax, ay, bx, by, p.gx,

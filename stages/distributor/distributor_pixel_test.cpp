@@ -429,9 +429,10 @@ TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
   setSearchlightAngles(6);
 }
 
-// The letter test's inside grids and the side search's skip of characters
-// right of the sample are shortcuts with an exact twin: without them (no
-// grid cells, no skip) every pixel must come out the same, in the preview
+// The letter test's inside grids and bevel-free cells, and the side
+// search's skip of characters right of the sample, are shortcuts with an
+// exact twin: without them (no grid cells, no skip) every pixel must come
+// out the same, in the preview
 // (every beam) and in the render's static picture, for names of one short
 // row, of many rows, and of other scripts, with and without an
 // information line.
@@ -482,11 +483,14 @@ TEST(DistributorShortcutTest, FramesWithoutTheShortcutsAreTheSame) {
     // The same layout without its shortcuts.
     std::vector<geometry::InsideGrid> grids(MonumentGlyphGrids.size());
     grids.swap(MonumentGlyphGrids);
+    std::vector<std::vector<uint64_t>> clear(MonumentBevelClear.size());
+    clear.swap(MonumentBevelClear);
     for (int32_t i = 0; i < DistributorRow[DistributorRows - 1].end; i++)
       DistributorChar[i].sideLeft = -1e300;
     EXPECT_EQ(drawFrame(false), preview) << std::string(layout.name.begin(), layout.name.end());
     EXPECT_EQ(drawFrame(true), still) << std::string(layout.name.begin(), layout.name.end());
     grids.swap(MonumentGlyphGrids);
+    clear.swap(MonumentBevelClear);
   }
   raster::RasterSubPixels = 1;
   texts::DistributorText[0] = 0;

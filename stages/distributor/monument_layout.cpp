@@ -1,6 +1,7 @@
 #include "stages/distributor/monument_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "geometry/outline_stream.h"
@@ -259,6 +260,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
   MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
   MonumentBevelBandIndex.assign(size_t(text::DistributorCapacity), BevelBandIndex{});
+  MonumentBevelClear.assign(size_t(text::DistributorCapacity), std::vector<uint64_t>{});
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -287,6 +289,13 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       buildBevelBands(outline, sx, sy, MonumentBevelBands.data() + c.bandStart);
       MonumentBevelBandIndex[size_t(i)] =
           indexBevelBands(MonumentBevelBands.data() + c.bandStart, c.bandCount);
+      std::vector<std::array<double, 4>> bounds;
+      for (int32_t k = 0; k < c.bandCount; k++) {
+        const BevelBand& band = MonumentBevelBands[size_t(c.bandStart + k)];
+        bounds.push_back({band.left, band.bottom, band.right, band.top});
+      }
+      MonumentBevelClear[size_t(i)] =
+          geometry::cellsClearOf(MonumentGlyphGrids[size_t(c.code)], bounds);
       x = c.right + CharGap * row.scale;
     }
   }

@@ -94,6 +94,10 @@ inline double StackSlabBounds[MaxStackSlabs][4];
 inline double StackPlateBounds[3 * MaxStackSlabs][4];
 // The bevel bands of every laid-out character, built with the layout.
 inline std::vector<BevelBand> MonumentBevelBands;
+// For each laid-out character (as DistributorChar), the cells of its glyph's
+// inside grid that none of its bevel bands' bounds reach, one bit a cell: a
+// sample there inside the glyph lies on the face.
+inline std::vector<std::vector<uint64_t>> MonumentBevelClear;
 // Each laid-out character's bands by height (as DistributorChar).
 inline std::vector<BevelBandIndex> MonumentBevelBandIndex;
 // Counts the layouts made, so that what a worker works out from one is not
