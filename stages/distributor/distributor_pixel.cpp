@@ -133,9 +133,17 @@ bool slabAt(const PlateRow& line, double x, double y, double flood, double color
   return false;
 }
 
+// The character whose glyph the letter test tried at a sample, and the
+// sample's glyph point in it, which the side search then need not work out
+// again.
+struct TriedChar {
+  int32_t index = -1;
+  GlyphPoint point = {0, 0};
+};
+
 // The letter face or bevel under monument point (mx, my); true on a hit.
 bool sampleLetters(double x, double y, double mx, double my, double q, int32_t firstRow,
-                   PixelSums& s) {
+                   PixelSums& s, TriedChar& tried) {
   for (int32_t r = firstRow; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
     if (my < row.bottomY() || my > row.topY) continue;
@@ -144,6 +152,7 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       if (mx < c.left) return false;  // between characters
       if (mx >= c.right) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
+      tried = {i, p};
       const geometry::InsideGrid& grid = MonumentGlyphGrids[size_t(c.code)];
       const int32_t cell = geometry::insideGridCell(grid, p.gx, p.gy);
       if (!geometry::pointInPiecesGridded(grid, cell, MonumentGlyphPieces[size_t(c.code)], p.gx,
@@ -220,7 +229,7 @@ void findSideStartSlopes(double slopes[MaxDistributorRows]) {
 
 // The extruded side under monument point (mx, my), if any; true on a hit.
 bool sampleSides(double mx, double my, int32_t firstRow, const double* startSlopes,
-                 double color[3]) {
+                 const TriedChar& tried, double color[3]) {
   if (DistributorRows <= 0) return false;
   const double slope = (my - VanY) / (VanX - mx);  // of the sample, seen from the vanishing point
   int32_t start = -1;
@@ -234,7 +243,7 @@ bool sampleSides(double mx, double my, int32_t firstRow, const double* startSlop
       // A character whose extent lies wholly right of the sample would fail
       // rayMeetsExtent: the line back runs away from the vanishing point.
       if (slope < c.wedgeLow || slope > c.wedgeHigh || mx < c.sideLeft) continue;
-      const GlyphPoint p = glyphPoint(row, c, mx, my);
+      const GlyphPoint p = i == tried.index ? tried.point : glyphPoint(row, c, mx, my);
       const ExtrusionCandidates& candidates = MonumentExtrusionCandidates[size_t(i)];
       // The closeness search lifts the sample as the inside tests do; so does this.
       if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, candidates.vx,
@@ -280,10 +289,11 @@ void sampleMonument(const MonumentColumn& column, const MonumentRow& line, doubl
   double slab[3] = {};
   int32_t firstRow = 0;
   const bool onSlab = slabAt(*line.plates, x, y, flood, slab, firstRow);
-  if (sampleLetters(x, y, mx, my, q, firstRow, s)) return;
+  TriedChar tried;
+  if (sampleLetters(x, y, mx, my, q, firstRow, s, tried)) return;
   double side[3];
   if (my < 1 && (y - ScreenVanY) / (ScreenVanX - x) < DistributorMovieScreenSlopeMax &&
-      sampleSides(mx, my, firstRow, line.startSlopes, side)) {
+      sampleSides(mx, my, firstRow, line.startSlopes, tried, side)) {
     s.side += q;
     for (int c = 0; c < 3; c++) s.sideColor[c] += side[c];
     s.sideCount++;
