@@ -289,15 +289,18 @@ void sampleMonument(const MonumentColumn& column, const MonumentRow& line, doubl
   double slab[3] = {};
   int32_t firstRow = 0;
   const bool onSlab = slabAt(*line.plates, x, y, flood, slab, firstRow);
-  TriedChar tried;
-  if (sampleLetters(x, y, mx, my, q, firstRow, s, tried)) return;
-  double side[3];
-  if (my < 1 && (y - ScreenVanY) / (ScreenVanX - x) < DistributorMovieScreenSlopeMax &&
-      sampleSides(mx, my, firstRow, line.startSlopes, tried, side)) {
-    s.side += q;
-    for (int c = 0; c < 3; c++) s.sideColor[c] += side[c];
-    s.sideCount++;
-    return;
+  // Where no letter and no side can be, the tests below would find none.
+  if (!monumentClearAt(MonumentReach, mx, my)) {
+    TriedChar tried;
+    if (sampleLetters(x, y, mx, my, q, firstRow, s, tried)) return;
+    double side[3];
+    if (my < 1 && (y - ScreenVanY) / (ScreenVanX - x) < DistributorMovieScreenSlopeMax &&
+        sampleSides(mx, my, firstRow, line.startSlopes, tried, side)) {
+      s.side += q;
+      for (int c = 0; c < 3; c++) s.sideColor[c] += side[c];
+      s.sideCount++;
+      return;
+    }
   }
   if (onSlab) {
     s.slab += q;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame_image.h"
@@ -429,10 +430,10 @@ TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
   setSearchlightAngles(6);
 }
 
-// The letter test's inside grids and bevel-free cells, and the side
-// search's skip of characters right of the sample, are shortcuts with an
-// exact twin: without them (no grid cells, no skip) every pixel must come
-// out the same, in the preview
+// The letter test's inside grids and bevel-free cells, the side search's
+// skip of characters right of the sample, and the monument's clear cells
+// are shortcuts with an exact twin: without them (no grid cells, no skip)
+// every pixel must come out the same, in the preview
 // (every beam) and in the render's static picture, for names of one short
 // row, of many rows, and of other scripts, with and without an
 // information line.
@@ -485,12 +486,15 @@ TEST(DistributorShortcutTest, FramesWithoutTheShortcutsAreTheSame) {
     grids.swap(MonumentGlyphGrids);
     std::vector<std::vector<uint64_t>> clear(MonumentBevelClear.size());
     clear.swap(MonumentBevelClear);
+    MonumentReachGrid reach;
+    std::swap(reach, MonumentReach);
     for (int32_t i = 0; i < DistributorRow[DistributorRows - 1].end; i++)
       DistributorChar[i].sideLeft = -1e300;
     EXPECT_EQ(drawFrame(false), preview) << std::string(layout.name.begin(), layout.name.end());
     EXPECT_EQ(drawFrame(true), still) << std::string(layout.name.begin(), layout.name.end());
     grids.swap(MonumentGlyphGrids);
     clear.swap(MonumentBevelClear);
+    std::swap(reach, MonumentReach);
   }
   raster::RasterSubPixels = 1;
   texts::DistributorText[0] = 0;

@@ -247,6 +247,88 @@ void keepInsideGrid(int32_t code, const geometry::OutlinePieces& pieces, const G
 
 }  // namespace
 
+MonumentReachGrid findMonumentReach(const DistributorRowRecord rows[], int32_t count) {
+  // A side point lies less than 0.45 / 1.45 of the way from the edge it
+  // comes from to the vanishing point (its closeness is above
+  // ExtrusionReach); the regions below reach a little further, and every
+  // rectangle is widened far beyond rounding.
+  constexpr double Depth = 0.32, Widen = 1e-3;
+  constexpr int32_t Cells = 512;
+  struct Region {
+    double left, bottom, right, top;  // a character's box, or a piece's rectangle
+    bool swept;                       // the piece's, drawn towards the vanishing point
+  };
+  std::vector<Region> regions;
+  for (int32_t r = 0; r < count; r++) {
+    const DistributorRowRecord& row = rows[r];
+    for (int32_t i = row.start; i < row.end; i++) {
+      const MonumentChar& c = DistributorChar[i];
+      regions.push_back({c.left - Widen, row.bottomY() - Widen, c.right + Widen, row.topY + Widen,
+                         false});
+      auto monumentY = [&](double gy) {
+        return row.topY - (row.top - gy) * row.height / (row.top - row.bottom);
+      };
+      // A side point comes from a crossing on one of the glyph's pieces,
+      // within the piece's rectangle.
+      for (const geometry::StoredPiece& piece : MonumentGlyphPieces[size_t(c.code)].pieces) {
+        const Region swept = {c.left + (piece.left + 1) * row.scale - Widen,
+                              monumentY(piece.bottom) - Widen,
+                              c.left + (piece.right + 1) * row.scale + Widen,
+                              monumentY(piece.top) + Widen, true};
+        // The sweep below needs the vanishing point right of and below it.
+        if (!(swept.right < VanX - 0.5 && swept.bottom > VanY + 0.5)) return {};
+        regions.push_back(swept);
+      }
+    }
+  }
+  if (regions.empty()) return {};
+  MonumentReachGrid grid;
+  double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+  for (const Region& g : regions) {
+    const double f = g.swept ? 1 - Depth : 1;  // the swept rectangle's far end
+    left = std::min({left, g.left, VanX + f * (g.left - VanX)});
+    right = std::max({right, g.right, VanX + f * (g.right - VanX)});
+    bottom = std::min({bottom, g.bottom, VanY + f * (g.bottom - VanY)});
+    top = std::max({top, g.top, VanY + f * (g.top - VanY)});
+  }
+  left -= 0.01, bottom -= 0.01, right += 0.01, top += 0.01;
+  grid.left = left, grid.bottom = bottom;
+  grid.columns = grid.rows = Cells;
+  grid.scaleX = Cells / (right - left);
+  grid.scaleY = Cells / (top - bottom);
+  grid.reached.assign((size_t(Cells) * Cells + 63) / 64, 0);
+  auto column = [&](double x) {
+    return int32_t(std::clamp(std::floor((x - left) * grid.scaleX), -2.0, double(Cells) + 1));
+  };
+  auto mark = [&](int32_t r, double from, double to) {
+    // One cell more on each side than the span, for the lookup's rounding.
+    const int32_t first = std::max(column(from) - 1, 0), last = std::min(column(to) + 1, Cells - 1);
+    for (int32_t c = first; c <= last; c++) {
+      const size_t cell = size_t(r) * Cells + size_t(c);
+      grid.reached[cell / 64] |= uint64_t(1) << (cell % 64);
+    }
+  };
+  for (int32_t r = 0; r < Cells; r++) {
+    // The cell row's heights, a cell wider on each side.
+    const double low = bottom + (r - 1) / grid.scaleY, high = bottom + (r + 2) / grid.scaleY;
+    for (const Region& g : regions) {
+      if (!g.swept) {
+        if (g.top >= low && g.bottom <= high) mark(r, g.left, g.right);
+        continue;
+      }
+      // The rectangle drawn towards the vanishing point by f (1 - Depth .. 1):
+      // its sides move linearly with f, so the rows it meets are those of
+      // an interval of f, and there it spans from its left at the largest
+      // f to its right at the smallest.
+      const double from = std::max(1 - Depth, (low - VanY) / (g.top - VanY) - 1e-9);
+      const double to = std::min(1.0, (high - VanY) / (g.bottom - VanY) + 1e-9);
+      if (from > to) continue;
+      mark(r, VanX + to * (g.left - VanX), VanX + from * (g.right - VanX));
+    }
+  }
+  return grid;
+}
+
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentLayoutGeneration++;
   MonumentGlyphsInUse = glyphs;
@@ -299,6 +381,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       x = c.right + CharGap * row.scale;
     }
   }
+  MonumentReach = findMonumentReach(DistributorRow, DistributorRows);
   // Only the grids of this layout's glyphs are kept (the pieces were cut
   // for those alone).
   for (size_t k = 0; k < MonumentGlyphGrids.size(); k++)

@@ -116,6 +116,31 @@ inline std::vector<std::vector<geometry::StoredPiece>> MonumentGlyphGridPieces;
 // slope from the vanishing point, which that character's sides come from.
 inline std::vector<ExtrusionCandidates> MonumentExtrusionCandidates;
 
+// Where in monument space a sample may meet a letter or an extruded side:
+// a grid whose set cells meet some character's box or the region its side
+// can reach, which lies within its glyph's pieces' rectangles drawn towards
+// the vanishing point by the side's depth. A sample in a clear cell,
+// or off the grid, meets neither. Built with the layout; read-only while
+// workers run. Without cells (columns 0) no sample is known to be clear.
+struct MonumentReachGrid {
+  double left = 0, bottom = 0, scaleX = 0, scaleY = 0;  // cells per unit
+  int32_t columns = 0, rows = 0;
+  std::vector<uint64_t> reached;  // one bit a cell, row after row from the bottom
+};
+inline MonumentReachGrid MonumentReach;
+
+// Whether monument point (mx, my) is known to meet no letter and no side.
+inline bool monumentClearAt(const MonumentReachGrid& grid, double mx, double my) {
+  if (grid.columns <= 0) return false;
+  const double cx = (mx - grid.left) * grid.scaleX, cy = (my - grid.bottom) * grid.scaleY;
+  if (!(cx >= 0 && cx < grid.columns && cy >= 0 && cy < grid.rows)) return true;
+  const size_t cell = size_t(int32_t(cy)) * size_t(grid.columns) + size_t(int32_t(cx));
+  return !((grid.reached[cell / 64] >> (cell % 64)) & 1);
+}
+
+// The grid of the laid-out rows and characters (with their glyphs' pieces).
+MonumentReachGrid findMonumentReach(const DistributorRowRecord rows[], int32_t count);
+
 // Breaks text into rows (start and end only) and returns their number.
 int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]);
 

@@ -155,6 +155,48 @@ TEST(MonumentGridsTest, ALayoutKeepsOnlyItsGlyphsGridsBuiltForTheirPieces) {
   for (const geometry::InsideGrid& g : MonumentGlyphGrids) EXPECT_TRUE(g.cells.empty());
 }
 
+// A point of a clear cell of the monument's reach lies in no character's
+// box, and the side search finds no side of any character there.
+TEST(MonumentReachTest, ClearCellsHoldNoLetterAndNoSide) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"TOQ AT OAT").data());
+  const MonumentReachGrid& grid = MonumentReach;
+  ASSERT_GT(grid.columns, 0);
+  int64_t clear = 0, sides = 0;
+  constexpr int32_t Steps = 300;
+  for (int32_t i = 0; i <= Steps; i++)
+    for (int32_t k = 0; k <= Steps; k++) {
+      const double mx = grid.left - 0.1 + (grid.columns / grid.scaleX + 0.2) * k / Steps;
+      const double my = grid.bottom - 0.1 + (grid.rows / grid.scaleY + 0.2) * i / Steps;
+      const bool isClear = monumentClearAt(grid, mx, my);
+      clear += isClear;
+      for (int32_t r = 0; r < DistributorRows; r++) {
+        const DistributorRowRecord& row = DistributorRow[r];
+        for (int32_t c = row.start; c < row.end; c++) {
+          const MonumentChar& ch = DistributorChar[c];
+          const bool inBox =
+              mx >= ch.left && mx < ch.right && my >= row.bottomY() && my <= row.topY;
+          const GlyphPoint p = glyphPoint(row, ch, mx, my);
+          double slope = 0;
+          const double closeness =
+              polyExtrusionCloseness(MonumentGlyphPieces[size_t(ch.code)],
+                                     MonumentExtrusionCandidates[size_t(c)], slope, p.gx, p.gy);
+          const bool side = closeness != NoExtrusion && closeness > ExtrusionReach;
+          sides += side;
+          if (isClear) {
+            ASSERT_FALSE(inBox) << mx << " " << my << " char " << c;
+            ASSERT_FALSE(side) << mx << " " << my << " char " << c;
+          }
+        }
+      }
+    }
+  EXPECT_GT(clear, Steps * Steps / 10);  // the grid does clear a good part
+  EXPECT_GT(sides, Steps * Steps / 10);  // and the sides do reach far
+  layOutMonument({}, longStr(U"").data());
+  EXPECT_EQ(MonumentReach.columns, 0);
+  EXPECT_FALSE(monumentClearAt(MonumentReach, 0, 0));
+}
+
 // Screen image of a monument point.
 void toScreen(double& x, double& y) { distributorFwdPerspective(x, y); }
 
