@@ -253,7 +253,7 @@ MonumentReachGrid findMonumentReach(const DistributorRowRecord rows[], int32_t c
   // ExtrusionReach); the regions below reach a little further, and every
   // rectangle is widened far beyond rounding.
   constexpr double Depth = 0.32, Widen = 1e-3;
-  constexpr int32_t Cells = 512;
+  constexpr int32_t Cells = 256;
   struct Region {
     double left, bottom, right, top;  // a character's box, or a piece's rectangle
     bool swept;                       // the piece's, drawn towards the vanishing point
@@ -308,20 +308,28 @@ MonumentReachGrid findMonumentReach(const DistributorRowRecord rows[], int32_t c
       grid.reached[cell / 64] |= uint64_t(1) << (cell % 64);
     }
   };
-  for (int32_t r = 0; r < Cells; r++) {
-    // The cell row's heights, a cell wider on each side.
-    const double low = bottom + (r - 1) / grid.scaleY, high = bottom + (r + 2) / grid.scaleY;
-    for (const Region& g : regions) {
+  auto row = [&](double y) {
+    return int32_t(std::clamp(std::floor((y - bottom) * grid.scaleY), -2.0, double(Cells) + 1));
+  };
+  for (const Region& g : regions) {
+    // The rows the region may meet: a swept rectangle's bottom reaches down
+    // to its far end.
+    const double lowest = g.swept ? VanY + (1 - Depth) * (g.bottom - VanY) : g.bottom;
+    const int32_t first = std::max(row(lowest) - 2, 0), last = std::min(row(g.top) + 2, Cells - 1);
+    const double aboveTop = 1 / (g.top - VanY), aboveBottom = 1 / (g.bottom - VanY);
+    for (int32_t r = first; r <= last; r++) {
+      // The cell row's heights, a cell wider on each side.
+      const double low = bottom + (r - 1) / grid.scaleY, high = bottom + (r + 2) / grid.scaleY;
       if (!g.swept) {
         if (g.top >= low && g.bottom <= high) mark(r, g.left, g.right);
         continue;
       }
-      // The rectangle drawn towards the vanishing point by f (1 - Depth .. 1):
-      // its sides move linearly with f, so the rows it meets are those of
-      // an interval of f, and there it spans from its left at the largest
-      // f to its right at the smallest.
-      const double from = std::max(1 - Depth, (low - VanY) / (g.top - VanY) - 1e-9);
-      const double to = std::min(1.0, (high - VanY) / (g.bottom - VanY) + 1e-9);
+      // The rectangle drawn towards the vanishing point by f (1 - Depth ..
+      // 1): its sides move linearly with f, so the rows it meets are those
+      // of an interval of f, and there it spans from its left at the
+      // largest f to its right at the smallest.
+      const double from = std::max(1 - Depth, (low - VanY) * aboveTop - 1e-9);
+      const double to = std::min(1.0, (high - VanY) * aboveBottom + 1e-9);
       if (from > to) continue;
       mark(r, VanX + to * (g.left - VanX), VanX + from * (g.right - VanX));
     }
