@@ -5,10 +5,13 @@
 // the time from the first to the end of the fine pass after the last; and the
 // time from an edit to the moment the image window is given the fine picture,
 // with the end of each pass and the update step doing what they do in the
-// program. Each figure is the median of several edits.
+// program. Each figure is the median of several edits. With the name of a
+// preview as its argument ("distributor", "film company", ...), only that
+// preview is measured.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,7 +109,16 @@ const char* const PreviewNames[] = {"", "distributor", "film company", "intro", 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int32_t only = 0;  // every preview
+  if (argc > 1) {
+    for (int32_t p = preview::DistributorPreview; p <= preview::CrawlPreview; p++)
+      if (std::strcmp(argv[1], PreviewNames[p]) == 0) only = p;
+    if (only == 0) {
+      std::fprintf(stderr, "No preview is called \"%s\".\n", argv[1]);
+      return 2;
+    }
+  }
   ShowClock tk;
   tk.printAlerts = false;
   toolkit::TheToolkit = &tk;
@@ -126,6 +138,7 @@ int main() {
     for (const int32_t threads : {0, 2}) {
       workers::WorkerCountOverride = threads;
       for (int32_t p = preview::DistributorPreview; p <= preview::CrawlPreview; p++) {
+        if (only != 0 && p != only) continue;
         preview::PreviewContent c{sample.distributor, sample.distributorInfo, sample.filmCompany,
                                   sample.filmCompanyInc, sample.intro, sample.title,
                                   sample.crawl, true, size.width, size.height, size.used};

@@ -208,7 +208,9 @@ void renderingThread(WorkerState* state) {
         std::unique_lock<std::mutex> renderLock(RenderLock);
         std::unique_lock<std::mutex> bitmapLock(BitmapLock, std::defer_lock);
         if (copyImageRows) bitmapLock.lock();
-        while (raster::RasterNextAvailRow < frame::ImageHei && n < BatchRows) {
+        const int batch = batchRows(frame::ImageHei - raster::RasterNextAvailRow,
+                                    ActiveWorkers.load(std::memory_order_relaxed));
+        while (raster::RasterNextAvailRow < frame::ImageHei && n < batch) {
           RowBuffer& b = buffers[n];
           b.row = raster::RasterNextAvailRow++;
           copyRasterRow(b.raster, raster::Raster[b.row]);
@@ -280,6 +282,10 @@ void poolThread(int32_t index) {
 }
 
 }  // namespace
+
+int32_t batchRows(int32_t rowsLeft, int32_t workers) {
+  return std::clamp(rowsLeft / (2 * std::max(workers, 1)), 1, BatchRows);
+}
 
 int32_t processorCount() {
   if (WorkerCountOverride > 0) return WorkerCountOverride;

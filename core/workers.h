@@ -1,5 +1,5 @@
 // The rendering workers: one thread per processor for one pass. Each takes
-// batches of up to 8 raster rows, draws their marked columns into private row
+// batches of up to 8 raster rows (fewer near the pass's end), draws their marked columns into private row
 // buffers with the pixel function of the current stage or preview, copies the
 // finished pixels into the frame image and clears the marks it drew; in a
 // render it then converts the finished rows for the output. A stopped
@@ -56,6 +56,12 @@ void waitForWorkers();
 
 // Row buffers of one worker.
 constexpr int BatchRows = 8;
+
+// The rows a worker takes at once while rowsLeft rows of the pass remain
+// for its workers: BatchRows while plenty remain, fewer as the end nears,
+// so that the workers finish together rather than wait for one costly last
+// batch (a row of the distributor's monument costs many of its sky).
+int32_t batchRows(int32_t rowsLeft, int32_t workers);
 constexpr int MaxRowWidth = 3840;
 struct RowBuffer {
   unsigned char rgb[3][MaxRowWidth];

@@ -173,12 +173,27 @@ TEST_F(WorkersTest, EveryPassStartsWithFreshScratch) {
   EXPECT_EQ(DirtyScratchSeen.load(), 0);
 }
 
-TEST_F(WorkersTest, RowsGoOutInBatchesOfEight) {
+TEST_F(WorkersTest, RowsGoOutInBatchesOfEightUntilTheEndNears) {
   PixelFunctionOverride = ownerPixel;
   raster::forceRasterWholeImage(false, true);
   workers::launchRenderingThreads(4);
   workers::waitForWorkers();
-  for (int y = 0; y < 136; y++) EXPECT_EQ(RowOwner[y], RowOwner[y - y % 8]) << "row " << y;
+  int32_t first = 0;
+  while (first < 136) {
+    const int32_t rows = workers::batchRows(136 - first, 4);
+    for (int32_t y = first; y < first + rows && y < 136; y++)
+      EXPECT_EQ(RowOwner[y], RowOwner[first]) << "row " << y;
+    first += rows;
+  }
+}
+
+TEST(WorkerBatchesTest, EightRowsWhilePlentyRemainThenFewerDownToOne) {
+  const struct {
+    int32_t left, workers, rows;
+  } cases[] = {{2160, 15, 8}, {240, 15, 8}, {239, 15, 7}, {60, 15, 2}, {29, 15, 1}, {1, 15, 1},
+               {100, 1, 8}, {9, 1, 4}, {1, 1, 1}, {50, 0, 8}};
+  for (const auto& c : cases)
+    EXPECT_EQ(workers::batchRows(c.left, c.workers), c.rows) << c.left << " " << c.workers;
 }
 
 // Passes of a few rows each, one after the other, change their worker

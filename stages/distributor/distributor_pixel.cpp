@@ -1,6 +1,7 @@
 #include "stages/distributor/distributor_pixel.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "core/frame_image.h"
@@ -73,37 +74,55 @@ void undersideColor(const double* plate, double x, double y, double color[3]) {
   }
 }
 
-// pointInQuad on plate p, which is false outside the plate's bounds: there
-// the test line misses every edge (y), or every crossing lies on one side
-// of the point, an even number of them (x).
-bool inPlate(int32_t p, double x, double y) {
-  const double* b = StackPlateBounds[p];
+// Where one sample row's test line meets the slabs' plates, as pointInQuad
+// finds it: whether the lifted line lies within each plate's height bounds
+// (else the line misses every edge), and the x at which it crosses each of
+// the plate's edges, in its order (infinity where it misses the edge). The
+// same for every sample of the row, so worked out once for it.
+struct PlateRow {
+  bool within[3 * MaxStackSlabs] = {};
+  double crossing[3 * MaxStackSlabs][4] = {};
+};
+
+void findPlateRow(double y, PlateRow& line) {
   const double lifted = y + geometry::SampleLift;
-  if (x < b[0] || x > b[2] || lifted < b[1] || lifted > b[3]) return false;
-  // pointInQuad's crossing count, edge by edge in its order, without calls.
-  const double* c = StackPlate[p];
-  int32_t count = 0;
-  for (int32_t i = 0; i < 8; i += 2) {
-    const int32_t j = (i + 2) % 8;
-    if (geometry::edgeCrossesLine(lifted, c[i + 1], c[j + 1]) &&
-        x > geometry::edgeCrossingX(lifted, c[i], c[i + 1], c[j], c[j + 1]))
-      count++;
+  for (int32_t p = 0; p < 3 * StackSlabs; p++) {
+    const double* b = StackPlateBounds[p];
+    line.within[p] = !(lifted < b[1] || lifted > b[3]);
+    const double* c = StackPlate[p];
+    for (int32_t i = 0; i < 8; i += 2) {
+      const int32_t j = (i + 2) % 8;
+      line.crossing[p][i / 2] = geometry::edgeCrossesLine(lifted, c[i + 1], c[j + 1])
+                                    ? geometry::edgeCrossingX(lifted, c[i], c[i + 1], c[j], c[j + 1])
+                                    : std::numeric_limits<double>::infinity();
+    }
   }
+}
+
+// pointInQuad on plate p at x on the row's line, which is false outside the
+// plate's bounds: there the test line misses every edge (y), or every
+// crossing lies on one side of the point, an even number of them (x).
+bool inPlate(const PlateRow& line, int32_t p, double x) {
+  const double* b = StackPlateBounds[p];
+  if (!line.within[p] || x < b[0] || x > b[2]) return false;
+  const double* c = line.crossing[p];
+  const int32_t count = int32_t(x > c[0]) + int32_t(x > c[1]) + int32_t(x > c[2]) + int32_t(x > c[3]);
   return count % 2 == 1;
 }
 
 // The slab in front at (x, y), if any: its colour and the first row whose
 // letters may still lie in front of it. Lower slabs are tested first.
-bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow) {
+bool slabAt(const PlateRow& line, double x, double y, double flood, double color[3],
+            int32_t& firstRow) {
   for (int32_t k = StackSlabs - 1; k >= 0; k--) {
     const double* bounds = StackSlabBounds[k];
     if (x < bounds[0] || y < bounds[1] || x > bounds[2] || y > bounds[3]) continue;
     const double* under = StackPlate[3 * k];
-    if (inPlate(3 * k, x, y)) {
+    if (inPlate(line, 3 * k, x)) {
       undersideColor(under, x, y, color);
-    } else if (inPlate(3 * k + 1, x, y)) {
+    } else if (inPlate(line, 3 * k + 1, x)) {
       for (int c = 0; c < 3; c++) color[c] = faceChannel(c, x, y, flood);
-    } else if (inPlate(3 * k + 2, x, y)) {
+    } else if (inPlate(line, 3 * k + 2, x)) {
       color[0] = 6, color[1] = 0, color[2] = 0;
     } else {
       continue;
@@ -114,9 +133,17 @@ bool slabAt(double x, double y, double flood, double color[3], int32_t& firstRow
   return false;
 }
 
+// The character whose glyph the letter test tried at a sample, and the
+// sample's glyph point in it, which the side search then need not work out
+// again.
+struct TriedChar {
+  int32_t index = -1;
+  GlyphPoint point = {0, 0};
+};
+
 // The letter face or bevel under monument point (mx, my); true on a hit.
 bool sampleLetters(double x, double y, double mx, double my, double q, int32_t firstRow,
-                   PixelSums& s) {
+                   PixelSums& s, TriedChar& tried) {
   for (int32_t r = firstRow; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
     if (my < row.bottomY() || my > row.topY) continue;
@@ -125,7 +152,16 @@ bool sampleLetters(double x, double y, double mx, double my, double q, int32_t f
       if (mx < c.left) return false;  // between characters
       if (mx >= c.right) continue;
       const GlyphPoint p = glyphPoint(row, c, mx, my);
-      if (!geometry::pointInPieces(MonumentGlyphPieces[size_t(c.code)], p.gx, p.gy)) return false;
+      tried = {i, p};
+      const geometry::InsideGrid& grid = MonumentGlyphGrids[size_t(c.code)];
+      const int32_t cell = geometry::insideGridCell(grid, p.gx, p.gy);
+      if (!geometry::pointInPiecesGridded(grid, cell, MonumentGlyphPieces[size_t(c.code)], p.gx,
+                                          p.gy))
+        return false;
+      if (geometry::cellClear(MonumentBevelClear[size_t(i)], cell)) {
+        s.face += q;  // no bevel band reaches the cell
+        return true;
+      }
       double ax, ay, bx, by;
       if (firstBevelBandContaining(MonumentBevelBands.data() + c.bandStart, c.bandCount,
                                    MonumentBevelBandIndex[size_t(i)], ax, ay, bx, by, p.gx,
@@ -184,21 +220,30 @@ bool rayMeetsExtent(const GlyphExtent& e, double px, double py, double vx, doubl
   return true;
 }
 
+// The slope from the vanishing point of each row's top at monument x 1,
+// which sampleSides starts from.
+void findSideStartSlopes(double slopes[MaxDistributorRows]) {
+  for (int32_t r = 0; r < DistributorRows; r++)
+    slopes[r] = (DistributorRow[r].topY - VanY) / (VanX - 1);
+}
+
 // The extruded side under monument point (mx, my), if any; true on a hit.
-bool sampleSides(double mx, double my, int32_t firstRow, double color[3]) {
+bool sampleSides(double mx, double my, int32_t firstRow, const double* startSlopes,
+                 const TriedChar& tried, double color[3]) {
   if (DistributorRows <= 0) return false;
   const double slope = (my - VanY) / (VanX - mx);  // of the sample, seen from the vanishing point
   int32_t start = -1;
   for (int32_t r = DistributorRows - 1; r >= 0 && start < 0; r--) {
-    const double topY = DistributorRow[r].topY;
-    if (mx <= 1 ? topY >= my : slope <= (topY - VanY) / (VanX - 1)) start = r;
+    if (mx <= 1 ? DistributorRow[r].topY >= my : slope <= startSlopes[r]) start = r;
   }
   for (int32_t r = start; r >= firstRow; r--) {
     const DistributorRowRecord& row = DistributorRow[r];
     for (int32_t i = row.end - 1; i >= row.start; i--) {
       const MonumentChar& c = DistributorChar[i];
-      if (slope < c.wedgeLow || slope > c.wedgeHigh) continue;
-      const GlyphPoint p = glyphPoint(row, c, mx, my);
+      // A character whose extent lies wholly right of the sample would fail
+      // rayMeetsExtent: the line back runs away from the vanishing point.
+      if (slope < c.wedgeLow || slope > c.wedgeHigh || mx < c.sideLeft) continue;
+      const GlyphPoint p = i == tried.index ? tried.point : glyphPoint(row, c, mx, my);
       const ExtrusionCandidates& candidates = MonumentExtrusionCandidates[size_t(i)];
       // The closeness search lifts the sample as the inside tests do; so does this.
       if (!rayMeetsExtent(c.extent, p.gx, p.gy + geometry::SampleLift, candidates.vx,
@@ -224,7 +269,16 @@ struct MonumentColumn {
 
 MonumentColumn monumentColumn(double x) { return {x, revPerspectiveColumn(x)}; }
 
-void sampleMonument(const MonumentColumn& column, double y, double flood, double q, PixelSums& s) {
+// What the monument's samples take from their sample row alone.
+struct MonumentRow {
+  double y, flood;
+  const PlateRow* plates;
+  const double* startSlopes;
+};
+
+void sampleMonument(const MonumentColumn& column, const MonumentRow& line, double q,
+                    PixelSums& s) {
+  const double y = line.y, flood = line.flood;
   const double x = column.x;
   if (!(x >= MonumentLeft && x < MonumentRight && y > MonumentBottom && y <= MonumentTop)) return;
   const double mx = column.perspective.mx, my = revPerspectiveY(column.perspective, y);
@@ -234,15 +288,19 @@ void sampleMonument(const MonumentColumn& column, double y, double flood, double
 
   double slab[3] = {};
   int32_t firstRow = 0;
-  const bool onSlab = slabAt(x, y, flood, slab, firstRow);
-  if (sampleLetters(x, y, mx, my, q, firstRow, s)) return;
-  double side[3];
-  if (my < 1 && (y - ScreenVanY) / (ScreenVanX - x) < DistributorMovieScreenSlopeMax &&
-      sampleSides(mx, my, firstRow, side)) {
-    s.side += q;
-    for (int c = 0; c < 3; c++) s.sideColor[c] += side[c];
-    s.sideCount++;
-    return;
+  const bool onSlab = slabAt(*line.plates, x, y, flood, slab, firstRow);
+  // Where no letter and no side can be, the tests below would find none.
+  if (!monumentClearAt(MonumentReach, mx, my)) {
+    TriedChar tried;
+    if (sampleLetters(x, y, mx, my, q, firstRow, s, tried)) return;
+    double side[3];
+    if (my < 1 && (y - ScreenVanY) / (ScreenVanX - x) < DistributorMovieScreenSlopeMax &&
+        sampleSides(mx, my, firstRow, line.startSlopes, tried, side)) {
+      s.side += q;
+      for (int c = 0; c < 3; c++) s.sideColor[c] += side[c];
+      s.sideCount++;
+      return;
+    }
   }
   if (onSlab) {
     s.slab += q;
@@ -429,38 +487,140 @@ double composeChannel(double base, double bgOpen, double scale, double offset, d
   return out;
 }
 
-// Draws the pixel's samples; far receives the far beams' sums (all of them
-// when allBeams, else only those that do not move: none).
-StillPart drawStillPart(int32_t column, int32_t row, const PixelSamples& p, bool allBeams,
-                        PixelScratch& scratch, double far[3]) {
-  const int32_t letterBox = frame::ImageHeiLetterBox;
-  const int32_t n = p.n;
-  const double q = p.q;
-  const DistributorPicture& backdrop = DistributorBackdrop;
-  const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
+// What a pixel's samples take from its image row alone: the sample rows'
+// screen y, flood, backdrop row and test lines through the slabs, and the
+// rows' side start slopes. Worked out once for the row by the thread that
+// draws it, which draws the row's pixels one after another, and kept with
+// what it was worked out for.
+struct RowFacts {
+  const PixelScratch* scratch = nullptr;
+  int32_t row = -1, n = 0, width = 0, used = 0, letterBox = 0;
+  const unsigned char* backdrop = nullptr;
+  int32_t backdropWidth = 0, backdropHeight = 0;
+  uint64_t layout = 0;
+  double ys[MaxSampleRows] = {};
+  double floods[MaxSampleRows] = {};
+  int32_t backdropRows[MaxSampleRows] = {};
+  double bottom = 0, top = 0;
+  double startSlopes[MaxDistributorRows] = {};
+  PlateRow plates[MaxSampleRows];
+};
+thread_local RowFacts Facts;
 
-  // What depends on the sample column alone, worked out once per column.
-  MonumentColumn columns[MaxSampleRows];
-  int32_t backdropColumns[MaxSampleRows];
+const RowFacts& rowFacts(int32_t row, const PixelScratch& scratch) {
+  RowFacts& f = Facts;
+  const int32_t n = raster::RasterSubPixels;
+  const DistributorPicture& backdrop = DistributorBackdrop;
+  if (f.scratch == &scratch && f.row == row && f.n == n && f.width == frame::ImageWid &&
+      f.used == frame::ImageHeiUsed && f.letterBox == frame::ImageHeiLetterBox &&
+      f.backdrop == backdrop.planes[0] && f.backdropWidth == backdrop.width &&
+      f.backdropHeight == backdrop.height && f.layout == MonumentLayoutGeneration)
+    return f;
+  f.scratch = &scratch;
+  f.row = row, f.n = n, f.width = frame::ImageWid, f.used = frame::ImageHeiUsed;
+  f.letterBox = frame::ImageHeiLetterBox;
+  f.backdrop = backdrop.planes[0], f.backdropWidth = backdrop.width;
+  f.backdropHeight = backdrop.height;
+  f.layout = MonumentLayoutGeneration;
+  f.bottom = 1e300, f.top = -1e300;
+  for (int32_t a = 0; a < n; a++) {
+    const double py = row + (a + 0.5) / n;
+    f.ys[a] = frame::pixelToScreenY(py);
+    f.bottom = std::min(f.bottom, f.ys[a]), f.top = std::max(f.top, f.ys[a]);
+    f.floods[a] = computeFlood(f.ys[a]);
+    f.backdropRows[a] =
+        backdrop.present()
+            ? std::clamp(int32_t((py - f.letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
+                         backdrop.height - 1)
+            : 0;
+    findPlateRow(f.ys[a], f.plates[a]);
+  }
+  findSideStartSlopes(f.startSlopes);
+  return f;
+}
+
+// What a pixel's samples take from its column alone, for every column of
+// the frame at the usual 4 x 4 samples: built when the picture is prepared,
+// read-only while workers run. A pass of another size or sample count works
+// it out per pixel instead.
+constexpr int32_t TabledSamples = 4;
+struct ColumnFacts {
+  double xs[TabledSamples];
+  MonumentColumn monument[TabledSamples];
+  int32_t backdrop[TabledSamples];
+  double left, right;
+};
+struct ColumnTable {
+  int32_t width = 0, backdropWidth = 0;
+  bool backdrop = false;
+  std::vector<ColumnFacts> columns;
+};
+ColumnTable SampleColumns;
+
+// The facts of column at n samples, into out.
+void findColumnFacts(int32_t column, int32_t n, double* xs, MonumentColumn* monument,
+                     int32_t* backdropColumns, double& left, double& right) {
+  const DistributorPicture& backdrop = DistributorBackdrop;
+  left = 1e300, right = -1e300;
   for (int32_t bb = 0; bb < n; bb++) {
     const double px = column + (bb + 0.5) / n;
-    columns[bb] = monumentColumn(p.xs[bb]);
+    xs[bb] = frame::pixelToScreenX(px);
+    left = std::min(left, xs[bb]), right = std::max(right, xs[bb]);
+    monument[bb] = monumentColumn(xs[bb]);
     backdropColumns[bb] =
         backdrop.present()
             ? std::clamp(int32_t(px / frame::ImageWid * backdrop.width), 0, backdrop.width - 1)
             : 0;
   }
+}
 
-  // And what depends on the sample row alone.
-  int32_t backdropRows[MaxSampleRows];
-  for (int32_t a = 0; a < n; a++) {
-    const double py = row + (a + 0.5) / n;
-    backdropRows[a] =
-        backdrop.present()
-            ? std::clamp(int32_t((py - letterBox) / frame::ImageHeiUsed * backdrop.height), 0,
-                         backdrop.height - 1)
-            : 0;
+const ColumnFacts* tabledColumn(int32_t column, int32_t n) {
+  const ColumnTable& t = SampleColumns;
+  const DistributorPicture& backdrop = DistributorBackdrop;
+  if (n != TabledSamples || t.width != frame::ImageWid || t.backdrop != backdrop.present() ||
+      t.backdropWidth != backdrop.width || column < 0 || column >= t.width)
+    return nullptr;
+  return &t.columns[size_t(column)];
+}
+
+// A pixel's samples from its row's and column's facts.
+struct PixelFacts {
+  PixelSamples samples;
+  MonumentColumn monument[MaxSampleRows];
+  int32_t backdropColumns[MaxSampleRows];
+};
+
+void findPixelFacts(int32_t column, const RowFacts& row, PixelFacts& out) {
+  PixelSamples& p = out.samples;
+  const int32_t n = row.n;
+  p.n = n;
+  p.q = 1.0 / (n * n);
+  if (const ColumnFacts* c = tabledColumn(column, n)) {
+    for (int32_t k = 0; k < n; k++) {
+      p.xs[k] = c->xs[k];
+      out.monument[k] = c->monument[k];
+      out.backdropColumns[k] = c->backdrop[k];
+    }
+    p.left = c->left, p.right = c->right;
+  } else {
+    findColumnFacts(column, n, p.xs, out.monument, out.backdropColumns, p.left, p.right);
   }
+  for (int32_t a = 0; a < n; a++) p.ys[a] = row.ys[a];
+  p.bottom = row.bottom, p.top = row.top;
+}
+
+// Draws the pixel's samples; far receives the far beams' sums (all of them
+// when allBeams, else only those that do not move: none).
+StillPart drawStillPart(const PixelFacts& facts, const RowFacts& row, bool allBeams,
+                        PixelScratch& scratch, double far[3]) {
+  const PixelSamples& p = facts.samples;
+  const int32_t n = p.n;
+  const double q = p.q;
+  const DistributorPicture& backdrop = DistributorBackdrop;
+  const DistributorPicture& lightMask = DistributorSearchlightMaskLev;
+  const MonumentColumn* columns = facts.monument;
+  const int32_t* backdropColumns = facts.backdropColumns;
+  const int32_t* backdropRows = row.backdropRows;
 
   PixelSums s;
   if (backdrop.present()) {
@@ -468,20 +628,28 @@ StillPart drawStillPart(int32_t column, int32_t row, const PixelSamples& p, bool
     // the double sums the samples' order would.
     int32_t sums[3] = {};
     int32_t openSamples = 0;
+    size_t rowStarts[MaxSampleRows], maskStarts[MaxSampleRows];
     for (int32_t a = 0; a < n; a++) {
-      const size_t rowStart = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
-      const unsigned char* planes[3] = {backdrop.planes[0] + rowStart,
-                                        backdrop.planes[1] + rowStart,
-                                        backdrop.planes[2] + rowStart};
-      const unsigned char* mask =
-          lightMask.present()
-              ? lightMask.planes[0] + size_t(backdropRows[a]) * size_t(lightMask.rowBytes)
-              : nullptr;
-      for (int32_t bb = 0; bb < n; bb++) {
-        const size_t backdropColumn = size_t(backdropColumns[bb]);
-        for (int c = 0; c < 3; c++) sums[c] += planes[c][backdropColumn];
-        if (mask && mask[backdropColumn] == 255) openSamples++;
+      rowStarts[a] = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
+      maskStarts[a] = size_t(backdropRows[a]) * size_t(lightMask.rowBytes);
+    }
+    // Neighbouring sample columns mostly fall in one backdrop column (all
+    // of a pixel's at the backdrop's own width), and then share its sums
+    // over the sample rows.
+    int32_t columnSums[3] = {}, columnOpen = 0;
+    for (int32_t bb = 0; bb < n; bb++) {
+      const size_t backdropColumn = size_t(backdropColumns[bb]);
+      if (bb == 0 || backdropColumns[bb] != backdropColumns[bb - 1]) {
+        columnSums[0] = columnSums[1] = columnSums[2] = columnOpen = 0;
+        for (int32_t a = 0; a < n; a++) {
+          for (int c = 0; c < 3; c++)
+            columnSums[c] += backdrop.planes[c][rowStarts[a] + backdropColumn];
+          if (lightMask.present() && lightMask.planes[0][maskStarts[a] + backdropColumn] == 255)
+            columnOpen++;
+        }
       }
+      for (int c = 0; c < 3; c++) sums[c] += columnSums[c];
+      openSamples += columnOpen;
     }
     for (int c = 0; c < 3; c++) s.backdrop[c] = double(sums[c]);
     s.openSamples = openSamples;
@@ -496,9 +664,9 @@ StillPart drawStillPart(int32_t column, int32_t row, const PixelSamples& p, bool
   if (monument || tower || info) {
     for (int32_t a = 0; a < n; a++) {
       const double y = p.ys[a];
-      const double flood = computeFlood(y);
+      const MonumentRow line{y, row.floods[a], &row.plates[a], row.startSlopes};
       for (int32_t bb = 0; bb < n; bb++) {
-        if (monument) sampleMonument(columns[bb], y, flood, q, s);
+        if (monument) sampleMonument(columns[bb], line, q, s);
         if (tower) sampleTower(p.xs[bb], y, q, over);
         if (info) sampleInfoLine(p.xs[bb], y, q, scratch.decoder[a], over.info);
       }
@@ -556,6 +724,26 @@ double composeRecorded(const CachedStill& cached, int32_t column, int32_t row, b
 
 }  // namespace
 
+bool prepareDistributorSampleColumns() {
+  ColumnTable& t = SampleColumns;
+  const DistributorPicture& backdrop = DistributorBackdrop;
+  try {
+    t.columns.resize(size_t(std::max(frame::ImageWid, 0)));
+  } catch (const std::bad_alloc&) {
+    ColumnTable().columns.swap(t.columns);
+    t.width = 0;
+    return false;
+  }
+  t.width = frame::ImageWid;
+  t.backdrop = backdrop.present();
+  t.backdropWidth = backdrop.width;
+  for (int32_t column = 0; column < t.width; column++) {
+    ColumnFacts& c = t.columns[size_t(column)];
+    findColumnFacts(column, TabledSamples, c.xs, c.monument, c.backdrop, c.left, c.right);
+  }
+  return true;
+}
+
 void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t column,
                           int32_t row, PixelScratch& scratch, bool fullRender) {
   const int32_t letterBox = frame::ImageHeiLetterBox;
@@ -574,8 +762,10 @@ void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, 
     return;
   }
   double far[3] = {};
-  const StillPart still =
-      drawStillPart(column, row, pixelSamples(column, row), !fullRender || ready, scratch, far);
+  const RowFacts& rowSamples = rowFacts(row, scratch);
+  PixelFacts facts;
+  findPixelFacts(column, rowSamples, facts);
+  const StillPart still = drawStillPart(facts, rowSamples, !fullRender || ready, scratch, far);
   if (cached) keepStillRecord(column, row, recordOf(still));
   double out[3];
   for (int k = 0; k < 3; k++)

@@ -26,6 +26,12 @@ double distributorTextColorB(double x, double y);
 void drawDistributorPixel(unsigned char* r, unsigned char* g, unsigned char* b, int32_t column,
                           int32_t row, PixelScratch& scratch, bool fullRender);
 
+// Works out what the pixels' samples take from their columns alone, for
+// the frame's width at 4 x 4 samples, before workers draw (a pixel of
+// another width or sample count works it out itself). False without the
+// memory for it.
+bool prepareDistributorSampleColumns();
+
 void drawDistributorPixelRender(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,
                                 int32_t y, PixelScratch& scratch);
 void drawDistributorPixelPreview(unsigned char* r, unsigned char* g, unsigned char* b, int32_t x,

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame_image.h"
@@ -424,6 +425,82 @@ TEST(DistributorStillCacheTest, RedrawnBandsAtFullHdMatchTheFrameDrawnInFull) {
   DistributorFade = 0;
   raster::RasterSubPixels = 1;
   texts::DistributorText[0] = 0;
+  recordDistributorPictures({}, {}, {}, {});
+  layOutMonument({}, text::testing::longStr(U"").data());
+  setSearchlightAngles(6);
+}
+
+// The letter test's inside grids and bevel-free cells, the side search's
+// skip of characters right of the sample, and the monument's clear cells
+// are shortcuts with an exact twin: without them (no grid cells, no skip)
+// every pixel must come out the same, in the preview
+// (every beam) and in the render's static picture, for names of one short
+// row, of many rows, and of other scripts, with and without an
+// information line.
+TEST(DistributorShortcutTest, FramesWithoutTheShortcutsAreTheSame) {
+  ScopedFrameSize size(480, 270, 204);
+  KeptPictures kept;
+  text::convertSpecialCaseTables();
+  if (DistributorGlyph.empty()) {
+    ASSERT_FALSE(processDistributorFont().has_value());
+  }
+  ASSERT_FALSE(loadDistributorImages().has_value());
+  const cbf::Cbf savedInfoFont = cbf::CbfDistInfo;
+  if (!cbf::CbfDistInfo) {
+    ASSERT_FALSE(cbf::loadCbfDistInfo().has_value());
+  }
+  raster::RasterSubPixels = 4;
+  driver::DistributorImageReady = false;
+  setSearchlightAngles(2.5);
+  DistributorFade = 0;
+  const struct {
+    std::u32string name, info;
+  } layouts[] = {
+      {U"NORTHWIND", U"A Northwind Release"},
+      {U"THE WANDERING COMPANY OF LANTERN BEARERS AND MAKERS OF MOVING PICTURES", U""},
+      {U"\u03A8\u03A5\u03A7\u0397 \u0424\u0418\u041B\u042C\u041C 1984", U"Distributed in 2027"},
+      {U"OQ&SG", U""},
+  };
+  auto scratch = std::make_unique<PixelScratch>();
+  auto drawFrame = [&](bool fullRender) {
+    std::vector<unsigned char> grey;
+    unsigned char r, g, b;
+    for (int32_t row = 0; row < frame::ImageHei; row++)
+      for (int32_t column = 0; column < frame::ImageWid; column++) {
+        drawDistributorPixel(&r, &g, &b, column, row, *scratch, fullRender);
+        grey.push_back(g);
+      }
+    return grey;
+  };
+  for (const auto& layout : layouts) {
+    const std::vector<int32_t> name = text::testing::longStr(layout.name);
+    const std::vector<int32_t> info = text::testing::longStr(layout.info);
+    text::copyTextLong(texts::DistributorText, name.data(), text::DistributorCapacity);
+    text::copyTextLong(texts::DistInfoText, info.data(), text::DistInfoCapacity);
+    ASSERT_EQ(prepareDistInfoChars(), std::nullopt);
+    prepareToDrawDistributorImage(nullptr, 0);
+    ASSERT_GT(DistributorRows, 0);
+    const std::vector<unsigned char> preview = drawFrame(false), still = drawFrame(true);
+    // The same layout without its shortcuts.
+    std::vector<geometry::InsideGrid> grids(MonumentGlyphGrids.size());
+    grids.swap(MonumentGlyphGrids);
+    std::vector<std::vector<uint64_t>> clear(MonumentBevelClear.size());
+    clear.swap(MonumentBevelClear);
+    MonumentReachGrid reach;
+    std::swap(reach, MonumentReach);
+    for (int32_t i = 0; i < DistributorRow[DistributorRows - 1].end; i++)
+      DistributorChar[i].sideLeft = -1e300;
+    EXPECT_EQ(drawFrame(false), preview) << std::string(layout.name.begin(), layout.name.end());
+    EXPECT_EQ(drawFrame(true), still) << std::string(layout.name.begin(), layout.name.end());
+    grids.swap(MonumentGlyphGrids);
+    clear.swap(MonumentBevelClear);
+    std::swap(reach, MonumentReach);
+  }
+  raster::RasterSubPixels = 1;
+  texts::DistributorText[0] = 0;
+  texts::DistInfoText[0] = 0;
+  ASSERT_EQ(prepareDistInfoChars(), std::nullopt);
+  cbf::CbfDistInfo = savedInfoFont;
   recordDistributorPictures({}, {}, {}, {});
   layOutMonument({}, text::testing::longStr(U"").data());
   setSearchlightAngles(6);

@@ -3,6 +3,7 @@
 #include "core/frame_image.h"
 #include "core/raster.h"
 #include "stages/distributor/distributor_pictures.h"
+#include "stages/distributor/distributor_pixel.h"
 #include "stages/distributor/distributor_text.h"
 #include "stages/distributor/monument_layout.h"
 #include "stages/distributor/resource_images.h"
@@ -17,6 +18,7 @@ Message prepareToDrawDistributorImage(unsigned char** planes, int32_t rowBytes) 
   DistributorFade = 0;
   makeDistributorLayoutText(texts::DistributorText, DistributorLayoutText);
   layOutMonument(builtInMonumentGlyphs(), DistributorLayoutText);
+  prepareDistributorSampleColumns();  // without it, each pixel works out its columns
   return std::nullopt;
 }
 

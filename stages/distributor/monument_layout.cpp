@@ -1,6 +1,8 @@
 #include "stages/distributor/monument_layout.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "geometry/outline_stream.h"
 #include "stages/distributor/monument_view.h"
@@ -13,6 +15,9 @@ constexpr int32_t BoxGlyph = 1;
 constexpr double CharGap = 0.125;          // glyph units between characters
 constexpr double RowGap = 0.03667;         // monument units between rows
 constexpr double FirstSlabGap = 0.055005;  // the extra room of the double slab
+// Glyph units by which the side search's shortcuts widen a glyph's extent:
+// far more than the rounding of the points they compare.
+constexpr double SideExtentWiden = 1e-3;
 
 int32_t glyphCode(const MonumentGlyphSet& glyphs, int32_t code) {
   return code < 0 || code >= glyphs.glyphs ? BoxGlyph : code;
@@ -205,7 +210,135 @@ void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], 
   }
 }
 
+geometry::InsideGrid monumentInsideGrid(const geometry::OutlinePieces& pieces,
+                                        const GlyphExtent& e) {
+  constexpr double Margin = 0.25, ColumnsPerUnit = 100, RowsPerUnit = 200;
+  const double left = e.left - Margin, right = e.right + Margin;
+  const double bottom = e.bottom - Margin, top = e.top + Margin;
+  return geometry::buildInsideGrid(pieces, left, bottom, right, top,
+                                   int32_t(std::ceil((right - left) * ColumnsPerUnit)),
+                                   int32_t(std::ceil((top - bottom) * RowsPerUnit)));
+}
+
+namespace {
+
+bool samePieces(const std::vector<geometry::StoredPiece>& a,
+                const std::vector<geometry::StoredPiece>& b) {
+  auto same = [](const geometry::StoredPiece& p, const geometry::StoredPiece& q) {
+    const geometry::SplinePiece &s = p.points, &t = q.points;
+    return p.curve == q.curve && s.p0.x == t.p0.x && s.p0.y == t.p0.y && s.p1.x == t.p1.x &&
+           s.p1.y == t.p1.y && s.p2.x == t.p2.x && s.p2.y == t.p2.y;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+// The grid of code's pieces, built unless the one kept was built for them.
+void keepInsideGrid(int32_t code, const geometry::OutlinePieces& pieces, const GlyphExtent& e) {
+  const size_t k = size_t(code);
+  if (MonumentGlyphGrids.size() <= k) {
+    MonumentGlyphGrids.resize(k + 1);
+    MonumentGlyphGridPieces.resize(k + 1);
+  }
+  if (!MonumentGlyphGrids[k].cells.empty() && samePieces(MonumentGlyphGridPieces[k], pieces.pieces))
+    return;
+  MonumentGlyphGrids[k] = monumentInsideGrid(pieces, e);
+  MonumentGlyphGridPieces[k] = pieces.pieces;
+}
+
+}  // namespace
+
+MonumentReachGrid findMonumentReach(const DistributorRowRecord rows[], int32_t count) {
+  // A side point lies less than 0.45 / 1.45 of the way from the edge it
+  // comes from to the vanishing point (its closeness is above
+  // ExtrusionReach); the regions below reach a little further, and every
+  // rectangle is widened far beyond rounding.
+  constexpr double Depth = 0.32, Widen = 1e-3;
+  constexpr int32_t Cells = 256;
+  struct Region {
+    double left, bottom, right, top;  // a character's box, or a piece's rectangle
+    bool swept;                       // the piece's, drawn towards the vanishing point
+  };
+  std::vector<Region> regions;
+  for (int32_t r = 0; r < count; r++) {
+    const DistributorRowRecord& row = rows[r];
+    for (int32_t i = row.start; i < row.end; i++) {
+      const MonumentChar& c = DistributorChar[i];
+      regions.push_back({c.left - Widen, row.bottomY() - Widen, c.right + Widen, row.topY + Widen,
+                         false});
+      auto monumentY = [&](double gy) {
+        return row.topY - (row.top - gy) * row.height / (row.top - row.bottom);
+      };
+      // A side point comes from a crossing on one of the glyph's pieces,
+      // within the piece's rectangle.
+      for (const geometry::StoredPiece& piece : MonumentGlyphPieces[size_t(c.code)].pieces) {
+        const Region swept = {c.left + (piece.left + 1) * row.scale - Widen,
+                              monumentY(piece.bottom) - Widen,
+                              c.left + (piece.right + 1) * row.scale + Widen,
+                              monumentY(piece.top) + Widen, true};
+        // The sweep below needs the vanishing point right of and below it.
+        if (!(swept.right < VanX - 0.5 && swept.bottom > VanY + 0.5)) return {};
+        regions.push_back(swept);
+      }
+    }
+  }
+  if (regions.empty()) return {};
+  MonumentReachGrid grid;
+  double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+  for (const Region& g : regions) {
+    const double f = g.swept ? 1 - Depth : 1;  // the swept rectangle's far end
+    left = std::min({left, g.left, VanX + f * (g.left - VanX)});
+    right = std::max({right, g.right, VanX + f * (g.right - VanX)});
+    bottom = std::min({bottom, g.bottom, VanY + f * (g.bottom - VanY)});
+    top = std::max({top, g.top, VanY + f * (g.top - VanY)});
+  }
+  left -= 0.01, bottom -= 0.01, right += 0.01, top += 0.01;
+  grid.left = left, grid.bottom = bottom;
+  grid.columns = grid.rows = Cells;
+  grid.scaleX = Cells / (right - left);
+  grid.scaleY = Cells / (top - bottom);
+  grid.reached.assign((size_t(Cells) * Cells + 63) / 64, 0);
+  auto column = [&](double x) {
+    return int32_t(std::clamp(std::floor((x - left) * grid.scaleX), -2.0, double(Cells) + 1));
+  };
+  auto mark = [&](int32_t r, double from, double to) {
+    // One cell more on each side than the span, for the lookup's rounding.
+    const int32_t first = std::max(column(from) - 1, 0), last = std::min(column(to) + 1, Cells - 1);
+    for (int32_t c = first; c <= last; c++) {
+      const size_t cell = size_t(r) * Cells + size_t(c);
+      grid.reached[cell / 64] |= uint64_t(1) << (cell % 64);
+    }
+  };
+  auto row = [&](double y) {
+    return int32_t(std::clamp(std::floor((y - bottom) * grid.scaleY), -2.0, double(Cells) + 1));
+  };
+  for (const Region& g : regions) {
+    // The rows the region may meet: a swept rectangle's bottom reaches down
+    // to its far end.
+    const double lowest = g.swept ? VanY + (1 - Depth) * (g.bottom - VanY) : g.bottom;
+    const int32_t first = std::max(row(lowest) - 2, 0), last = std::min(row(g.top) + 2, Cells - 1);
+    const double aboveTop = 1 / (g.top - VanY), aboveBottom = 1 / (g.bottom - VanY);
+    for (int32_t r = first; r <= last; r++) {
+      // The cell row's heights, a cell wider on each side.
+      const double low = bottom + (r - 1) / grid.scaleY, high = bottom + (r + 2) / grid.scaleY;
+      if (!g.swept) {
+        if (g.top >= low && g.bottom <= high) mark(r, g.left, g.right);
+        continue;
+      }
+      // The rectangle drawn towards the vanishing point by f (1 - Depth ..
+      // 1): its sides move linearly with f, so the rows it meets are those
+      // of an interval of f, and there it spans from its left at the
+      // largest f to its right at the smallest.
+      const double from = std::max(1 - Depth, (low - VanY) * aboveTop - 1e-9);
+      const double to = std::min(1.0, (high - VanY) * aboveBottom + 1e-9);
+      if (from > to) continue;
+      mark(r, VanX + to * (g.left - VanX), VanX + from * (g.right - VanX));
+    }
+  }
+  return grid;
+}
+
 void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
+  MonumentLayoutGeneration++;
   MonumentGlyphsInUse = glyphs;
   static const int32_t empty[1] = {0};  // without glyphs nothing is laid out
   DistributorRows = breakDistributorRows(glyphs.glyphs > 0 ? text : empty, DistributorRow);
@@ -217,6 +350,7 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
   MonumentGlyphPieces.assign(size_t(std::max(glyphs.glyphs, 0)), geometry::OutlinePieces{});
   MonumentExtrusionCandidates.assign(size_t(text::DistributorCapacity), ExtrusionCandidates{});
   MonumentBevelBandIndex.assign(size_t(text::DistributorCapacity), BevelBandIndex{});
+  MonumentBevelClear.assign(size_t(text::DistributorCapacity), std::vector<uint64_t>{});
 
   for (int32_t r = 0; r < DistributorRows; r++) {
     const DistributorRowRecord& row = DistributorRow[r];
@@ -230,8 +364,12 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       c.wedgeHigh = (row.topY - VanY) / (VanX - c.right);
       const double* outline = glyphs.outline(c.code);
       c.extent = glyphExtent(outline);
+      c.sideLeft = c.left + (c.extent.left - SideExtentWiden + 1) * row.scale;
       geometry::OutlinePieces& pieces = MonumentGlyphPieces[size_t(c.code)];
-      if (pieces.bandStart.empty()) pieces = geometry::cutOutline(outline);
+      if (pieces.bandStart.empty()) {
+        pieces = geometry::cutOutline(outline);
+        keepInsideGrid(c.code, pieces, c.extent);
+      }
       const GlyphPoint v = glyphPoint(row, c, VanX, VanY);
       MonumentExtrusionCandidates[size_t(i)] = findExtrusionCandidates(pieces, v.gx, v.gy);
       const double sx = row.glyphPerMonumentX(), sy = row.glyphPerMonumentY();
@@ -241,9 +379,24 @@ void layOutMonument(const MonumentGlyphSet& glyphs, const int32_t* text) {
       buildBevelBands(outline, sx, sy, MonumentBevelBands.data() + c.bandStart);
       MonumentBevelBandIndex[size_t(i)] =
           indexBevelBands(MonumentBevelBands.data() + c.bandStart, c.bandCount);
+      std::vector<std::array<double, 4>> bounds;
+      for (int32_t k = 0; k < c.bandCount; k++) {
+        const BevelBand& band = MonumentBevelBands[size_t(c.bandStart + k)];
+        bounds.push_back({band.left, band.bottom, band.right, band.top});
+      }
+      MonumentBevelClear[size_t(i)] =
+          geometry::cellsClearOf(MonumentGlyphGrids[size_t(c.code)], bounds);
       x = c.right + CharGap * row.scale;
     }
   }
+  MonumentReach = findMonumentReach(DistributorRow, DistributorRows);
+  // Only the grids of this layout's glyphs are kept (the pieces were cut
+  // for those alone).
+  for (size_t k = 0; k < MonumentGlyphGrids.size(); k++)
+    if (k >= MonumentGlyphPieces.size() || MonumentGlyphPieces[k].bandStart.empty()) {
+      MonumentGlyphGrids[k] = geometry::InsideGrid();
+      MonumentGlyphGridPieces[k] = std::vector<geometry::StoredPiece>();
+    }
 }
 
 }  // namespace distributor

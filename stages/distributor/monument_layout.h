@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/inside_grid.h"
 #include "geometry/outline_pieces.h"
 #include "stages/distributor/monument_bevel.h"
 #include "stages/distributor/monument_extrusion.h"
@@ -55,6 +56,9 @@ struct MonumentChar {
   double wedgeLow = 0;
   double wedgeHigh = 0;
   GlyphExtent extent = {-1, -1, 1, 1};  // of its glyph
+  // Monument x a little left of the extent's left edge: the line back from
+  // a sample left of it, away from the vanishing point, misses the glyph.
+  double sideLeft = -1e300;
   // Its glyph's bevel bands at its row's scale, in MonumentBevelBands.
   int32_t bandStart = 0;
   int32_t bandCount = 0;
@@ -90,15 +94,52 @@ inline double StackSlabBounds[MaxStackSlabs][4];
 inline double StackPlateBounds[3 * MaxStackSlabs][4];
 // The bevel bands of every laid-out character, built with the layout.
 inline std::vector<BevelBand> MonumentBevelBands;
+// For each laid-out character (as DistributorChar), the cells of its glyph's
+// inside grid that none of its bevel bands' bounds reach, one bit a cell: a
+// sample there inside the glyph lies on the face.
+inline std::vector<std::vector<uint64_t>> MonumentBevelClear;
 // Each laid-out character's bands by height (as DistributorChar).
 inline std::vector<BevelBandIndex> MonumentBevelBandIndex;
+// Counts the layouts made, so that what a worker works out from one is not
+// taken for the next.
+inline uint64_t MonumentLayoutGeneration = 0;
 // The glyphs the layout was made with, which the shading reads.
 inline MonumentGlyphSet MonumentGlyphsInUse;
 // Their outlines cut into pieces, by code; only the codes laid out are cut.
 inline std::vector<geometry::OutlinePieces> MonumentGlyphPieces;
+// Their inside grids, by code, over each glyph's extent with a margin. A
+// grid depends on its glyph's pieces alone, so later layouts keep those
+// built for the same pieces (which they keep beside them).
+inline std::vector<geometry::InsideGrid> MonumentGlyphGrids;
+inline std::vector<std::vector<geometry::StoredPiece>> MonumentGlyphGridPieces;
 // For each laid-out character (as DistributorChar), its glyph's pieces by
 // slope from the vanishing point, which that character's sides come from.
 inline std::vector<ExtrusionCandidates> MonumentExtrusionCandidates;
+
+// Where in monument space a sample may meet a letter or an extruded side:
+// a grid whose set cells meet some character's box or the region its side
+// can reach, which lies within its glyph's pieces' rectangles drawn towards
+// the vanishing point by the side's depth. A sample in a clear cell,
+// or off the grid, meets neither. Built with the layout; read-only while
+// workers run. Without cells (columns 0) no sample is known to be clear.
+struct MonumentReachGrid {
+  double left = 0, bottom = 0, scaleX = 0, scaleY = 0;  // cells per unit
+  int32_t columns = 0, rows = 0;
+  std::vector<uint64_t> reached;  // one bit a cell, row after row from the bottom
+};
+inline MonumentReachGrid MonumentReach;
+
+// Whether monument point (mx, my) is known to meet no letter and no side.
+inline bool monumentClearAt(const MonumentReachGrid& grid, double mx, double my) {
+  if (grid.columns <= 0) return false;
+  const double cx = (mx - grid.left) * grid.scaleX, cy = (my - grid.bottom) * grid.scaleY;
+  if (!(cx >= 0 && cx < grid.columns && cy >= 0 && cy < grid.rows)) return true;
+  const size_t cell = size_t(int32_t(cy)) * size_t(grid.columns) + size_t(int32_t(cx));
+  return !((grid.reached[cell / 64] >> (cell % 64)) & 1);
+}
+
+// The grid of the laid-out rows and characters (with their glyphs' pieces).
+MonumentReachGrid findMonumentReach(const DistributorRowRecord rows[], int32_t count);
 
 // Breaks text into rows (start and end only) and returns their number.
 int32_t breakDistributorRows(const int32_t* text, DistributorRowRecord rows[MaxDistributorRows]);
@@ -122,6 +163,13 @@ void boundStackPlates(const double plates[3 * MaxStackSlabs][StackPlateValues], 
 // The rectangle of a glyph's points, control points included: the outline
 // lies within it. Glyph units.
 GlyphExtent glyphExtent(const double* outline);
+
+// A glyph's inside grid: over its extent and a margin (the letter test
+// tries samples in the character's box, which reaches a little beyond),
+// fine enough that most samples of a letter's face or of the space around
+// it find their answer there.
+geometry::InsideGrid monumentInsideGrid(const geometry::OutlinePieces& pieces,
+                                        const GlyphExtent& e);
 
 // The whole layout of text (the monument's layout copy of the name) with
 // the given glyphs, into the globals above. Codes without a record are drawn

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/crossings.h"
+#include "geometry/inside_grid.h"
 #include "geometry/point_in_outline.h"
 #include "stages/distributor/monument_test_glyphs.h"
 #include "stages/distributor/monument_view.h"
@@ -120,6 +121,80 @@ TEST(MonumentRowsTest, NothingIsLaidOutWithoutAFontOrAText) {
   EXPECT_EQ(StackSlabs, 0);
   layOutMonument(font.set(), longStr(U"").data());
   EXPECT_EQ(DistributorRows, 0);
+}
+
+// A layout keeps the inside grids of its own glyphs only, each built for
+// the pieces it answers for: a later layout whose glyph of the same code
+// has other pieces gets a grid of its own.
+TEST(MonumentGridsTest, ALayoutKeepsOnlyItsGlyphsGridsBuiltForTheirPieces) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"OT").data());
+  ASSERT_GT(MonumentGlyphGrids.size(), size_t(testing::LetterT));
+  EXPECT_FALSE(MonumentGlyphGrids[testing::LetterO].cells.empty());
+  EXPECT_FALSE(MonumentGlyphGrids[testing::LetterT].cells.empty());
+  layOutMonument(font.set(), longStr(U"T").data());
+  EXPECT_TRUE(MonumentGlyphGrids[testing::LetterO].cells.empty());
+  EXPECT_EQ(MonumentGlyphGrids[testing::LetterO].columns, 0);
+
+  // The same set with the ring drawn for T.
+  const MonumentGlyphSet set = font.set();
+  std::vector<DistributorGlyphRecord> records(set.glyph, set.glyph + set.glyphs);
+  records[testing::LetterT] = records[testing::LetterO];
+  layOutMonument({set.font, records.data(), set.glyphs}, longStr(U"T").data());
+  const geometry::InsideGrid& grid = MonumentGlyphGrids[testing::LetterT];
+  const geometry::OutlinePieces& pieces = MonumentGlyphPieces[testing::LetterT];
+  EXPECT_FALSE(geometry::pointInPiecesGridded(grid, pieces, 0, 0));  // the ring's hole, T's stem
+  for (int32_t i = 0; i <= 40; i++)
+    for (int32_t k = 0; k <= 40; k++) {
+      const double x = -1.2 + 2.4 * k / 40, y = -1.2 + 2.4 * i / 40;
+      ASSERT_EQ(geometry::pointInPiecesGridded(grid, pieces, x, y),
+                geometry::pointInPieces(pieces, x, y))
+          << x << " " << y;
+    }
+  layOutMonument({}, longStr(U"").data());
+  for (const geometry::InsideGrid& g : MonumentGlyphGrids) EXPECT_TRUE(g.cells.empty());
+}
+
+// A point of a clear cell of the monument's reach lies in no character's
+// box, and the side search finds no side of any character there.
+TEST(MonumentReachTest, ClearCellsHoldNoLetterAndNoSide) {
+  testing::TestMonumentFont font;
+  layOutMonument(font.set(), longStr(U"TOQ AT OAT").data());
+  const MonumentReachGrid& grid = MonumentReach;
+  ASSERT_GT(grid.columns, 0);
+  int64_t clear = 0, sides = 0;
+  constexpr int32_t Steps = 300;
+  for (int32_t i = 0; i <= Steps; i++)
+    for (int32_t k = 0; k <= Steps; k++) {
+      const double mx = grid.left - 0.1 + (grid.columns / grid.scaleX + 0.2) * k / Steps;
+      const double my = grid.bottom - 0.1 + (grid.rows / grid.scaleY + 0.2) * i / Steps;
+      const bool isClear = monumentClearAt(grid, mx, my);
+      clear += isClear;
+      for (int32_t r = 0; r < DistributorRows; r++) {
+        const DistributorRowRecord& row = DistributorRow[r];
+        for (int32_t c = row.start; c < row.end; c++) {
+          const MonumentChar& ch = DistributorChar[c];
+          const bool inBox =
+              mx >= ch.left && mx < ch.right && my >= row.bottomY() && my <= row.topY;
+          const GlyphPoint p = glyphPoint(row, ch, mx, my);
+          double slope = 0;
+          const double closeness =
+              polyExtrusionCloseness(MonumentGlyphPieces[size_t(ch.code)],
+                                     MonumentExtrusionCandidates[size_t(c)], slope, p.gx, p.gy);
+          const bool side = closeness != NoExtrusion && closeness > ExtrusionReach;
+          sides += side;
+          if (isClear) {
+            ASSERT_FALSE(inBox) << mx << " " << my << " char " << c;
+            ASSERT_FALSE(side) << mx << " " << my << " char " << c;
+          }
+        }
+      }
+    }
+  EXPECT_GT(clear, Steps * Steps / 10);  // the grid does clear a good part
+  EXPECT_GT(sides, Steps * Steps / 10);  // and the sides do reach far
+  layOutMonument({}, longStr(U"").data());
+  EXPECT_EQ(MonumentReach.columns, 0);
+  EXPECT_FALSE(monumentClearAt(MonumentReach, 0, 0));
 }
 
 // Screen image of a monument point.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/crossings.h"
+#include "geometry/inside_grid.h"
 #include "geometry/outline_pieces.h"
 #include "geometry/outline_walk.h"
 #include "geometry/planar.h"
@@ -196,6 +197,38 @@ TEST_F(MonumentPiecesTest, CutPiecesAnswerAsTheWholeWalkForEveryBuiltInGlyph) {
   // small part of the glyph's pieces.
   EXPECT_GT(bucketed, 100000);
   EXPECT_LT(piecesTried * 3, piecesAll);
+}
+
+// The inside grid the layout keeps for each glyph answers as the crossing
+// count, at heights through every stored point and across the character's
+// box and beyond, and answers most of them itself.
+TEST_F(MonumentPiecesTest, InsideGridsAnswerAsTheCrossingCountForEveryBuiltInGlyph) {
+  const MonumentGlyphSet glyphs = builtInMonumentGlyphs();
+  std::set<int32_t> starts;
+  int64_t probes = 0, decided = 0;
+  for (int32_t code = 0; code < glyphs.glyphs; code++) {
+    if (!starts.insert(glyphs.record(code).start).second) continue;  // shared outline
+    const double* outline = glyphs.outline(code);
+    const GlyphExtent e = glyphExtent(outline);
+    if (!(e.left <= e.right)) continue;  // no points
+    const geometry::OutlinePieces pieces = geometry::cutOutline(outline);
+    const geometry::InsideGrid grid = monumentInsideGrid(pieces, e);
+    constexpr int32_t Columns = 96;
+    for (const double y : sampleHeights(outline, e))
+      for (int32_t k = 0; k <= Columns; k++) {
+        const double x = e.left - 0.3 + (e.right - e.left + 0.6) * k / Columns;
+        ASSERT_EQ(geometry::pointInPiecesGridded(grid, pieces, x, y),
+                  geometry::pointInPieces(pieces, x, y))
+            << "code " << code << " at (" << x << ", " << y << ")";
+        const double cx = (x - grid.left) * grid.scaleX, cy = (y - grid.bottom) * grid.scaleY;
+        probes++;
+        decided += cx >= 0 && cx < grid.columns && cy >= 0 && cy < grid.rows &&
+                   grid.cells[size_t(cy) * size_t(grid.columns) + size_t(cx)] !=
+                       geometry::InsideGrid::Counted;
+      }
+  }
+  EXPECT_GT(probes, 100000);
+  EXPECT_GT(decided * 2, probes);
 }
 
 }  // namespace
