@@ -49,8 +49,9 @@ for size in "${sizes[@]}"; do
   done
 done
 # Each video render against its encoder alone on the same frames, over the
-# whole sequence (bench/video_bench.cpp; it keeps the frames deflated).
-if [ -x "$build/video_bench" ]; then
+# whole sequence (bench/video_bench.cpp; it keeps the frames deflated);
+# VIDEO_BENCH=0 leaves it out.
+if [ -x "$build/video_bench" ] && [ "${VIDEO_BENCH:-1}" != 0 ]; then
   for size in "${sizes[@]}"; do
     IFS=x read -r w h u <<<"$size"
     for format in "${formats[@]}"; do
