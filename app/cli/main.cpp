@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
       "--video", render.video,
       "Write one video file instead of frame files: .mp4 (H.264), .mov (ProRes 422 HQ) or "
       ".mkv (FFV1, lossless). An .mp4 render takes about 1.1 GB of memory at 1920 x 1080 "
-      "and 3.8 GB at 3840 x 2160, nearly all of it the H.264 encoder's own");
+      "and 3.8 GB at 3840 x 2160, nearly all of it the H.264 encoder's own; an .mkv render "
+      "about 0.8 GB and 1.6 GB, most of it FFV1's");
   renderCommand
       ->add_option("--crf", render.crf,
                    "H.264 quality for an .mp4 video, 0 (best) to 51 (smallest); the default, "
