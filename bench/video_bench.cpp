@@ -62,12 +62,13 @@ double seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Processor time of every thread of the process so far, user and system.
-double processorSeconds() {
+// Processor time of every thread of the process so far, user and system,
+// or the system's part alone.
+double processorSeconds(bool systemOnly = false) {
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return s(usage.ru_utime) + s(usage.ru_stime);
+  return (systemOnly ? 0 : s(usage.ru_utime)) + s(usage.ru_stime);
 }
 
 double threadProcessorSeconds() {
@@ -403,11 +404,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<output::FrameOutput> output;
   if (Message m = session::checkOutput(choice); m || (m = session::installOutput(choice, output)))
     return std::fprintf(stderr, "%s\n", m->c_str()), 1;
-  double processor = processorSeconds();
+  double processor = processorSeconds(), system = processorSeconds(true);
   auto begin = Clock::now();
   const Message failure = session::renderSequence(toolkit, folder.string(), noFrame);
   session::removeOutput(output);
   const double renderSeconds = seconds(begin), renderCpu = processorSeconds() - processor;
+  const double renderSystem = processorSeconds(true) - system;
   if (failure) return std::fprintf(stderr, "render failed: %s\n", failure->c_str()), 1;
   const uint64_t videoBytes = fs::file_size(choice.video);
   fs::remove_all(folder);
@@ -429,21 +431,23 @@ int main(int argc, char** argv) {
   // Inflating a frame takes longer than encoding it: enough threads that
   // the encoders never wait (they are counted apart below).
   FrameFeed feed(kept, whole ? std::max(2u, processors::usable() / 3) : 1, 24);
-  processor = processorSeconds();
+  processor = processorSeconds(), system = processorSeconds(true);
   begin = Clock::now();
   const int64_t aloneBytes = lanes.encode(feed);
   const double aloneSeconds = seconds(begin);
+  const double aloneSystem = processorSeconds(true) - system;
   const double inflating = feed.takingSeconds();
   const double aloneCpu = processorSeconds() - processor - inflating;
 
   std::printf("titlegen video benchmark: %dx%d (%d used), %s, frames %d-%d of %lld\n", width,
               height, used, format.c_str(), first, first + count - 1, (long long)total);
-  std::printf(".%s render, drawing included: %.2f s, %.1f MB, %.1f s of processor time\n",
-              format.c_str(), renderSeconds, videoBytes / 1e6, renderCpu);
+  std::printf(".%s render, drawing included: %.2f s, %.1f MB, %.1f s of processor time "
+              "(%.1f s of it the system's)\n",
+              format.c_str(), renderSeconds, videoBytes / 1e6, renderCpu, renderSystem);
   std::printf("%s alone on the same frames (%d lanes as the writer's): %.2f s, %.1f MB of "
-              "packets, %.1f s of processor time\n",
+              "packets, %.1f s of processor time (%.1f s of it the system's)\n",
               video::videoEncoder(container)->name, lanes.lanes(), aloneSeconds, aloneBytes / 1e6,
-              aloneCpu);
+              aloneCpu, aloneSystem);
   if (whole)
     std::printf("(the kept frames, deflated: %.0f MB; inflating them ahead of the encoders took "
                 "%.1f s of processor time, not counted above)\n",
