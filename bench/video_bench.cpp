@@ -9,10 +9,11 @@
 //
 // Both encoders start cold: opened before their clock starts, their memory
 // taken fresh from the system (the render's is given back before the other
-// runs). A whole sequence does not fit in memory at 3840 x 2160 (35 GB as
-// 4:2:0), so with --whole the kept frames are deflated (zlib, fastest) and
-// inflated again ahead of the encoders on threads of their own; what the
-// inflating costs is printed beside the encoders' processor time.
+// runs); H.264's both without huge pages, as the writer runs it. A whole
+// sequence does not fit in memory at 3840 x 2160 (35 GB as 4:2:0), so with
+// --whole the kept frames are deflated (zlib, fastest) and inflated again
+// ahead of the encoders on threads of their own; what the inflating costs is
+// printed beside the encoders' processor time.
 #include <CLI/CLI.hpp>
 
 extern "C" {
@@ -37,6 +38,7 @@ extern "C" {
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +52,7 @@ extern "C" {
 #include "core/processors.h"
 #include "core/render_driver.h"
 #include "core/timeline.h"
+#include "output/no_huge_pages.h"
 #include "output/video_encoder.h"
 #include "output/video_writer.h"
 
@@ -426,6 +429,9 @@ int main(int argc, char** argv) {
   settings.width = width;
   settings.height = height;
   settings.rate = video::exactFrameRate(fps);
+  // As the writer keeps them while its H.264 encoder runs.
+  std::optional<video::NoHugePages> pages;
+  if (container == video::Container::Mp4) pages.emplace();
   AloneLanes lanes(settings, container);
   if (lanes.failure) return std::fprintf(stderr, "%s\n", lanes.failure->c_str()), 1;
   // Inflating a frame takes longer than encoding it: enough threads that

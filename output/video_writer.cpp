@@ -19,6 +19,7 @@ extern "C" {
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ extern "C" {
 #include "core/processors.h"
 #include "output/audio_track.h"
 #include "output/music_source.h"
+#include "output/no_huge_pages.h"
 #include "output/video_encoder.h"
 
 namespace video {
@@ -193,6 +195,12 @@ struct VideoWriter::State {
   int maxPictures = 3;
   bool quitting = false, broken = false;
   Message failure;  // the first failure, returned once
+
+  // x264 asks for huge pages for its frames; finding them for its 3.5 GB at
+  // 3840 x 2160 cost a whole render 14-15 s of system time against 9 s with
+  // ordinary pages, and 34 s against 31.5 s of its time (the picture is the
+  // same either way). Off while the writer lives.
+  std::optional<NoHugePages> hugePages;
 
   ~State() {
     {
@@ -544,6 +552,7 @@ Message VideoWriter::open(const VideoSettings& settings, std::unique_ptr<VideoWr
   const Format f = formatOf(s->container);
   if (avformat_alloc_output_context2(&s->format, nullptr, f.muxer, nullptr) < 0 || !s->format)
     return std::string("Unable to set up the video file.");
+  if (s->container == Container::Mp4) s->hugePages.emplace();
   if (Message m = s->openLanes()) return m;
   if (!settings.music.path.empty()) {
     MusicSettings music = settings.music;

@@ -17,6 +17,7 @@ extern "C" {
 #include "core/file_size_limit_testing.h"
 #include "core/frame_image.h"
 #include "core/frame_size_testing.h"
+#include "output/no_huge_pages.h"
 
 namespace {
 
@@ -206,6 +207,48 @@ TEST(VideoWriter, FramesKeepTheirOrderAndTheOneEncoderBytes) {
       EXPECT_EQ(packets.md5, c.md5);
     }
   }
+  fs::remove_all(dir);
+}
+
+// x264's frames take ordinary pages while an .mp4 is written (finding it
+// huge ones cost whole renders a tenth of their time); the process has its
+// own setting back afterwards, and the other codecs leave it alone.
+TEST(VideoWriter, AnMp4WriterTurnsHugePagesOffWhileItLives) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("titlegen_video_pages_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const ScopedFrameSize size(320, 136, 136);
+  frame::createBitmap();
+  ASSERT_FALSE(video::NoHugePages::off());
+  for (const char* file : {"t.mp4", "t.mkv"}) {
+    SCOPED_TRACE(file);
+    video::VideoSettings settings;
+    settings.path = (dir / file).string();
+    settings.width = 320;
+    settings.height = 136;
+    settings.rate = {25, 1};
+    std::unique_ptr<video::VideoWriter> writer;
+    ASSERT_EQ(video::VideoWriter::open(settings, writer), std::nullopt);
+    EXPECT_EQ(video::NoHugePages::off(), std::string(file) == "t.mp4");
+    ASSERT_EQ(writer->write("", 0), std::nullopt);
+    ASSERT_EQ(writer->complete(), std::nullopt);
+    writer.reset();
+    EXPECT_FALSE(video::NoHugePages::off());
+  }
+  {
+    // Held already by someone else, it stays off after the writer.
+    const video::NoHugePages held;
+    video::VideoSettings settings;
+    settings.path = (dir / "u.mp4").string();
+    settings.width = 320;
+    settings.height = 136;
+    settings.rate = {25, 1};
+    std::unique_ptr<video::VideoWriter> writer;
+    ASSERT_EQ(video::VideoWriter::open(settings, writer), std::nullopt);
+    writer.reset();
+    EXPECT_TRUE(video::NoHugePages::off());
+  }
+  EXPECT_FALSE(video::NoHugePages::off());
   fs::remove_all(dir);
 }
 
