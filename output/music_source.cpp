@@ -39,6 +39,7 @@ struct Decoder {
   AVChannelLayout inputLayout{};  // what the resampler takes: layout, format, rate
   int inputFormat = -1, inputRate = 0;
   AVAudioFifo* fifo = nullptr;  // resampled samples not yet taken
+  std::vector<float> resampled;  // the resampler's output for one frame
   AVFrame* decoded = nullptr;
   AVPacket* packet = nullptr;
   int64_t taken = 0;  // samples taken from the fifo since the file's start
@@ -153,12 +154,12 @@ struct Decoder {
   bool convert(const AVFrame* in) {
     const int capacity = swr_get_out_samples(resampler, in ? in->nb_samples : 0);
     if (capacity <= 0) return true;
-    std::vector<float> buffer(size_t(capacity) * MusicSource::Channels);
-    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buffer.data())};
+    resampled.resize(size_t(capacity) * MusicSource::Channels);  // grows to the largest once
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(resampled.data())};
     const int got =
         swr_convert(resampler, out, capacity, in ? (const uint8_t**)in->extended_data : nullptr,
                     in ? in->nb_samples : 0);
-    void* data[1] = {buffer.data()};
+    void* data[1] = {resampled.data()};
     return got >= 0 && av_audio_fifo_write(fifo, data, got) == got;
   }
 

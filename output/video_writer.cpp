@@ -173,7 +173,6 @@ struct VideoWriter::State {
     AVCodecContext* encoder = nullptr;  // its own, or the shared one
     SwsContext* scaler = nullptr;  // planar RGB to the encoder's pixels; none for FFV1
     AVFrame* converted = nullptr;
-    AVPacket* packet = nullptr;
     std::vector<AVPacket*> packets;  // encoded before the lane's turn
     std::thread thread;
   };
@@ -222,7 +221,6 @@ struct VideoWriter::State {
       sws_freeContext(lane->scaler);
       av_frame_free(&lane->converted);
       for (AVPacket*& p : lane->packets) av_packet_free(&p);
-      av_packet_free(&lane->packet);
     }
     avcodec_free_context(&encoder);
     if (fd >= 0) ::close(fd);
@@ -313,11 +311,6 @@ struct VideoWriter::State {
         }
       } else {
         lane->encoder = encoder;
-      }
-      lane->packet = av_packet_alloc();
-      if (!lane->packet) {
-        lanes.push_back(std::move(lane));
-        return std::string("Unable to allocate the video encoder.");
       }
       if (container != Container::Mkv) {
         // The lanes' converters share the processors, as their encoders do.
