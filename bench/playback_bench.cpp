@@ -5,17 +5,16 @@
 // playing and scrubbing. Prints figures; not a test.
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "app/headless/headless_toolkit.h"
 #include "app/player.h"
 #include "app/render_session.h"
+#include "bench/bench_process.h"
 #include "core/timeline.h"
 #include "core/workers.h"
 
@@ -40,12 +39,7 @@ class NextFrameClock : public PlaybackClock {
   bool isRunning = false;
 };
 
-long residentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using bench::residentKiB;
 
 struct Size {
   int width, height, used;

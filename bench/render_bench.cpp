@@ -11,7 +11,6 @@
 #include <CLI/CLI.hpp>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "app/headless/headless_toolkit.h"
 #include "app/render_output.h"
 #include "app/render_session.h"
+#include "bench/bench_process.h"
 #include "bench/bench_project.h"
 #include "core/bmp_writer.h"
 #include "core/frame_writer.h"
@@ -44,32 +44,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The process's resident memory now, from /proc (0 where it cannot be read).
-double residentMegabytes() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status) return 0;
-  char line[256];
-  long kilobytes = 0;
-  while (std::fgets(line, sizeof line, status))
-    if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
-  std::fclose(status);
-  return kilobytes / 1024.0;
-}
+// The process's resident memory now (0 where it cannot be read).
+double residentMegabytes() { return std::max(0L, bench::residentKiB()) / 1024.0; }
 
-// The largest resident memory the process has had so far.
-double peakMegabytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
-
-// User and system time of every thread of the process so far.
-double processorSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using bench::peakMegabytes;
+using bench::processorSeconds;
 
 // Writes a file of `size` bytes the way the frame writers do (a partial file
 // renamed into place).

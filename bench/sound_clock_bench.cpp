@@ -18,11 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/qt/qt_sound_clock.h"
+#include "bench/bench_process.h"
 #include "output/wav_testing.h"
 
 namespace {
@@ -31,12 +31,7 @@ using Steady = std::chrono::steady_clock;
 constexpr int Rate = video::MusicSource::SampleRate;
 constexpr double ClickEvery = 0.5;
 
-long residentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
+using bench::residentKiB;
 
 void runFor(double seconds) {
   QElapsedTimer t;

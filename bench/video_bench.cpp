@@ -23,7 +23,6 @@ extern "C" {
 }
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -46,6 +45,7 @@ extern "C" {
 #include "app/headless/headless_toolkit.h"
 #include "app/render_output.h"
 #include "app/render_session.h"
+#include "bench/bench_process.h"
 #include "bench/bench_project.h"
 #include "core/frame_image.h"
 #include "core/frame_output.h"
@@ -65,25 +65,13 @@ double seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Processor time of every thread of the process so far, user and system,
-// or the system's part alone.
-double processorSeconds(bool systemOnly = false) {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return (systemOnly ? 0 : s(usage.ru_utime)) + s(usage.ru_stime);
-}
+using bench::peakMegabytes;
+using bench::processorSeconds;
 
 double threadProcessorSeconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double peakMegabytes() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
 }
 
 // A frame in the encoder's pixels, allocated whole.
