@@ -18,6 +18,7 @@ extern "C" {
 #include "core/frame_image.h"
 #include "core/frame_size_testing.h"
 #include "output/no_huge_pages.h"
+#include "output/wav_testing.h"
 
 namespace {
 
@@ -52,23 +53,11 @@ TEST(VideoContainer, TheExtensionChoosesIt) {
 
 // A second of 16-bit stereo noise at 48 kHz, as a WAV file.
 void writeNoiseWav(const fs::path& path) {
-  constexpr uint32_t Bytes = 48000 * 4;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out << "RIFF";
-  u32(36 + Bytes);
-  out << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(2);
-  u32(48000);
-  u32(48000 * 4);
-  u16(4);
-  u16(16);
-  out << "data";
-  u32(Bytes);
-  for (uint32_t k = 0; k < Bytes; k++) out.put(char((k * 2654435761u) >> 24));
+  std::vector<int16_t> data(48000 * 2);
+  auto noise = [](uint32_t k) { return uint8_t((k * 2654435761u) >> 24); };
+  for (uint32_t j = 0; j < data.size(); j++)
+    data[j] = int16_t(uint16_t(noise(2 * j) | noise(2 * j + 1) << 8));
+  wav_testing::writeWav(path.string(), 48000, 2, data);
 }
 
 // A full disk fails the render with the reason and the file's name, with or

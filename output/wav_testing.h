@@ -1,5 +1,5 @@
-// Writes small 16-bit mono WAV files, the music fixtures of the sound tests
-// and benchmarks: a plain RIFF header and the samples as given.
+// Writes small 16-bit WAV files, the music fixtures of the sound and video
+// tests and benchmarks: a plain RIFF header and the samples as given.
 #pragma once
 #include <cstdint>
 #include <fstream>
@@ -8,7 +8,9 @@
 
 namespace wav_testing {
 
-inline void writeMonoWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& data) {
+// Interleaved samples, `channels` of them a frame.
+inline void writeWav(const std::string& path, uint32_t rate, uint16_t channels,
+                     const std::vector<int16_t>& data) {
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -18,14 +20,18 @@ inline void writeMonoWav(const std::string& path, uint32_t rate, const std::vect
   out << "WAVEfmt ";
   u32(16);
   u16(1);  // PCM
-  u16(1);  // mono
+  u16(channels);
   u32(rate);
-  u32(rate * 2);
-  u16(2);
+  u32(rate * channels * 2);
+  u16(uint16_t(channels * 2));
   u16(16);
   out << "data";
   u32(bytes);
   out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+inline void writeMonoWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& data) {
+  writeWav(path, rate, 1, data);
 }
 
 }  // namespace wav_testing

@@ -83,23 +83,7 @@ void writeWav(const fs::path& path, int rate, int channels, double seconds) {
   for (uint32_t i = 0; i < samples; i++)
     for (int c = 0; c < channels; c++)
       data[size_t(i) * channels + c] = int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate));
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(data.size() * 2);
-  out << "RIFF";
-  u32(36 + bytes);
-  out << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(uint16_t(channels));
-  u32(uint32_t(rate));
-  u32(uint32_t(rate * channels * 2));
-  u16(uint16_t(channels * 2));
-  u16(16);
-  out << "data";
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+  wav_testing::writeWav(path.string(), uint32_t(rate), uint16_t(channels), data);
 }
 
 // What the media libraries find in a video file.
