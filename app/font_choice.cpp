@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/font_cache.h"
+#include "core/numeric.h"
 #include "core/resources.h"
 #include "text/cbf_font.h"
 #include "text/cbf_writer.h"
@@ -20,16 +21,11 @@ std::string IntroInUse = "the shipped font";
 std::string CrawlInUse = "the shipped font";
 std::string IntroNotice, CrawlNotice;
 
-int32_t littleEndianAt(const std::vector<unsigned char>& file, size_t offset) {
-  return int32_t(uint32_t(file[offset]) | uint32_t(file[offset + 1]) << 8 |
-                 uint32_t(file[offset + 2]) << 16 | uint32_t(file[offset + 3]) << 24);
-}
-
 // Whether the file as written has a glyph of its own in the slot; the loader's
 // repair would later fill an empty one with a capital or the fallback.
 bool writtenSlotFilled(const std::vector<unsigned char>& file, int32_t codePoint) {
   const size_t offset = 8 + 4 * size_t(codePoint);
-  return offset + 4 <= file.size() && littleEndianAt(file, offset) != 0;
+  return offset + 4 <= file.size() && numeric::getULongLittleEndian(file.data() + offset) != 0;
 }
 
 cbf::CbfGlyph decodeGlyph(cbf::Cbf font, int32_t codePoint) {

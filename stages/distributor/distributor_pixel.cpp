@@ -628,6 +628,7 @@ StillPart drawStillPart(const PixelFacts& facts, const RowFacts& row, bool allBe
     // the double sums the samples' order would.
     int32_t sums[3] = {};
     int32_t openSamples = 0;
+    const unsigned char* mask = lightMask.present() ? lightMask.planes[0] : nullptr;
     size_t rowStarts[MaxSampleRows], maskStarts[MaxSampleRows];
     for (int32_t a = 0; a < n; a++) {
       rowStarts[a] = size_t(backdropRows[a]) * size_t(backdrop.rowBytes);
@@ -644,8 +645,7 @@ StillPart drawStillPart(const PixelFacts& facts, const RowFacts& row, bool allBe
         for (int32_t a = 0; a < n; a++) {
           for (int c = 0; c < 3; c++)
             columnSums[c] += backdrop.planes[c][rowStarts[a] + backdropColumn];
-          if (lightMask.present() && lightMask.planes[0][maskStarts[a] + backdropColumn] == 255)
-            columnOpen++;
+          if (mask && mask[maskStarts[a] + backdropColumn] == 255) columnOpen++;
         }
       }
       for (int c = 0; c < 3; c++) sums[c] += columnSums[c];
