@@ -73,6 +73,9 @@ int32_t combiningClass(int32_t c) {
 }
 
 std::vector<int32_t> composeCanonically(const std::vector<int32_t>& text) {
+  // Below U+0300 every character is a composed starter that nothing joins,
+  // so the common text skips the work (every refresh composes its texts).
+  if (std::all_of(text.begin(), text.end(), [](int32_t c) { return c < 0x300; })) return text;
   std::vector<int32_t> d;
   d.reserve(text.size());
   for (int32_t c : text) appendDecomposed(c, d);
@@ -122,10 +125,7 @@ void copyComposedUtf8ToLongStr(int32_t* destination, const std::string& source, 
   std::vector<int32_t> decoded(source.size() + 1, 0);
   copyTextUtf8ToLongStr(decoded.data(), source.c_str(), int32_t(source.size()));
   decoded.resize(size_t(longStrLength(decoded.data())));
-  // Below U+0300 every character is a composed starter that nothing joins,
-  // so the common case skips the composition's work on every refresh.
-  const bool plain = std::all_of(decoded.begin(), decoded.end(), [](int32_t c) { return c < 0x300; });
-  const std::vector<int32_t> composed = plain ? decoded : composeCanonically(decoded);
+  const std::vector<int32_t> composed = composeCanonically(decoded);
   const size_t n = std::min(composed.size(), size_t(std::max(bound, 0)));
   std::copy(composed.begin(), composed.begin() + std::ptrdiff_t(n), destination);
   destination[n] = 0;
