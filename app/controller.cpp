@@ -441,10 +441,11 @@ void OrvantaController::musicEdited() {
 
 void OrvantaController::applyFonts() {
   FontNotice.clear();
+  fonts::FaceListing listing;
   for (auto [text, choice] : {std::pair{fonts::ChosenText::Intro, fonts::IntroChoice},
                               std::pair{fonts::ChosenText::Crawl, fonts::CrawlChoice}}) {
     std::string notice;
-    if (Message m = fonts::applyFontChoice(text, choice, notice)) {
+    if (Message m = fonts::applyFontChoice(text, choice, notice, listing)) {
       alerts::failApp(*m, startUpFailureDetail(*m));
       return;
     }

@@ -147,7 +147,18 @@ std::optional<std::vector<unsigned char>> fontForFace(const InstalledFace& face,
 
 int facesBaked() { return BakeCount; }
 
+const std::vector<InstalledFace>& FaceListing::faces() {
+  if (!listed) listed = installedFaces();
+  return *listed;
+}
+
 Message applyFontChoice(ChosenText text, const FontChoice& choice, std::string& notice) {
+  FaceListing listing;
+  return applyFontChoice(text, choice, notice, listing);
+}
+
+Message applyFontChoice(ChosenText text, const FontChoice& choice, std::string& notice,
+                        FaceListing& listing) {
   notice.clear();
   TextFont font = textFont(text);
   font.choice = choice;
@@ -157,7 +168,7 @@ Message applyFontChoice(ChosenText text, const FontChoice& choice, std::string& 
     return std::nullopt;
   if (!choice.shipped()) {
     const std::optional<InstalledFace> face =
-        findFace(installedFaces(), choice.family, choice.style);
+        findFace(listing.faces(), choice.family, choice.style);
     std::optional<std::vector<unsigned char>> shipped =
         resources::readResource(font.resourceName, "dat");
     std::string error;

@@ -64,6 +64,20 @@ inline FontChoice CrawlChoice;
 // says so. Returns the fatal message of a shipped font that fails to load.
 Message applyFontChoice(ChosenText text, const FontChoice& choice, std::string& notice);
 
+// The installed faces, listed when first asked for and then kept: a listing
+// reads every font the system has, so choices applied together share one.
+class FaceListing {
+ public:
+  const std::vector<InstalledFace>& faces();
+
+ private:
+  std::optional<std::vector<InstalledFace>> listed;
+};
+
+// The same, finding the chosen face in `listing`.
+Message applyFontChoice(ChosenText text, const FontChoice& choice, std::string& notice,
+                        FaceListing& listing);
+
 // The notices of the last choices applied that could not be used.
 std::vector<std::string> fontWarnings();
 

@@ -85,11 +85,12 @@ Message applyProject(const ProjectSettings& p) {
   title::prepTitleText(texts::TitleText);
   copyUtf8(texts::CrawlText, p.crawl, text::CrawlCapacity);
   std::string notice;
+  fonts::FaceListing listing;
   if (Message m = fonts::applyFontChoice(fonts::ChosenText::Intro,
-                                         fonts::choiceFromText(p.introFont), notice))
+                                         fonts::choiceFromText(p.introFont), notice, listing))
     return m;
   if (Message m = fonts::applyFontChoice(fonts::ChosenText::Crawl,
-                                         fonts::choiceFromText(p.crawlFont), notice))
+                                         fonts::choiceFromText(p.crawlFont), notice, listing))
     return m;
 
   starfield::AutoStarfield = p.starfieldAuto == "1";
